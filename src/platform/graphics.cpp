@@ -1,0 +1,180 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp860.h"
+#include "platform/fonts.h"
+#include "platform/host.h"
+
+GraphicsState graphics;
+TextObserver text_observer = nullptr;
+
+namespace {
+
+// One pixel of a thick line: the pen is three pixels across the line's
+// major direction.
+void plot_pen(int x, int y, bool x_major) {
+    plot_pixel(x, y, graphics.color);
+    if (graphics.thickness >= 3) {
+        if (x_major) {
+            plot_pixel(x, y - 1, graphics.color);
+            plot_pixel(x, y + 1, graphics.color);
+        } else {
+            plot_pixel(x - 1, y, graphics.color);
+            plot_pixel(x + 1, y, graphics.color);
+        }
+    }
+}
+
+}  // namespace
+
+void plot_pixel(int x, int y, int c) {
+    if (graphics.clip) {
+        if (x < 0 || y < 0 || x > graphics.vp_x2 - graphics.vp_x1 || y > graphics.vp_y2 - graphics.vp_y1)
+            return;
+    }
+    int sx = x + graphics.vp_x1;
+    int sy = y + graphics.vp_y1;
+    if (sx < 0 || sy < 0 || sx >= graphics_width || sy >= graphics_height) {
+        ++graphics.clipped_pixels;
+        return;
+    }
+    graphics.pixels[sy][sx] = static_cast<uint8_t>(c & 0x0F);
+}
+
+void init_graphics() {
+    if (!host_graphics_available()) {
+        graphics.result = -1;
+        return;
+    }
+    std::memset(graphics.pixels, 0, sizeof graphics.pixels);
+    graphics.active = true;
+    graphics.result = 0;
+    graphics.color = 15;
+    graphics.bk_color = 0;
+    graphics.thickness = 1;
+    graphics.fill_color = 15;
+    graphics.h_justify = justify_left;
+    graphics.v_justify = justify_bottom;
+    graphics.font = font_bitmap;
+    graphics.direction = 0;
+    graphics.size = 1;
+    graphics.cur_x = graphics.cur_y = 0;
+    graphics.vp_x1 = graphics.vp_y1 = 0;
+    graphics.vp_x2 = graphics_width - 1;
+    graphics.vp_y2 = graphics_height - 1;
+    graphics.clip = true;
+    host_mode_changed();
+}
+
+int graph_result() {
+    int r = graphics.result;
+    graphics.result = 0;
+    return r;
+}
+
+void close_graphics() {
+    if (!graphics.active) return;
+    graphics.active = false;
+    host_mode_changed();
+}
+
+void set_viewport(int x1, int y1, int x2, int y2, bool clip) {
+    if (x1 < 0 || y1 < 0 || x2 >= graphics_width || y2 >= graphics_height || x1 > x2 || y1 > y2) {
+        graphics.result = -11;
+        return;
+    }
+    graphics.vp_x1 = x1;
+    graphics.vp_y1 = y1;
+    graphics.vp_x2 = x2;
+    graphics.vp_y2 = y2;
+    graphics.clip = clip;
+    graphics.cur_x = graphics.cur_y = 0;
+}
+
+void clear_viewport() {
+    for (int y = graphics.vp_y1; y <= graphics.vp_y2; ++y)
+        std::memset(&graphics.pixels[y][graphics.vp_x1], graphics.bk_color & 0x0F,
+                    static_cast<size_t>(graphics.vp_x2 - graphics.vp_x1 + 1));
+    graphics.cur_x = graphics.cur_y = 0;
+}
+
+int get_max_x() { return graphics_width - 1; }
+int get_max_y() { return graphics_height - 1; }
+void set_color(int c) { graphics.color = c & 0x0F; }
+void set_bk_color(int c) { graphics.bk_color = c & 0x0F; }
+
+void set_line_style(int, unsigned, int thickness) { graphics.thickness = thickness >= 3 ? 3 : 1; }
+
+void set_fill_style(int, int c) { graphics.fill_color = c & 0x0F; }
+
+void line(int x1, int y1, int x2, int y2) {
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    bool x_major = dx >= dy;
+    int err = dx - dy;
+    int x = x1, y = y1;
+    for (;;) {
+        plot_pen(x, y, x_major);
+        if (x == x2 && y == y2) break;
+        int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void rectangle(int x1, int y1, int x2, int y2) {
+    line(x1, y1, x2, y1);
+    line(x2, y1, x2, y2);
+    line(x2, y2, x1, y2);
+    line(x1, y2, x1, y1);
+}
+
+void move_to(int x, int y) {
+    graphics.cur_x = x;
+    graphics.cur_y = y;
+}
+
+void line_to(int x, int y) {
+    line(graphics.cur_x, graphics.cur_y, x, y);
+    graphics.cur_x = x;
+    graphics.cur_y = y;
+}
+
+int get_x() { return graphics.cur_x; }
+int get_y() { return graphics.cur_y; }
+
+void bar(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) plot_pixel(x, y, graphics.fill_color);
+}
+
+void set_text_justify(int h, int v) {
+    graphics.h_justify = std::clamp(h, 0, 2);
+    graphics.v_justify = std::clamp(v, 0, 2);
+}
+
+void set_text_style(int font, int direction, int size) {
+    graphics.font = font == font_stroked ? font_stroked : font_bitmap;
+    graphics.direction = direction ? 1 : 0;
+    graphics.size = std::max(size, 1);
+}
+
+void out_text_xy(int x, int y, std::string_view utf8) {
+    if (text_observer)
+        text_observer(x + graphics.vp_x1, y + graphics.vp_y1, utf8);
+    draw_graphics_text(x, y, utf8_to_cp860(utf8, &graphics.unmapped_chars));
+}
+
+int text_width(std::string_view utf8) { return graphics_text_width(utf8_to_cp860(utf8)); }
+int text_height(std::string_view utf8) { return graphics_text_height(utf8_to_cp860(utf8)); }

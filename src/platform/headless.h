@@ -1,0 +1,50 @@
+// The headless host: a virtual clock, a key script, a tone log and
+// screenshots. Used by the tests and by quirto-replay.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct ScriptWord {
+    enum Kind { Key, Shot, Wait } kind;
+    std::string codes;  // Key: the codes handed over (0 + scan code for an extended key)
+    std::string name;   // Shot: file name; Key: the word it came from
+    long wait_ms;       // Wait
+};
+
+// Parses replay words into script words. On a bad word returns false and
+// names it in bad_word.
+bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out,
+                  std::string& bad_word);
+
+struct ToneRecord {
+    uint64_t start_ms;
+    int hz;
+    uint64_t duration_ms;
+};
+
+struct HeadlessHost {
+    std::vector<ScriptWord> script;
+    size_t next_word;
+    std::deque<uint8_t> pending;  // codes handed over and not yet read
+    uint64_t now_ms;
+    uint64_t last_effect_ms;      // when the previous word took effect
+    std::vector<ToneRecord> tones;
+    bool tone_on;
+    bool graphics_fails;          // init_graphics reports failure
+    uint64_t time_limit_ms;       // virtual time after which the run is stopped (0: none)
+    uint64_t key_asks;            // how often the program asked for a key
+    // Called when a shot word takes effect.
+    void (*on_shot)(const std::string& name);
+    // Called when the program ends; must not return.
+    [[noreturn]] void (*on_exit)(int status);
+    // Called when the program asks for a key and the script is used up, or
+    // the time limit passes; must not return.
+    [[noreturn]] void (*on_script_end)(bool time_limit);
+};
+
+extern HeadlessHost headless;
+
+// Resets the host, the console and the graphics surface to a fresh start.
+void headless_reset(const std::vector<ScriptWord>& script);

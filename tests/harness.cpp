@@ -1,0 +1,235 @@
+#include "harness.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp860.h"
+#include "shell/shell.h"
+
+std::string ScreenShot::text(int col, int row, int len) const {
+    std::string s;
+    for (int c = col; c < col + len && c <= console_cols; ++c) s += static_cast<char>(cells[row - 1][c - 1].ch);
+    return cp860_to_utf8(s);
+}
+
+const ScreenShot& RunResult::shot(const std::string& name) const {
+    auto it = shots.find(name);
+    if (it == shots.end()) throw std::runtime_error("no shot named " + name);
+    return it->second;
+}
+
+namespace {
+
+// The child writes records to a pipe; the parent reads them back.
+int out_fd = -1;
+std::vector<TextCall> child_texts;
+
+void put(const void* p, size_t n) {
+    const char* c = static_cast<const char*>(p);
+    while (n > 0) {
+        ssize_t w = ::write(out_fd, c, n);
+        if (w <= 0) _exit(99);
+        c += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+template <class T> void put_val(const T& v) { put(&v, sizeof v); }
+void put_str(const std::string& s) {
+    put_val(static_cast<uint32_t>(s.size()));
+    put(s.data(), s.size());
+}
+
+void put_screen() {
+    put_val(static_cast<uint8_t>(graphics.active));
+    put(console.cells, sizeof console.cells);
+    put_val(console.cursor_col);
+    put_val(console.cursor_row);
+    if (graphics.active) put(graphics.pixels, sizeof graphics.pixels);
+}
+
+void child_shot(const std::string& name) {
+    put_val('S');
+    put_str(name);
+    put_screen();
+}
+
+[[noreturn]] void child_finish(char kind, int status) {
+    put_val('T');
+    put_val(static_cast<uint32_t>(headless.tones.size()));
+    for (const ToneRecord& t : headless.tones) put_val(t);
+    put_val(static_cast<uint32_t>(child_texts.size()));
+    for (const TextCall& t : child_texts) {
+        put(&t, offsetof(TextCall, text));
+        put_str(t.text);
+    }
+    put_val('E');
+    put_val(kind);
+    put_val(status);
+    put_val(headless.now_ms);
+    put_val(console.unmapped_chars + graphics.unmapped_chars);
+    put_val(graphics.clipped_pixels);
+    put_screen();
+    ::close(out_fd);
+    _exit(0);
+}
+
+[[noreturn]] void child_exit(int status) { child_finish('X', status); }
+[[noreturn]] void child_script_end(bool time_limit) { child_finish(time_limit ? 'L' : 'S', 0); }
+
+void child_text(int x, int y, std::string_view s) {
+    child_texts.push_back({x, y, graphics.font, graphics.direction, graphics.size, graphics.h_justify,
+                           graphics.v_justify, graphics.color, std::string(s)});
+}
+
+struct Reader {
+    const std::string& buf;
+    size_t pos = 0;
+    bool ok = true;
+    void get(void* p, size_t n) {
+        if (pos + n > buf.size()) {
+            ok = false;
+            std::memset(p, 0, n);
+            return;
+        }
+        std::memcpy(p, buf.data() + pos, n);
+        pos += n;
+    }
+    template <class T> T val() {
+        T v{};
+        get(&v, sizeof v);
+        return v;
+    }
+    std::string str() {
+        auto n = val<uint32_t>();
+        if (!ok || pos + n > buf.size()) {
+            ok = false;
+            return {};
+        }
+        std::string s = buf.substr(pos, n);
+        pos += n;
+        return s;
+    }
+    void screen(ScreenShot& s) {
+        s.graphics = val<uint8_t>() != 0;
+        get(s.cells, sizeof s.cells);
+        s.cursor_col = val<int>();
+        s.cursor_row = val<int>();
+        if (s.graphics) {
+            s.pixels.resize(static_cast<size_t>(graphics_width) * graphics_height);
+            get(s.pixels.data(), s.pixels.size());
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> words_of(const std::string& script) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < script.size()) {
+        if (script[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        if (script[i] == '\'') {
+            j = script.find('\'', i + 1);
+            j = j == std::string::npos ? script.size() : j + 1;
+        } else {
+            while (j < script.size() && script[j] != ' ') ++j;
+        }
+        words.push_back(script.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+RunResult run_program(const std::vector<std::string>& words, const RunOptions& options) {
+    RunResult result;
+    std::vector<ScriptWord> script;
+    std::string bad;
+    if (!parse_script(words, script, bad)) {
+        result.crash = "bad script word: " + bad;
+        return result;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        result.crash = "pipe failed";
+        return result;
+    }
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        out_fd = fds[1];
+        headless_reset(script);
+        headless.graphics_fails = options.graphics_fails;
+        headless.time_limit_ms = options.time_limit_ms ? options.time_limit_ms : 24ull * 3600 * 1000;
+        headless.on_shot = child_shot;
+        headless.on_exit = child_exit;
+        headless.on_script_end = child_script_end;
+        if (options.record_texts) text_observer = child_text;
+        alarm(120);  // a hang in real time is a failure too
+        program_main();
+    }
+    ::close(fds[1]);
+    std::string buf;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        buf.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+
+    Reader r{buf};
+    bool ended = false;
+    while (r.ok && r.pos < buf.size() && !ended) {
+        char tag = r.val<char>();
+        if (tag == 'S') {
+            std::string name = r.str();
+            r.screen(result.shots[name]);
+        } else if (tag == 'T') {
+            auto n = r.val<uint32_t>();
+            for (uint32_t i = 0; i < n && r.ok; ++i) result.tones.push_back(r.val<ToneRecord>());
+            auto m = r.val<uint32_t>();
+            for (uint32_t i = 0; i < m && r.ok; ++i) {
+                TextCall t{};
+                r.get(&t, offsetof(TextCall, text));
+                t.text = r.str();
+                result.texts.push_back(std::move(t));
+            }
+        } else if (tag == 'E') {
+            char kind = r.val<char>();
+            result.exit_status = r.val<int>();
+            result.end_ms = r.val<uint64_t>();
+            result.unmapped_chars = r.val<long>();
+            result.clipped_pixels = r.val<long>();
+            r.screen(result.final);
+            if (r.ok) {
+                result.end = kind == 'X' ? RunResult::Exited
+                             : kind == 'L' ? RunResult::TimeLimit
+                                           : RunResult::ScriptEnded;
+                ended = true;
+            }
+        } else {
+            break;
+        }
+    }
+    if (!ended) {
+        result.end = RunResult::Crashed;
+        if (WIFSIGNALED(wstatus))
+            result.crash = std::string("killed by signal ") + strsignal(WTERMSIG(wstatus));
+        else
+            result.crash = "child ended with status " + std::to_string(WEXITSTATUS(wstatus)) + " without a result";
+    }
+    return result;
+}

@@ -1,0 +1,64 @@
+// Runs the whole program on the headless host in a child process, with a
+// key script in replay words, and brings back what it showed and played.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+
+struct ScreenShot {
+    bool graphics = false;
+    ConsoleCell cells[console_rows][console_cols];
+    int cursor_col = 0, cursor_row = 0;
+    std::vector<uint8_t> pixels;  // graphics: 640x480 colour indexes
+
+    // Text screen helpers, 1-based column and row.
+    std::string text(int col, int row, int len) const;  // UTF-8
+    std::string row_text(int row) const { return text(1, row, console_cols); }
+    uint8_t attr(int col, int row) const { return cells[row - 1][col - 1].attr; }
+    uint8_t ch(int col, int row) const { return cells[row - 1][col - 1].ch; }
+    int fg(int col, int row) const { return attr(col, row) & 0x0F; }
+    int bg(int col, int row) const { return attr(col, row) >> 4; }
+    // Graphics helper.
+    int pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * graphics_width + x]; }
+};
+
+struct TextCall {
+    int x, y, font, direction, size, h_justify, v_justify, color;
+    std::string text;
+};
+
+struct RunResult {
+    enum End { Exited, ScriptEnded, TimeLimit, Crashed } end = Crashed;
+    int exit_status = -1;
+    std::string crash;              // what happened when the child died
+    uint64_t end_ms = 0;            // virtual time at the end
+    ScreenShot final;               // the screen at the end
+    std::map<std::string, ScreenShot> shots;
+    std::vector<ToneRecord> tones;
+    std::vector<TextCall> texts;    // every out_text_xy call
+    long unmapped_chars = 0;        // characters without a code page 860 code
+    long clipped_pixels = 0;        // pixels drawn outside the screen
+
+    const ScreenShot& shot(const std::string& name) const;
+};
+
+struct RunOptions {
+    bool graphics_fails = false;
+    uint64_t time_limit_ms = 0;     // 0: a generous default
+    bool record_texts = false;
+};
+
+// Runs program_main() with the script. Words as for quirto-replay; "shot:NAME"
+// captures the screen into shots[NAME].
+RunResult run_program(const std::vector<std::string>& words, const RunOptions& options = {});
+
+// Splits "Esc Enter 'a b'" into words, keeping quoted texts whole.
+std::vector<std::string> words_of(const std::string& script);
+inline RunResult run_program(const std::string& script, const RunOptions& options = {}) {
+    return run_program(words_of(script), options);
+}
