@@ -1,0 +1,52 @@
+// State and operations shared by the parts of the visualization run.
+#pragma once
+#include <cstdint>
+
+#include "model/model.h"
+
+struct RunState {
+    OscillatorConstants constants;
+    MotionState motion;
+    int32_t page_number;   // wide enough for any sweep count the checks allow
+    int32_t page_step;
+    long double page_elapsed;
+    bool page_restart_pending;
+    bool show_period_values;
+    bool plot_new_point;
+    int16_t origin_x, origin_y;
+    char text_buf[256];
+};
+
+extern RunState run;
+
+// Panels
+void draw_panel(int x, int y, int w, int h, int colour);
+
+// Control strip
+void draw_start_prompt();
+void draw_control_strip();
+void draw_mode_indicator();
+void draw_speed_indicator();
+void speed_click();
+
+// Results panel
+void draw_results_panel();
+void update_results();
+void format_value(long double value, unsigned width, unsigned decimals, int slot);
+void draw_value_box(int dx1, int dy1, int dx2, int dy2);
+
+// Motion graphs
+void draw_graph_titles();
+void draw_graph_frames();
+void draw_graph_labels(int32_t page_number);
+void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants,
+                          long double page_elapsed, int32_t page_step);
+void plot_graph_points(int32_t page_step);
+void mark_sweep_end();
+
+// Spring-mass animation
+void draw_animation_panel();
+void draw_spring_and_body();
+
+// Graphics help window
+void show_graphics_help();
