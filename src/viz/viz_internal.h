@@ -7,8 +7,8 @@
 struct RunState {
     OscillatorConstants constants;
     MotionState motion;
-    int32_t page_number;   // wide enough for any sweep count the checks allow
-    int32_t page_step;
+    int64_t page_number;   // 64 bits: a sweep may hold 2e9 points and runs are endless
+    int64_t page_step;
     long double page_elapsed;
     bool page_restart_pending;
     bool show_period_values;
@@ -38,10 +38,10 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2);
 // Motion graphs
 void draw_graph_titles();
 void draw_graph_frames();
-void draw_graph_labels(int32_t page_number);
+void draw_graph_labels(int64_t page_number);
 void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants,
-                          long double page_elapsed, int32_t page_step);
-void plot_graph_points(int32_t page_step);
+                          long double page_elapsed, int64_t page_step);
+void plot_graph_points(int64_t page_step);
 void mark_sweep_end();
 
 // Spring-mass animation

@@ -7,9 +7,9 @@ void format_value(long double, unsigned, unsigned, int) {}
 void draw_value_box(int, int, int, int) {}
 void draw_graph_titles() {}
 void draw_graph_frames() {}
-void draw_graph_labels(int32_t) {}
-void advance_graph_points(const MotionState&, const OscillatorConstants&, long double, int32_t) {}
-void plot_graph_points(int32_t) {}
+void draw_graph_labels(int64_t) {}
+void advance_graph_points(const MotionState&, const OscillatorConstants&, long double, int64_t) {}
+void plot_graph_points(int64_t) {}
 void mark_sweep_end() {}
 void draw_animation_panel() {}
 void draw_spring_and_body() {}
