@@ -1,0 +1,172 @@
+#include "shell/screen.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/console.h"
+
+char shade_line[screen_line_length + 1];
+char blank_line[screen_line_length + 1];
+char shadow_line[screen_line_length + 1];
+char border_line[border_line_length + 1];
+TextBox text_box;
+
+namespace {
+
+constexpr uint8_t light_shade = 0xB0;
+constexpr uint8_t horizontal = 0xC4;
+constexpr uint8_t vertical = 0xB3;
+constexpr uint8_t corner_top_left = 0xDA;
+constexpr uint8_t corner_top_right = 0xBF;
+constexpr uint8_t corner_bottom_left = 0xC0;
+constexpr uint8_t corner_bottom_right = 0xD9;
+
+// One piece of a key legend: a key name (yellow) or its meaning (grey).
+struct LegendPart {
+    const char* text;  // code page 860 bytes
+    bool key;
+};
+
+// Legends are written whole in grey, then the key names again in yellow.
+void write_legend(int column, const LegendPart* parts, int count) {
+    clear_status_line();
+    text_background(0);
+    text_color(7);
+    goto_xy(column, 25);
+    for (int i = 0; i < count; ++i) write_raw(parts[i].text, static_cast<int>(std::strlen(parts[i].text)));
+    text_color(14);
+    int col = column;
+    for (int i = 0; i < count; ++i) {
+        int len = static_cast<int>(std::strlen(parts[i].text));
+        if (parts[i].key) {
+            goto_xy(col, 25);
+            write_raw(parts[i].text, len);
+        }
+        col += len;
+    }
+}
+
+}  // namespace
+
+void init_screen_strings() {
+    std::memset(shade_line, light_shade, screen_line_length);
+    std::memset(blank_line, ' ', screen_line_length);
+    std::memset(shadow_line, light_shade, screen_line_length);
+    std::memset(border_line, horizontal, border_line_length);
+    shade_line[screen_line_length] = blank_line[screen_line_length] = 0;
+    shadow_line[screen_line_length] = border_line[border_line_length] = 0;
+}
+
+void write_raw(const char* cp860, int n) {
+    for (int i = 0; i < n; ++i) write_char(static_cast<uint8_t>(cp860[i]));
+}
+
+void draw_desktop() {
+    text_background(7);
+    text_color(1);
+    goto_xy(30, 1);
+    write_text("PROGRAMA QUIRTO 1.0");
+    text_background(3);
+    text_color(2);
+    for (int row = 3; row <= 23; ++row) {
+        goto_xy(2, row);
+        write_raw(shade_line, screen_line_length);
+    }
+}
+
+void clear_status_line() {
+    text_background(0);
+    goto_xy(1, 25);
+    delete_line();
+    text_color(7);
+}
+
+void show_press_any_key() {
+    constexpr std::string_view prompt = "Pressione qualquer tecla para continuar...";
+    clear_status_line();
+    text_background(0);
+    text_color(7);
+    goto_xy((80 - static_cast<int>(prompt.size())) / 2, 25);
+    write_text(prompt);
+}
+
+void show_menu_keys() {
+    // arrows are the screen characters of codes 27, 26, 24 and 25
+    static const LegendPart parts[] = {
+        {"\x1B \x1A \x18 \x19", true}, {" - Movimentos     ", false},
+        {"ENTER", true},               {" - Confirma     ", false},
+        {"F1", true},                  {" - Ajuda     ", false},
+        {"ESC", true},                 {" - Encerra", false},
+    };
+    write_legend(4, parts, 8);
+}
+
+void show_dialog_keys() {
+    static const LegendPart parts[] = {
+        {"\x1B \x1A", true}, {" - Movimentos     ", false},
+        {"ENTER", true},     {" - Confirma     ", false},
+        {"F1", true},        {" - Ajuda     ", false},
+        {"ESC", true},       {" - Cancela", false},
+    };
+    write_legend(6, parts, 8);
+}
+
+void draw_box() {
+    const int left = text_box.left, top = text_box.top;
+    const int width = text_box.width, height = text_box.height;
+    const int right = left + width - 1, bottom = top + height - 1;
+    for (int row = top; row <= bottom; ++row) {
+        goto_xy(left, row);
+        write_raw(blank_line, width);
+    }
+    goto_xy(left, top);
+    write_raw(border_line, width);
+    goto_xy(left, bottom);
+    write_raw(border_line, width);
+    for (int row = top + 1; row <= bottom - 1; ++row) {
+        goto_xy(left, row);
+        write_char(vertical);
+        goto_xy(right, row);
+        write_char(vertical);
+    }
+    goto_xy(left, top);
+    write_char(corner_top_left);
+    goto_xy(right, top);
+    write_char(corner_top_right);
+    goto_xy(left, bottom);
+    write_char(corner_bottom_left);
+    goto_xy(right, bottom);
+    write_char(corner_bottom_right);
+    text_background(0);
+    text_color(8);
+    goto_xy(left + 1, bottom + 1);
+    write_raw(shadow_line, width);
+    for (int row = top + 1; row <= bottom; ++row) {
+        goto_xy(left + width, row);
+        write_char(light_shade);
+    }
+}
+
+void park_cursor() { goto_xy(1, 24); }
+
+void draw_menu_bar() {
+    text_background(1);
+    text_color(15);
+    goto_xy(2, 2);
+    write_raw(blank_line, screen_line_length);
+    goto_xy(3, 2);
+    write_text(" Dados ");
+    goto_xy(12, 2);
+    write_text(" Gráficos ");
+    goto_xy(24, 2);
+    write_text(" Ajuda ");
+}
+
+void redraw_frame() {
+    text_background(7);
+    text_color(1);
+    draw_desktop();
+    draw_menu_bar();
+    text_background(7);
+    text_color(1);
+}

@@ -1,0 +1,52 @@
+// The fixed parts of the text screen: the four cut strings, the desktop,
+// row 25 (key legends and the key prompt) and the framed boxes.
+#pragma once
+#include <cstdint>
+
+constexpr int screen_line_length = 78;   // shade_line, blank_line, shadow_line
+constexpr int border_line_length = 79;
+
+// Code page 860 bytes, not UTF-8: write them with write_raw.
+extern char shade_line[screen_line_length + 1];
+extern char blank_line[screen_line_length + 1];
+extern char shadow_line[screen_line_length + 1];
+extern char border_line[border_line_length + 1];
+
+// The current framed box; set all four fields before draw_box.
+struct TextBox {
+    uint8_t left;    // column of the left border, 1-based
+    uint8_t top;     // row of the top border, 1-based
+    uint8_t width;   // borders included
+    uint8_t height;  // borders included
+};
+extern TextBox text_box;
+
+// Builds the four strings; called once, first thing at start-up.
+void init_screen_strings();
+
+// Writes the first n bytes of a code page 860 string at the cursor.
+void write_raw(const char* cp860, int n);
+
+// The title on row 1 and the shaded desktop on rows 3-23; leaves green on cyan.
+void draw_desktop();
+// Row 25 blank in black; leaves light grey on black.
+void clear_status_line();
+// "Pressione qualquer tecla para continuar..." on row 25.
+void show_press_any_key();
+// The key legends of the menus and of the dialogs on row 25; both leave
+// yellow on black.
+void show_menu_keys();
+void show_dialog_keys();
+
+// Draws text_box filled and framed in the current colours, with its shadow
+// in dark grey on black; leaves dark grey on black.
+void draw_box();
+
+// The menu bar on row 2 with all three titles unselected.
+void draw_menu_bar();
+// The desktop and the menu bar, erasing any menu or box; leaves blue on
+// light grey.
+void redraw_frame();
+
+// Parks the cursor at column 1 of row 24, where it waits for a key.
+void park_cursor();
