@@ -19,5 +19,8 @@ void host_no_sound();
 bool host_graphics_available();
 // Called when the screen changed mode (text <-> graphics).
 void host_mode_changed();
+// Called once per instant the visualization shows; counted for the
+// frame-rate figures (QUIRTO_STATS=1 in the desktop host).
+void host_count_instant();
 // Ends the program with the given exit status.
 [[noreturn]] void host_exit(int status);

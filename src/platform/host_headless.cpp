@@ -173,4 +173,6 @@ bool host_graphics_available() { return !headless.graphics_fails; }
 
 void host_mode_changed() {}
 
+void host_count_instant() {}
+
 void host_exit(int status) { headless.on_exit(status); }
