@@ -1,0 +1,214 @@
+// The four motion graphs: displacement, velocity, acceleration and the
+// energies, traced like an oscilloscope sweep after sweep.
+#include <cmath>
+#include <cstdint>
+
+#include "params/params.h"
+#include "platform/graphics.h"
+#include "viz/viz_internal.h"
+
+namespace {
+
+struct MotionGraph {
+    int gx, gy, width, height;
+    const char* title;
+    const char* unit;
+};
+
+constexpr int graph_count = 4;
+enum GraphIndex { displacement_graph, velocity_graph, acceleration_graph, energy_graph };
+
+constexpr MotionGraph graphs[graph_count] = {
+    {18, 217, 294, 118, "Deslocamento", "m"},
+    {18, 347, 294, 123, "Velocidade", "m/s"},
+    {327, 217, 294, 118, "Aceleração", "m/s²"},
+    {327, 347, 294, 123, "Energias", "J"},
+};
+
+// Rows of the time axis, relative to gy.
+constexpr int motion_zero_dy = 60;
+constexpr int energy_zero_dy = 110;
+
+struct GraphPoint {
+    int16_t x, y;
+};
+
+enum Curve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
+
+// The graph each curve is drawn in and its colour.
+constexpr int curve_graph[curve_count] = {displacement_graph, velocity_graph, acceleration_graph,
+                                          energy_graph,       energy_graph,   energy_graph};
+constexpr int curve_colour[curve_count] = {14, 14, 14, 14, 12, 10};
+
+GraphPoint current[curve_count];
+GraphPoint previous[curve_count];
+
+// Nearest whole pixel, halves to the even neighbour (the default rounding
+// mode). Bounded to the 16-bit range of the plotting state.
+int16_t round_px(long double v) {
+    long double r = std::nearbyint(v);
+    if (!(r > -32768.0L)) return -32768;
+    if (r > 32767.0L) return 32767;
+    return static_cast<int16_t>(r);
+}
+
+void label(long double value, int slot) { format_value(value, 12, 2, slot); }
+
+void draw_dots() {
+    for (int c = 0; c < curve_count; ++c) {
+        set_fill_style(solid_fill, curve_colour[c]);
+        bar(current[c].x - 1, current[c].y - 1, current[c].x + 1, current[c].y + 1);
+    }
+    set_line_style(solid_line, 0, 1);
+}
+
+}  // namespace
+
+void draw_graph_titles() {
+    set_text_justify(justify_centre, justify_bottom);
+    set_text_style(font_stroked, 0, 4);
+    set_color(12);
+    for (const MotionGraph& g : graphs) out_text_xy(g.gx + 148, g.gy - 3, g.title);
+    set_color(4);
+    for (const MotionGraph& g : graphs) out_text_xy(g.gx + 147, g.gy - 3, g.title);
+}
+
+void draw_graph_frames() {
+    for (int i = 0; i < graph_count; ++i) {
+        const MotionGraph& g = graphs[i];
+        const int gx = g.gx, gy = g.gy, w = g.width, h = g.height;
+        const bool energy = i == energy_graph;
+        const int zy = gy + (energy ? energy_zero_dy : motion_zero_dy);
+
+        set_viewport(gx, gy, gx + w, gy + h, false);
+        set_bk_color(7);
+        clear_viewport();
+        set_viewport(0, 0, get_max_x(), get_max_y(), false);
+
+        set_color(15);
+        rectangle(gx, gy, gx + w, gy + h);
+        set_color(8);
+        line(gx, gy, gx + w, gy);
+        line(gx, gy, gx, gy + h);
+
+        set_color(15);
+        set_line_style(solid_line, 0, 1);
+        line(gx + 50, gy + 1, gx + 50, gy + h - 1);
+        line(gx + 1, zy, gx + w - 1, zy);
+        line(gx + 50, gy + 15, gx + 53, gy + 15);
+        if (!energy) line(gx + 50, gy + 105, gx + 53, gy + 105);
+
+        for (int t = 1; t <= 10; ++t) {
+            const int x = gx + 50 + 20 * t;
+            line(x, zy - 1, x, zy + 1);
+            if (t == 5 || t == 10) line(x, zy - 3, x, zy + 3);
+        }
+
+        set_text_style(font_stroked, 0, 5);
+        set_text_justify(justify_right, justify_vcentre);
+        if (!energy) {
+            set_color(8);
+            out_text_xy(gx + 49, gy + 4, g.unit);
+            out_text_xy(gx + w, gy + 64, "t(s)");
+            set_color(14);
+            out_text_xy(gx + 50, gy + 4, g.unit);
+            out_text_xy(gx + w + 1, gy + 64, "t(s)");
+        } else {
+            set_color(8);
+            out_text_xy(gx + 41, gy + 45, "EM");
+            out_text_xy(gx + 41, gy + 65, "Ep");
+            out_text_xy(gx + 41, gy + 85, "Ec");
+            out_text_xy(gx + 49, gy + 4, g.unit);
+            out_text_xy(gx + w, gy + 114, "t(s)");
+            set_color(14);
+            out_text_xy(gx + 42, gy + 45, "EM");
+            out_text_xy(gx + w + 1, gy + 114, "t(s)");
+            out_text_xy(gx + 50, gy + 4, g.unit);
+            set_color(12);
+            out_text_xy(gx + 42, gy + 65, "Ep");
+            set_color(10);
+            out_text_xy(gx + 42, gy + 85, "Ec");
+        }
+    }
+}
+
+void draw_graph_labels(int64_t page_number) {
+    set_text_justify(justify_right, justify_vcentre);
+    set_text_style(font_stroked, 0, 4);
+    set_color(15);
+
+    const long double full_scale[graph_count] = {std::fabs(params.amplitude),
+                                                 run.constants.velocity_scale,
+                                                 run.constants.acceleration_scale,
+                                                 run.constants.energy_scale};
+    for (int i = 0; i < graph_count; ++i) {
+        run.origin_x = static_cast<int16_t>(graphs[i].gx);
+        run.origin_y = static_cast<int16_t>(graphs[i].gy);
+        label(full_scale[i], 1);
+        if (i != energy_graph) label(-full_scale[i], 2);
+    }
+
+    const long double sweep = 200.0L * params.time_scale;
+    const long double n = static_cast<long double>(page_number);
+    const long double left = sweep * (n - 1) + params.start_time;
+    const long double right = sweep * n + params.start_time;
+    const long double middle = (sweep * n + sweep * (n - 1)) / 2 + params.start_time;
+
+    const long double values[3] = {left, right, middle};
+    const int motion_slots[3] = {4, 5, 6};
+    const int energy_slots[3] = {7, 8, 9};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < graph_count; ++i) {
+            run.origin_x = static_cast<int16_t>(graphs[i].gx);
+            run.origin_y = static_cast<int16_t>(graphs[i].gy);
+            label(values[k], i == energy_graph ? energy_slots[k] : motion_slots[k]);
+        }
+    }
+}
+
+void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants,
+                          long double page_elapsed, int64_t page_step) {
+    if (page_step != 1)
+        for (int c = 0; c < curve_count; ++c) previous[c] = current[c];
+
+    const long double dx = std::nearbyint(page_elapsed / params.time_scale);
+    for (int c = 0; c < curve_count; ++c)
+        current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
+
+    const int top_x = graphs[displacement_graph].gy + motion_zero_dy;
+    const int top_v = graphs[velocity_graph].gy + motion_zero_dy;
+    const int top_a = graphs[acceleration_graph].gy + motion_zero_dy;
+    const int top_e = graphs[energy_graph].gy + energy_zero_dy;
+    if (params.amplitude == 0) {
+        current[curve_x].y = static_cast<int16_t>(top_x);
+        current[curve_v].y = static_cast<int16_t>(top_v);
+        current[curve_a].y = static_cast<int16_t>(top_a);
+        current[curve_em].y = current[curve_ep].y = current[curve_ec].y =
+            static_cast<int16_t>(top_e);
+        return;
+    }
+    const long double amp = std::fabs(params.amplitude);
+    current[curve_x].y = round_px(top_x - std::nearbyint(motion.position * 45 / amp));
+    current[curve_v].y =
+        round_px(top_v - std::nearbyint(motion.velocity * 45 / constants.velocity_scale));
+    current[curve_a].y =
+        round_px(top_a - std::nearbyint(motion.acceleration * 45 / constants.acceleration_scale));
+    const long double es = constants.energy_scale;
+    current[curve_em].y = round_px(top_e - std::nearbyint(motion.mechanical_energy * 95 / es));
+    current[curve_ep].y = round_px(top_e - std::nearbyint(motion.potential_energy * 95 / es));
+    current[curve_ec].y = round_px(top_e - std::nearbyint(motion.kinetic_energy * 95 / es));
+}
+
+void plot_graph_points(int64_t page_step) {
+    if (page_step == 1) {
+        draw_dots();
+        return;
+    }
+    set_line_style(solid_line, 0, 1);
+    for (int c = 0; c < curve_count; ++c) {
+        set_color(curve_colour[c]);
+        line(previous[c].x, previous[c].y, current[c].x, current[c].y);
+    }
+}
+
+void mark_sweep_end() { draw_dots(); }

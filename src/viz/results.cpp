@@ -1,0 +1,155 @@
+// The "Resultados" panel: the values of the current instant in small sunken
+// boxes, in a motion view and a period view.
+#include "params/params.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "viz/viz_internal.h"
+
+namespace {
+
+constexpr int results_panel_x = 321;
+constexpr int results_panel_y = 2;
+
+struct ResultRow {
+    const char* label;
+    int label_dx, label_dy;
+    const char* unit;
+    int unit_dx, unit_dy;
+    int box_dx1, box_dy1, box_dx2, box_dy2;
+    int value_dx, value_dy;
+};
+
+constexpr ResultRow time_row = {"Tempo", 61, 35, "s", 215, 37, 110, 27, 210, 47, 206, 35};
+
+enum MotionRow { row_position, row_velocity, row_acceleration, row_mechanical, row_potential,
+                 row_kinetic, motion_row_count };
+constexpr ResultRow motion_rows[motion_row_count] = {
+    {"Posição", 21, 57, "m", 125, 77, 20, 67, 120, 87, 116, 75},
+    {"Velocidade", 21, 97, "m/s", 125, 117, 20, 107, 120, 127, 116, 115},
+    {"Aceleração", 21, 137, "m/s²", 125, 157, 20, 147, 120, 167, 116, 155},
+    {"Energia Mecânica", 161, 57, "J", 277, 77, 160, 67, 273, 87, 269, 75},
+    {"Energia Potencial", 161, 97, "J", 277, 117, 160, 107, 273, 127, 269, 115},
+    {"Energia Cinética", 161, 137, "J", 277, 157, 160, 147, 273, 167, 269, 155},
+};
+
+enum PeriodRow { row_period, row_frequency, row_angular, row_force, period_row_count };
+constexpr ResultRow period_rows[period_row_count] = {
+    {"Período", 21, 67, "s", 125, 87, 20, 77, 120, 97, 116, 85},
+    {"Freqüência", 21, 117, "Hz", 125, 137, 20, 127, 120, 147, 116, 135},
+    {"Freqüência Angular", 151, 67, "rad/s", 255, 87, 150, 77, 250, 97, 246, 85},
+    {"Força", 151, 117, "N", 255, 137, 150, 127, 250, 147, 246, 135},
+};
+
+void set_origin() {
+    run.origin_x = results_panel_x;
+    run.origin_y = results_panel_y;
+}
+
+void text_rel(int dx, int dy, const char* s) {
+    out_text_xy(run.origin_x + dx, run.origin_y + dy, s);
+}
+
+// The box's white outline and dark top and left edges, without its face.
+void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
+    const int ox = run.origin_x, oy = run.origin_y;
+    set_color(15);
+    rectangle(ox + dx1, oy + dy1, ox + dx2, oy + dy2);
+    set_color(8);
+    line(ox + dx1, oy + dy1, ox + dx2, oy + dy1);
+    line(ox + dx1, oy + dy1, ox + dx1, oy + dy2);
+}
+
+void draw_row_box(const ResultRow& r) { draw_value_box(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2); }
+
+// The formatted value in white with a grey shadow on its left.
+void write_value(const ResultRow& r) {
+    set_color(7);
+    text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
+    set_color(15);
+    text_rel(r.value_dx, r.value_dy, run.text_buf);
+}
+
+template <int N>
+void draw_view(const ResultRow (&rows)[N]) {
+    set_text_style(font_stroked, 0, 5);
+    for (int shift = 0; shift <= 2; ++shift) {
+        set_color(shift == 2 ? 14 : 8);
+        text_rel(time_row.label_dx + shift, time_row.label_dy, time_row.label);
+        for (const ResultRow& r : rows) text_rel(r.label_dx + shift, r.label_dy, r.label);
+    }
+
+    set_text_style(font_bitmap, 0, 1);
+    set_color(1);
+    text_rel(time_row.unit_dx, time_row.unit_dy, time_row.unit);
+    for (const ResultRow& r : rows) text_rel(r.unit_dx, r.unit_dy, r.unit);
+
+    set_fill_style(solid_fill, 1);
+    draw_row_box(time_row);
+    for (const ResultRow& r : rows) draw_row_box(r);
+}
+
+}  // namespace
+
+void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
+    bar(run.origin_x + dx1, run.origin_y + dy1, run.origin_x + dx2, run.origin_y + dy2);
+    draw_value_box_edges(dx1, dy1, dx2, dy2);
+}
+
+void draw_results_panel() {
+    set_origin();
+    draw_panel(results_panel_x, results_panel_y, 317, 179, 7);
+
+    set_text_justify(justify_left, justify_vcentre);
+    set_text_style(font_stroked, 0, 6);
+    set_color(9);
+    text_rel(102, 10, "Resultados");
+    set_color(1);
+    text_rel(101, 10, "Resultados");
+
+    if (run.show_period_values)
+        draw_view(period_rows);
+    else
+        draw_view(motion_rows);
+}
+
+void update_results() {
+    set_origin();
+    set_fill_style(solid_fill, 1);
+    set_text_justify(justify_right, justify_vcentre);
+    set_text_style(font_stroked, 0, 5);
+
+    const MotionState& m = run.motion;
+    format_value(m.time, 12, 5, 3);
+    delay_ms(1);
+    draw_row_box(time_row);
+    write_value(time_row);
+
+    if (run.show_period_values) {
+        // Constant for the whole run: written over themselves, boxes kept.
+        const long double constant[3] = {run.constants.period, run.constants.frequency,
+                                         run.constants.angular_frequency};
+        for (int i = 0; i < 3; ++i) {
+            format_value(constant[i], 12, 5, 3);
+            write_value(period_rows[i]);
+        }
+        format_value(m.force, 12, 5, 3);
+        draw_row_box(period_rows[row_force]);
+        write_value(period_rows[row_force]);
+        return;
+    }
+
+    const long double values[motion_row_count] = {m.position,          m.velocity,
+                                                  m.acceleration,      m.mechanical_energy,
+                                                  m.potential_energy,  m.kinetic_energy};
+    for (int i = 0; i < motion_row_count; ++i) {
+        const ResultRow& r = motion_rows[i];
+        format_value(values[i], 12, 5, 3);
+        // Without friction the mechanical energy never changes: its text is
+        // written over itself and the face is kept.
+        if (i == row_mechanical && params.friction == 0)
+            draw_value_box_edges(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2);
+        else
+            draw_row_box(r);
+        write_value(r);
+    }
+}
