@@ -1,9 +1,15 @@
 #include <cstdint>
 
+#include "entry/entry.h"
+#include "help/help.h"
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/host.h"
+#include "shell/menu.h"
+#include "shell/screen.h"
 #include "shell/shell.h"
+#include "viz/viz.h"
 
 MenuState menu;
 uint8_t last_key;
@@ -12,9 +18,100 @@ uint8_t about_at_start;
 uint8_t exit_declined;
 uint8_t graphics_failed;
 
+namespace {
+
+struct MenuRing {
+    int left_neighbour;
+    int right_neighbour;
+};
+
+// Indexed by menu number: "Dados", "Gráficos", "Ajuda".
+constexpr MenuRing ring[4] = {{0, 0}, {3, 2}, {1, 3}, {2, 1}};
+
+// Reads one whole key: the scan code after the 0 of an extended key too.
+void consume_key() {
+    last_key = static_cast<uint8_t>(read_key());
+    if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
+}
+
+void leave_program() {
+    text_mode(saved_text_mode);
+    clear_screen();
+    write_text("\n\n");
+    end_program(1);
+}
+
+void execute_item() {
+    switch (menu.current_menu * 10 + menu.current_item) {
+    case 11: edit_motion_values(); break;
+    case 12: edit_time_options(); break;
+    case 21: run_visualization_sequence(); break;
+    case 22: edit_display_options(); break;
+    case 31:
+        about_at_start = 0;
+        show_about_box();
+        show_menu_keys();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
 void end_program(int status) { host_exit(status); }
 
+void return_to_text_mode() {
+    close_graphics();
+    text_mode(3);
+    text_background(7);
+    text_color(7);
+    clear_screen();
+    show_menu_keys();
+}
+
+void run_visualization_sequence() {
+    if (!check_parameters()) {
+        show_error_list();
+        return;
+    }
+    if (!time_scale_fits()) correct_time_scale();
+    start_graphics();
+    if (graphics_failed == 1) {
+        show_graphics_failure();
+        clear_screen();
+        end_program(1);
+    }
+    run_visualization();
+    return_to_text_mode();
+}
+
+void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
+    menu.current_menu = static_cast<uint8_t>(menu_number);
+    switch (menu_number) {
+    case 1: run_pull_down(3, " Dados ", 2); break;
+    case 2: run_pull_down(12, " Gráficos ", 2); break;
+    default: run_pull_down(24, " Ajuda ", 1); break;
+    }
+    switch (menu.menu_command) {
+    case PreviousMenu: menu.current_menu = static_cast<uint8_t>(left_neighbour); break;
+    case NextMenu: menu.current_menu = static_cast<uint8_t>(right_neighbour); break;
+    case ExitRequest:
+        confirm_exit();
+        if (exit_declined == 0) leave_program();
+        break;
+    case HelpRequest:
+        show_menu_help();
+        park_cursor();
+        consume_key();
+        show_menu_keys();
+        break;
+    case ExecuteItem: execute_item(); break;
+    case Stay: break;
+    }
+}
+
 void program_main() {
+    init_screen_strings();
     set_default_parameters();
     about_at_start = 1;
     saved_text_mode = static_cast<uint16_t>(console_mode());
@@ -22,5 +119,15 @@ void program_main() {
     text_background(7);
     text_color(7);
     clear_screen();
-    for (;;) last_key = static_cast<uint8_t>(read_key());
+    draw_desktop();
+    goto_xy(2, 2);
+    write_raw(shade_line, screen_line_length);
+    show_about_box();
+    show_menu_keys();
+    menu.current_menu = 1;
+    menu.current_item = 1;
+    for (;;) {
+        const int current = menu.current_menu;
+        run_menu(current, ring[current].left_neighbour, ring[current].right_neighbour);
+    }
 }

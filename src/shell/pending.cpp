@@ -9,8 +9,6 @@ void edit_time_options() {}
 void edit_display_options() {}
 void start_graphics() {}
 void run_visualization() {}
-void show_about_box() {}
-void show_menu_help() {}
 bool check_parameters() { return true; }
 void show_error_list() {}
 bool time_scale_fits() { return true; }

@@ -111,6 +111,15 @@ void show_dialog_keys() {
     write_legend(6, parts, 8);
 }
 
+void show_exit_keys() {
+    static const LegendPart parts[] = {
+        {"\x1B \x1A", true}, {" - Movimentos     ", false},
+        {"ENTER", true},     {" - Confirma     ", false},
+        {"ESC", true},       {" - Cancela", false},
+    };
+    write_legend(13, parts, 6);
+}
+
 void draw_box() {
     const int left = text_box.left, top = text_box.top;
     const int width = text_box.width, height = text_box.height;

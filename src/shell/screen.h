@@ -37,6 +37,8 @@ void show_press_any_key();
 // yellow on black.
 void show_menu_keys();
 void show_dialog_keys();
+// The key legend of the exit confirmation.
+void show_exit_keys();
 
 // Draws text_box filled and framed in the current colours, with its shadow
 // in dark grey on black; leaves dark grey on black.

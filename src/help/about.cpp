@@ -1,0 +1,121 @@
+#include "help/help.h"
+#include "platform/console.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr uint8_t vertical = 0xB3;
+constexpr uint8_t corner_top_left = 0xDA;
+constexpr uint8_t corner_top_right = 0xBF;
+constexpr uint8_t corner_bottom_left = 0xC0;
+constexpr uint8_t corner_bottom_right = 0xD9;
+
+void put(int col, int row, uint8_t ch) {
+    goto_xy(col, row);
+    write_char(ch);
+}
+
+void write_at(int col, int row, int fg, const char* utf8) {
+    text_color(fg);
+    goto_xy(col, row);
+    write_text(utf8);
+}
+
+// The small frame around the name: raised (light above and left) or sunken.
+void draw_title_frame(int light, int dark, int name) {
+    text_background(7);
+    write_at(30, 10, name, "PROGRAMA QUIRTO 1.0");
+    text_color(light);
+    goto_xy(28, 9);
+    write_raw(border_line, 22);
+    text_color(dark);
+    goto_xy(28, 11);
+    write_raw(border_line, 22);
+    text_color(light);
+    put(28, 10, vertical);
+    text_color(dark);
+    put(50, 10, vertical);
+    text_color(light);
+    put(28, 9, corner_top_left);
+    put(28, 11, corner_bottom_left);
+    text_color(dark);
+    put(50, 9, corner_top_right);
+    put(50, 11, corner_bottom_right);
+    park_cursor();
+}
+
+void tone(int hz, long ms) {
+    sound(hz);
+    delay_ms(ms);
+}
+
+}  // namespace
+
+void show_about_box() {
+    text_box = {15, 7, 50, 12};
+    text_background(7);
+    text_color(15);
+    draw_box();
+
+    // the bottom and right sides darkened, so the box looks raised
+    text_background(7);
+    text_color(8);
+    goto_xy(16, 18);
+    write_raw(border_line, 49);
+    for (int row = 7; row <= 18; ++row) put(64, row, vertical);
+    put(64, 7, corner_top_right);
+    put(64, 18, corner_bottom_right);
+
+    // the inner frame, engraved: dark above and left, light below and right
+    text_box = {17, 8, 46, 10};
+    text_color(8);
+    goto_xy(17, 8);
+    write_raw(border_line, 46);
+    text_color(15);
+    goto_xy(17, 17);
+    write_raw(border_line, 46);
+    for (int row = 9; row <= 16; ++row) {
+        text_color(8);
+        put(17, row, vertical);
+        text_color(15);
+        put(62, row, vertical);
+    }
+    text_color(8);
+    put(17, 8, corner_top_left);
+    put(17, 17, corner_bottom_left);
+    text_color(15);
+    put(62, 8, corner_top_right);
+    put(62, 17, corner_bottom_right);
+
+    show_press_any_key();
+
+    text_background(7);
+    write_at(30, 10, 1, "PROGRAMA QUIRTO 1.0");
+    write_at(30, 12, 1, "Oscilador Harmônico");
+    write_at(30, 13, 8, "Sistema  Corpo-Mola");
+    write_at(30, 15, 4, "Equipe Quirto");
+    write_at(32, 16, 1, "Dezembro - 1997");
+
+    draw_title_frame(15, 8, 1);
+
+    if (about_at_start == 1) {
+        tone(500, 120);
+        tone(600, 120);
+        tone(700, 120);
+        tone(800, 220);
+        no_sound();
+    }
+
+    for (long pass = 1;; ++pass) {
+        if (pass % 2 == 1)
+            draw_title_frame(15, 8, 1);
+        else
+            draw_title_frame(8, 15, 8);
+        delay_ms(pass == 1 && about_at_start == 1 ? 10 : 750);
+        if (key_pressed()) break;
+    }
+
+    last_key = static_cast<uint8_t>(read_key());
+    if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
+}

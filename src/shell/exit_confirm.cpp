@@ -1,0 +1,56 @@
+#include "platform/console.h"
+#include "shell/menu.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+void write_at(int col, int row, int fg, int bg, const char* utf8) {
+    text_background(bg);
+    text_color(fg);
+    goto_xy(col, row);
+    write_text(utf8);
+}
+
+void show_choices(bool yes_selected) {
+    if (yes_selected) {
+        write_at(47, 13, 14, 4, " NÃO ");
+        write_at(40, 13, 0, 7, " SIM ");
+    } else {
+        write_at(40, 13, 14, 4, " SIM ");
+        write_at(47, 13, 0, 7, " NÃO ");
+    }
+}
+
+}  // namespace
+
+void confirm_exit() {
+    exit_declined = 0;
+    show_exit_keys();
+    text_box = {23, 12, 34, 3};
+    text_background(4);
+    text_color(14);
+    draw_box();
+    write_at(26, 13, 14, 4, "ENCERRAR ?");
+    show_choices(true);
+    goto_xy(2, 23);
+    sound(150);
+    delay_ms(30);
+    write_at(26, 13, 14, 4, "ENCERRAR ?");
+    no_sound();
+
+    bool yes_selected = true;
+    for (;;) {
+        show_choices(yes_selected);
+        park_cursor();
+        last_key = static_cast<uint8_t>(read_key());
+        if (last_key == key::esc) break;
+        if (last_key == key::enter) {
+            if (yes_selected) return;
+            break;
+        }
+        if (last_key == key::right || last_key == key::left) yes_selected = !yes_selected;
+    }
+    exit_declined = 1;
+    show_menu_keys();
+}

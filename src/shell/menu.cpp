@@ -1,0 +1,151 @@
+#include "shell/menu.h"
+
+#include "platform/console.h"
+#include "platform/cp860.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+bool repaint_suppressed;
+
+namespace {
+
+const char* const dados_items[] = {"Alterar Valores", "Opções"};
+const char* const graficos_items[] = {"Visualizar", "Opções"};
+const char* const ajuda_items[] = {"Sobre..."};
+
+// Screen columns a label takes (its UTF-8 bytes are more for accents).
+int label_length(const char* utf8) { return static_cast<int>(utf8_to_cp860(utf8).size()); }
+
+}  // namespace
+
+MenuKey menu_key_of(uint8_t code) {
+    switch (code) {
+    case key::esc: return KeyEsc;
+    case key::right: return KeyRight;
+    case key::left: return KeyLeft;
+    case key::down: return KeyDown;
+    case key::up: return KeyUp;
+    case key::home: return KeyHome;
+    case key::end: return KeyEnd;
+    case key::f1: return KeyF1;
+    case key::enter: return KeyEnter;
+    default: return KeyNone;
+    }
+}
+
+void set_menu_items() {
+    const char* const* items = dados_items;
+    int count = 2;
+    if (menu.current_menu == 2) {
+        items = graficos_items;
+    } else if (menu.current_menu == 3) {
+        items = ajuda_items;
+        count = 1;
+    }
+    menu.item_count = static_cast<uint8_t>(count);
+    for (int i = 0; i < count; ++i) menu.item_texts[i] = items[i];
+}
+
+void size_menu_box() {
+    set_menu_items();
+    int longest = 0;
+    for (int i = 0; i < menu.item_count; ++i) {
+        int len = label_length(menu.item_texts[i]);
+        if (len > longest) longest = len;
+    }
+    int width = longest + 4;
+    if (width < 9) width = 9;
+    if (width > 77) width = 77;
+    text_box.width = static_cast<uint8_t>(width);
+    text_box.height = static_cast<uint8_t>(menu.item_count + 2);
+}
+
+void clear_menu_items() {
+    text_background(1);
+    text_color(15);
+    for (int row = 4; row <= 3 + menu.item_count; ++row) {
+        goto_xy(text_box.left + 1, row);
+        write_raw(blank_line, text_box.width - 2);
+    }
+}
+
+void draw_menu_items() {
+    text_background(1);
+    text_color(15);
+    set_menu_items();
+    for (int i = 1; i <= menu.item_count; ++i) {
+        goto_xy(text_box.left + 2, 3 + i);
+        write_text(menu.item_texts[i - 1]);
+    }
+}
+
+void draw_highlight_bar() {
+    text_background(7);
+    text_color(1);
+    goto_xy(text_box.left + 1, menu.highlight_row);
+    write_raw(blank_line, text_box.width - 2);
+}
+
+void read_menu_key() {
+    if (!repaint_suppressed) {
+        clear_menu_items();
+        draw_menu_items();
+        menu.highlight_row = static_cast<uint8_t>(3 + menu.current_item);
+        draw_highlight_bar();
+        text_background(7);
+        text_color(1);
+        goto_xy(text_box.left + 2, menu.highlight_row);
+        write_text(menu.item_texts[menu.current_item - 1]);
+        park_cursor();
+    }
+    last_key = static_cast<uint8_t>(read_key());
+    repaint_suppressed = false;
+    menu.menu_key = menu_key_of(last_key);
+    if (menu.menu_key == KeyNone) repaint_suppressed = true;
+}
+
+void menu_step(int item) {
+    const int count = menu.item_count;
+    const int previous = item - 1 == 0 ? count : item - 1;
+    const int next = item + 1 > count ? 1 : item + 1;
+    menu.menu_key = KeyNone;
+    menu.current_item = static_cast<uint8_t>(item);
+    read_menu_key();
+    switch (menu.menu_key) {
+    case KeyEsc: menu.menu_command = ExitRequest; break;
+    case KeyRight:
+        menu.menu_command = NextMenu;
+        menu.current_item = 1;
+        break;
+    case KeyLeft:
+        menu.menu_command = PreviousMenu;
+        menu.current_item = 1;
+        break;
+    case KeyDown: menu.current_item = static_cast<uint8_t>(next); break;
+    case KeyUp: menu.current_item = static_cast<uint8_t>(previous); break;
+    case KeyHome: menu.current_item = 1; break;
+    case KeyEnd: menu.current_item = static_cast<uint8_t>(count); break;
+    case KeyF1: menu.menu_command = HelpRequest; break;
+    case KeyEnter: menu.menu_command = ExecuteItem; break;
+    case KeyNone: break;
+    }
+}
+
+void run_pull_down(int title_column, const char* title, int item_count) {
+    redraw_frame();
+    text_background(7);
+    text_color(1);
+    goto_xy(title_column, 2);
+    write_text(title);
+    text_box.left = static_cast<uint8_t>(title_column);
+    text_box.top = 3;
+    size_menu_box();
+    (void)item_count;  // size_menu_box takes the count from the menu table
+    if (text_box.left + text_box.width > 79) text_box.left = static_cast<uint8_t>(79 - text_box.width);
+    text_background(1);
+    text_color(15);
+    draw_box();
+    menu.menu_command = Stay;
+    repaint_suppressed = false;
+    while (menu.menu_command == Stay) menu_step(menu.current_item);
+}
