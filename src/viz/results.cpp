@@ -1,5 +1,8 @@
 // The "Resultados" panel: the values of the current instant in small sunken
 // boxes, in a motion view and a period view.
+#include <cstring>
+
+#include "entry/format.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -89,6 +92,22 @@ void draw_view(const ResultRow (&rows)[N]) {
 }
 
 }  // namespace
+
+void format_value(long double value, unsigned width, unsigned decimals, int slot) {
+    // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
+    if (value == 0) value = 0;
+    const DecimalText t = format_decimal(value, width, decimals);
+    std::memcpy(run.text_buf, t.text, t.length);
+    run.text_buf[t.length] = '\0';
+
+    struct Slot {
+        int dx, dy;
+    };
+    static constexpr Slot slots[10] = {{0, 0},    {49, 16},  {49, 105}, {0, 0},    {49, 67},
+                                       {263, 67}, {164, 67}, {49, 116}, {263, 116}, {164, 116}};
+    if (slot < 1 || slot > 9 || slot == 3) return;
+    out_text_xy(run.origin_x + slots[slot].dx, run.origin_y + slots[slot].dy, run.text_buf);
+}
 
 void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
     bar(run.origin_x + dx1, run.origin_y + dy1, run.origin_x + dx2, run.origin_y + dy2);
