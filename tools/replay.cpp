@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/screenshot.h"
 #include "shell/shell.h"
@@ -13,14 +15,31 @@ namespace {
 
 std::string out_dir = ".";
 std::string tones_path;
+FILE* texts_file = nullptr;
 
 void usage() {
-    std::fprintf(stderr, "usage: quirto-replay [--out DIR] [--tones FILE] [--graphics-fails] WORD...\n");
+    std::fprintf(stderr, "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--graphics-fails] WORD...\n");
 }
 
 void on_shot(const std::string& name) {
     if (!write_screenshot(out_dir + "/" + name))
         std::fprintf(stderr, "quirto-replay: cannot write shot %s in %s\n", name.c_str(), out_dir.c_str());
+}
+
+// One line per graphics text: where, in which style and colour, and what.
+void on_text(int x, int y, std::string_view utf8) {
+    std::fprintf(texts_file, "%d %d %d %d %d %d %d %d \"", x, y, graphics.font, graphics.direction,
+                 graphics.size, graphics.h_justify, graphics.v_justify, graphics.color);
+    for (char c : utf8) {
+        if (c == '"' || c == '\\') std::fputc('\\', texts_file);
+        std::fputc(c, texts_file);
+    }
+    std::fputs("\"\n", texts_file);
+}
+
+void finish_files() {
+    if (texts_file) std::fclose(texts_file);
+    texts_file = nullptr;
 }
 
 void write_tones() {
@@ -38,6 +57,7 @@ void write_tones() {
 
 [[noreturn]] void replay_exit(int status) {
     write_tones();
+    finish_files();
     std::printf("exit status %d\n", status);
     std::fflush(stdout);
     std::exit(status);
@@ -45,6 +65,7 @@ void write_tones() {
 
 [[noreturn]] void replay_script_end(bool time_limit) {
     write_tones();
+    finish_files();
     std::printf(time_limit ? "time limit reached at %llu ms\n" : "script ended at %llu ms\n",
                 static_cast<unsigned long long>(headless.now_ms));
     std::fflush(stdout);
@@ -60,6 +81,13 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if ((a == "--out" || a == "--tones") && i + 1 < argc) {
             (a == "--out" ? out_dir : tones_path) = argv[++i];
+        } else if (a == "--texts" && i + 1 < argc) {
+            const char* path = argv[++i];
+            texts_file = std::fopen(path, "w");
+            if (!texts_file) {
+                std::fprintf(stderr, "quirto-replay: cannot write %s\n", path);
+                return 2;
+            }
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
@@ -84,5 +112,6 @@ int main(int argc, char** argv) {
     headless.on_shot = on_shot;
     headless.on_exit = replay_exit;
     headless.on_script_end = replay_script_end;
+    if (texts_file) text_observer = on_text;
     program_main();
 }

@@ -7,8 +7,6 @@
 void edit_motion_values() {}
 void edit_time_options() {}
 void edit_display_options() {}
-void start_graphics() {}
-void run_visualization() {}
 bool check_parameters() { return true; }
 void show_error_list() {}
 bool time_scale_fits() { return true; }

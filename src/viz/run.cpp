@@ -1,0 +1,210 @@
+#include <cmath>
+
+#include "model/model.h"
+#include "params/params.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "viz/viz.h"
+#include "viz/viz_internal.h"
+
+RunState run;
+
+namespace {
+
+constexpr int results_x = 321, results_y = 2;
+constexpr int code_plus = '+', code_minus = '-';
+
+enum class Next { LoopTop, Step, PauseLoop, ManualWait, End };
+
+// Points of one sweep: 64-bit, so any ratio of time scale to time step the
+// checks allow ends its sweep (2e9 points at the extremes).
+int64_t points_per_page;
+
+void advance_time() {
+    ++run.page_step;
+    run.motion.time += params.time_step;
+    run.page_elapsed += params.time_step;
+}
+
+// Faster or slower by 5 ms; false when already at the limit.
+bool faster() {
+    if (!(params.frame_delay_ms > 0)) return false;
+    params.frame_delay_ms = std::fmax(params.frame_delay_ms - 5, 0.0L);
+    speed_click();
+    return true;
+}
+
+bool slower() {
+    if (!(params.frame_delay_ms < 495)) return false;
+    params.frame_delay_ms = std::fmin(params.frame_delay_ms + 5, 495.0L);
+    speed_click();
+    return true;
+}
+
+void show_help() {
+    run.origin_x = results_x;
+    run.origin_y = results_y;
+    show_graphics_help();
+    draw_results_panel();
+}
+
+void toggle_view() {
+    run.show_period_values = !run.show_period_values;
+    draw_results_panel();
+}
+
+void draw_layout() {
+    draw_animation_panel();
+    draw_results_panel();
+    draw_spring_and_body();
+
+    draw_panel(2, 183, 636, 295, 7);
+    set_text_justify(justify_centre, justify_vcentre);
+    set_text_style(font_stroked, 0, 5);
+    const char* title = params.friction == 0 ? "Gráficos do Movimento Harmônico Simples"
+                                             : "Gráficos do Movimento Harmônico Amortecido";
+    set_color(9);
+    out_text_xy(321, 192, title);
+    set_color(1);
+    out_text_xy(320, 192, title);
+
+    draw_graph_titles();
+    draw_graph_frames();
+}
+
+Next loop_top() {
+    draw_mode_indicator();
+    if (run.page_restart_pending) {
+        // The new sweep starts with the instant that ended the old one.
+        run.page_elapsed = 0;
+        run.page_step = 1;
+        ++run.page_number;
+        run.page_restart_pending = false;
+    }
+    return Next::Step;
+}
+
+Next step() {
+    if (!run.plot_new_point) {
+        --run.page_step;
+        run.motion.time -= params.time_step;
+        run.page_elapsed -= params.time_step;
+    }
+    evaluate_motion(run.constants, run.motion);
+    host_count_instant();
+    draw_spring_and_body();
+    update_results();
+    draw_graph_labels(run.page_number);
+    advance_graph_points(run.motion, run.constants, run.page_elapsed, run.page_step);
+    if (run.plot_new_point) {
+        plot_graph_points(run.page_step);
+        if (run.page_step >= points_per_page) {
+            mark_sweep_end();
+            if (params.display_mode == Manual) read_key();  // consumed, even Esc
+            draw_graph_frames();
+            run.page_restart_pending = true;
+            return Next::LoopTop;
+        }
+    }
+    advance_time();
+    delay_ms(static_cast<long>(std::trunc(params.frame_delay_ms)));
+    if (params.display_mode == Manual) return Next::ManualWait;
+    return key_pressed() ? Next::PauseLoop : Next::Step;
+}
+
+Next pause_loop() {
+    for (;;) {
+        draw_speed_indicator();
+        const int code = read_key();
+        switch (code) {
+        case code_plus: faster(); continue;
+        case code_minus: slower(); continue;
+        case key::esc: return Next::End;
+        case 0: break;
+        default: return Next::LoopTop;  // any character resumes
+        }
+        switch (read_key()) {
+        case key::f1: show_help(); return Next::LoopTop;
+        case key::f2:
+            params.display_mode = params.display_mode == Auto ? Manual : Auto;
+            draw_mode_indicator();
+            return Next::ManualWait;
+        case key::f3: toggle_view(); return Next::LoopTop;
+        default: return Next::End;  // any other function or cursor key
+        }
+    }
+}
+
+Next manual_wait() {
+    for (;;) {
+        const int code = read_key();
+        switch (code) {
+        case key::enter:
+            params.display_mode = Manual;
+            run.plot_new_point = true;
+            return Next::LoopTop;
+        case code_plus:
+        case code_minus:
+            if (code == code_plus ? faster() : slower()) {
+                params.display_mode = Auto;
+                run.plot_new_point = true;
+            }
+            return Next::PauseLoop;
+        case key::esc: return Next::End;
+        case 0: break;
+        default: continue;  // ignored
+        }
+        switch (read_key()) {
+        case key::f1:
+            show_help();
+            params.display_mode = Manual;
+            run.plot_new_point = false;
+            return Next::LoopTop;
+        case key::f2:
+            params.display_mode = Auto;
+            run.plot_new_point = true;
+            return Next::LoopTop;
+        case key::f3:
+            toggle_view();
+            params.display_mode = Manual;
+            run.plot_new_point = false;
+            return Next::LoopTop;
+        default: continue;  // other extended keys are ignored here
+        }
+    }
+}
+
+}  // namespace
+
+void run_visualization() {
+    run.motion = MotionState{};
+    run.motion.time = params.start_time;
+    run.page_step = 1;
+    run.page_number = 1;
+    run.page_elapsed = 0;
+    run.page_restart_pending = false;
+    run.show_period_values = false;
+    run.plot_new_point = true;
+    points_per_page = static_cast<int64_t>(std::nearbyint(200 * params.time_scale / params.time_step)) + 1;
+
+    compute_constants(run.constants);
+    // Only the position is needed for the first picture of the spring.
+    evaluate_motion(run.constants, run.motion);
+
+    draw_layout();
+    draw_start_prompt();
+    read_key();  // any key starts; a function key's scan code is read next
+    draw_control_strip();
+
+    Next next = Next::LoopTop;
+    while (next != Next::End) {
+        switch (next) {
+        case Next::LoopTop: next = loop_top(); break;
+        case Next::Step: next = step(); break;
+        case Next::PauseLoop: next = pause_loop(); break;
+        case Next::ManualWait: next = manual_wait(); break;
+        case Next::End: break;
+        }
+    }
+}
