@@ -1,0 +1,179 @@
+// The page side of the browser host (built into quirto.js before the
+// program): keyboard, timers, tones and the frame loop that puts the
+// program's screen on the canvas. The C++ side is src/platform/host_web.cpp.
+(function () {
+  'use strict';
+  var q = {
+    frames: 0,          // frames put on the canvas
+    first_frame_ms: 0,  // page time of the first one
+    tone_log: [],       // [page ms, Hz] per tone started, [page ms, 0] per stop
+    ended_status: null,
+  };
+  Module.quirto = q;
+
+  // The text cursor blinks as a PC's does, about twice a second.
+  var blink_ms = 266;
+
+  var canvas = document.getElementById('screen');
+  var ctx = canvas ? canvas.getContext('2d', { alpha: false }) : null;
+  var hint = document.getElementById('hint');
+  var status = document.getElementById('status');
+  var image = null;
+  var ready = false;
+  var early_keys = [];  // typed before the program started
+
+  // --- waits -------------------------------------------------------------
+  // A message to ourselves runs as soon as the events already queued are
+  // handled; unlike a chain of timers it is not held back to 4 ms steps.
+  var channel = new MessageChannel();
+  var yielded = [];
+  channel.port1.onmessage = function () {
+    var wake = yielded.shift();
+    if (wake) wake();
+  };
+  function soon(wake) {
+    yielded.push(wake);
+    channel.port2.postMessage(0);
+  }
+  q.sleep = function (ms, wake) {
+    if (ms > 0) setTimeout(wake, ms); else soon(wake);
+  };
+  var key_waiter = null;
+  q.wait_key = function (wake) { key_waiter = wake; };
+  function key_arrived() {
+    var wake = key_waiter;
+    key_waiter = null;
+    if (wake) soon(wake);  // the program goes on after this event is handled
+  }
+
+  // --- keys --------------------------------------------------------------
+  var named = {
+    Enter: [13], Escape: [27], Backspace: [8],
+    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F5: [0, 63],
+    F6: [0, 64], F7: [0, 65], F8: [0, 66], F9: [0, 67], F10: [0, 68],
+    Home: [0, 71], ArrowUp: [0, 72], PageUp: [0, 73], ArrowLeft: [0, 75],
+    ArrowRight: [0, 77], End: [0, 79], ArrowDown: [0, 80], PageDown: [0, 81],
+    Insert: [0, 82], Delete: [0, 83],
+  };
+  // Hands a key to the program; false when the program has no use for it,
+  // so the browser keeps its own action for it.
+  function deliver(e) {
+    var codes = e.key === 'Tab' ? (e.shiftKey ? [0, 15] : [9]) : named[e.key];
+    if (codes) {
+      for (var i = 0; i < codes.length; ++i) Module._web_push_key(codes[i]);
+      return true;
+    }
+    // A character as the layout produced it; one code point, so "+" and ","
+    // come from wherever the keyboard has them, keypad included.
+    var chars = Array.from(e.key);
+    if (chars.length !== 1) return false;
+    return Module._web_push_char(chars[0].codePointAt(0)) !== 0;
+  }
+  function wanted(e) {
+    if (e.isComposing || e.metaKey) return false;
+    // Ctrl or Alt alone make browser shortcuts; both together are AltGr.
+    if (e.ctrlKey !== e.altKey) return false;
+    return true;
+  }
+  window.addEventListener('keydown', function (e) {
+    if (!wanted(e)) return;
+    start_audio();
+    if (hint) { hint.hidden = true; hint = null; }
+    if (q.ended_status !== null) return;
+    if (!ready) {
+      if (e.key === 'Tab' || named[e.key] || Array.from(e.key).length === 1) {
+        early_keys.push({ key: e.key, shiftKey: e.shiftKey });
+        e.preventDefault();
+      }
+      return;
+    }
+    if (deliver(e)) {
+      e.preventDefault();
+      key_arrived();
+    }
+  });
+
+  // --- tones -------------------------------------------------------------
+  // Browsers start audio only after a user gesture: the first key (or
+  // click) starts it; until then, and where it cannot start, tones are
+  // silent and every delay keeps its length.
+  var audio = null, gain = null, osc = null;
+  function start_audio() {
+    try {
+      if (!audio) {
+        var Ctx = window.AudioContext || window.webkitAudioContext;
+        if (!Ctx) return;
+        audio = new Ctx({ latencyHint: 'interactive' });
+        gain = audio.createGain();
+        gain.gain.value = 0.08;
+        gain.connect(audio.destination);
+      }
+      if (audio.state === 'suspended') audio.resume().catch(function () {});
+    } catch (err) {
+      audio = null;
+    }
+  }
+  window.addEventListener('pointerdown', start_audio);
+  function log_tone(hz) {
+    if (q.tone_log.length >= 1000) q.tone_log.shift();
+    q.tone_log.push([performance.now(), hz]);
+  }
+  q.sound = function (hz) {
+    log_tone(hz);
+    if (!audio || audio.state !== 'running') return;
+    try {
+      if (!osc) {
+        osc = audio.createOscillator();
+        osc.type = 'square';
+        osc.connect(gain);
+        osc.frequency.value = hz;
+        osc.start();
+      } else {
+        osc.frequency.setValueAtTime(hz, audio.currentTime);
+      }
+    } catch (err) {
+      osc = null;
+    }
+  };
+  q.no_sound = function () {
+    log_tone(0);
+    if (!osc) return;
+    try { osc.stop(); osc.disconnect(); } catch (err) {}
+    osc = null;
+  };
+
+  // --- screen ------------------------------------------------------------
+  q.can_draw = function () { return !!ctx; };
+  function present(t) {
+    if (ready && ctx) {
+      var h = Module._web_render(Math.floor(t / blink_ms) % 2 === 0 ? 1 : 0);
+      if (h) {
+        if (canvas.height !== h) canvas.height = h;
+        if (!image || image.height !== h) image = ctx.createImageData(canvas.width, h);
+        var at = Module._web_frame();
+        image.data.set(HEAPU8.subarray(at, at + canvas.width * h * 4));
+        ctx.putImageData(image, 0, 0);
+        ++q.frames;
+        if (!q.first_frame_ms) q.first_frame_ms = performance.now();
+      }
+    }
+    requestAnimationFrame(present);
+  }
+  requestAnimationFrame(present);
+
+  q.ended = function (code) {
+    q.ended_status = code;
+    if (status) status.textContent = 'O programa terminou. Recarregue a página para recomeçar.';
+  };
+  q.idle = function () { return ready && Module._web_idle() !== 0; };
+  q.instants = function () { return ready ? Module._web_instants() : 0; };
+
+  Module.onRuntimeInitialized = function () {
+    ready = true;
+    for (var i = 0; i < early_keys.length; ++i) deliver(early_keys[i]);
+    early_keys = [];
+  };
+  Module.onAbort = function () {
+    if (status) status.textContent = 'O programa parou com um erro.';
+  };
+})();

@@ -1,0 +1,60 @@
+# The browser build (emscripten): the program with the web host, linked into
+# site/quirto.js + site/quirto.wasm beside the page. Included by the
+# top-level CMakeLists.txt when the toolchain is emscripten.
+
+# Debian's emscripten runs Node.js at link time (its JavaScript optimiser
+# needs acorn, which Debian keeps in its shared module folder), and Node 18
+# and later need fetch turned off for the scripts emscripten runs. Both are
+# set here for the link step, so nobody has to export anything.
+set(QUIRTO_NODE_PATH /usr/share/nodejs CACHE PATH "Folder with the Node.js modules emscripten needs (acorn)")
+find_program(QUIRTO_NODE NAMES node nodejs REQUIRED)
+execute_process(COMMAND ${QUIRTO_NODE} --version OUTPUT_VARIABLE quirto_node_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX MATCH "^v([0-9]+)" _ "${quirto_node_version}")
+set(quirto_node_js "'${QUIRTO_NODE}'")
+if(CMAKE_MATCH_1 GREATER_EQUAL 18)
+  string(APPEND quirto_node_js ", '--no-experimental-fetch'")
+endif()
+
+set(quirto_em_config_in "${EMSCRIPTEN_ROOT_PATH}/.emscripten")
+if(DEFINED ENV{EM_CONFIG})
+  set(quirto_em_config_in "$ENV{EM_CONFIG}")
+endif()
+file(READ "${quirto_em_config_in}" quirto_em_config)
+string(REGEX REPLACE "(^|\n)NODE_JS *=[^\n]*" "\\1NODE_JS = [${quirto_node_js}]" quirto_em_config
+       "${quirto_em_config}")
+file(WRITE ${CMAKE_BINARY_DIR}/emscripten.cfg "${quirto_em_config}")
+set(quirto_em_env ${CMAKE_COMMAND} -E env "NODE_PATH=${QUIRTO_NODE_PATH}"
+    "EM_CONFIG=${CMAKE_BINARY_DIR}/emscripten.cfg")
+
+set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(quirto_web_js ${CMAKE_SOURCE_DIR}/web/host.js)
+
+add_executable(quirto_web src/platform/host_web.cpp)
+target_link_libraries(quirto_web PRIVATE quirto_core)
+set_target_properties(quirto_web PROPERTIES
+  OUTPUT_NAME quirto
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${QUIRTO_SITE_DIR}
+  CXX_LINKER_LAUNCHER "${quirto_em_env}"
+  LINK_DEPENDS ${quirto_web_js})
+# The waits of the host hand control back to the browser (ASYNCIFY); the
+# stack they save is deep enough for the program's deepest wait.
+target_link_options(quirto_web PRIVATE
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['web_wait_key','web_sleep','web_halt']"
+  -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  "SHELL:--pre-js ${quirto_web_js}")
+
+# The page itself.
+set(quirto_page_files index.html style.css)
+set(quirto_page_outputs)
+foreach(f ${quirto_page_files})
+  add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} ${QUIRTO_SITE_DIR}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
+  list(APPEND quirto_page_outputs ${QUIRTO_SITE_DIR}/${f})
+endforeach()
+add_custom_target(quirto_web_page ALL DEPENDS ${quirto_page_outputs})
