@@ -27,6 +27,12 @@ constexpr long double pi_ld = 3.141592653589793238462643383279502884L;
 void set_default_parameters();
 
 // Pre-run checks.
+// The largest friction that keeps the motion underdamped:
+// 2*sqrt(k*m) - 0.00001, with a product k*m below 0 taken as 0.
+long double friction_maximum();
+// Simulated seconds across one sweep of the graphs, 200 * time_scale to five
+// decimals, as the last time_scale_fits found it.
+extern long double sweep_span;
 bool check_parameters();
 void show_error_list();
 bool time_scale_fits();

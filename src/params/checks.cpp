@@ -1,0 +1,171 @@
+// The checks made between "Visualizar" and the graphics screen: the range of
+// every parameter, the fit of the time scale to the time step, and the notice
+// shown when the graphics screen cannot be started.
+#include <cmath>
+
+#include "entry/format.h"
+#include "params/params.h"
+#include "platform/console.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+long double sweep_span;
+
+namespace {
+
+void write_at(int column, int row, const char* utf8) {
+    goto_xy(column, row);
+    write_text(utf8);
+}
+
+// A red message box with the title " ATENÇÃO ", over a freshly drawn frame.
+void draw_notice_box(int left, int top, int width, int height) {
+    redraw_frame();
+    show_press_any_key();
+    text_box.left = static_cast<uint8_t>(left);
+    text_box.top = static_cast<uint8_t>(top);
+    text_box.width = static_cast<uint8_t>(width);
+    text_box.height = static_cast<uint8_t>(height);
+    text_background(4);
+    text_color(14);
+    draw_box();
+    text_background(7);
+    text_color(1);
+    write_at(35, top, " ATENÇÃO ");
+    text_background(4);
+    text_color(14);
+}
+
+// Tone, then one key code: of an extended key the scan code is left for the
+// menu that reopens.
+void sound_and_wait() {
+    park_cursor();
+    sound(1000);
+    delay_ms(100);
+    no_sound();
+    last_key = static_cast<uint8_t>(read_key());
+}
+
+// Rounds to a 40-bit significand, to nearest with ties away from zero.
+long double round_to_40_bits(long double x) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    int e = 0;
+    const long double f = std::frexp(x, &e);             // 0.5 <= |f| < 1
+    const long double scaled = std::ldexp(f, 40);         // 40 integer bits, exact
+    return std::ldexp(std::round(scaled), e - 40);        // round(): halves away from zero
+}
+
+}  // namespace
+
+long double friction_maximum() {
+    long double product = params.spring_constant * params.mass;
+    if (!(product > 0)) product = 0;
+    return 2 * std::sqrt(product) - 0.00001L;
+}
+
+bool check_parameters() {
+    const SimulationParameters& p = params;
+    if (!(p.amplitude <= 100)) return false;
+    if (!(p.amplitude >= -100)) return false;
+    if (!(p.phase_degrees <= 360)) return false;
+    if (!(p.phase_degrees >= -360)) return false;
+    if (!(p.spring_constant <= 1000)) return false;
+    if (!(p.spring_constant > 0)) return false;
+    if (!(p.mass <= 100)) return false;
+    if (!(p.mass > 0)) return false;
+    if (!(p.friction >= 0)) return false;
+    if (!(p.friction <= friction_maximum())) return false;
+    if (!(p.time_step > 0)) return false;
+    if (!(p.time_step <= 0.09999L)) return false;
+    if (!(p.start_time >= 0)) return false;
+    if (!(p.start_time <= 99999.99999L)) return false;
+    if (!(p.time_scale > 0)) return false;
+    if (!(p.time_scale <= 100)) return false;
+    return true;
+}
+
+void show_error_list() {
+    draw_notice_box(7, 6, 65, 12);
+    write_at(10, 8, "Erro(s) encontrado(s):");
+
+    const SimulationParameters& p = params;
+    const char* lines[8];
+    int count = 0;
+    if (p.amplitude > 100) lines[count++] = "Amplitude maior que o seu valor máximo.";
+    else if (p.amplitude < -100) lines[count++] = "Amplitude menor que o seu valor mínimo.";
+
+    if (p.phase_degrees > 360) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
+    else if (p.phase_degrees < -360) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
+
+    if (p.spring_constant < 0) lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
+    else if (p.spring_constant == 0) lines[count++] = "Constante Elástica da Mola = 0.";
+    else if (p.spring_constant > 1000) lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
+
+    if (p.mass < 0) lines[count++] = "Massa do Corpo menor que o seu valor mínimo.";
+    else if (p.mass == 0) lines[count++] = "Massa do Corpo = 0.";
+    else if (p.mass > 100) lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
+
+    if (p.friction < 0) lines[count++] = "Coeficiente de Atrito menor que o seu valor mínimo.";
+    else if (p.friction > friction_maximum()) lines[count++] = "Coeficiente de Atrito maior que o seu valor máximo.";
+
+    if (p.time_step == 0) lines[count++] = "Intervalo de Tempo = 0.";
+    else if (p.time_step > 0.09999L) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
+    else if (p.time_step < 0.00001L) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
+
+    if (p.start_time < 0) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
+    else if (p.start_time > 99999.99999L) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
+
+    if (p.time_scale < 0) lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
+    else if (p.time_scale == 0) lines[count++] = "Escala do Tempo = 0";
+    else if (p.time_scale > 100) lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
+
+    for (int i = 0; i < count; ++i) write_at(12, 9 + i, lines[i]);
+    sound_and_wait();
+    show_menu_keys();
+}
+
+bool time_scale_fits() {
+    long double s = params.time_scale * 200;
+    const long double whole = std::trunc(s);
+    s = whole + std::nearbyint((s - whole) * 100000) / 100000;
+    sweep_span = s;
+    const long double steps = s / params.time_step;
+    return steps - std::trunc(steps) == 0;
+}
+
+void correct_time_scale() {
+    draw_notice_box(8, 10, 64, 5);
+    write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
+    set_window(51, 12, 78, 12);
+
+    long double n = std::nearbyint(params.time_scale * 200 / params.time_step);
+    // A sweep shorter than half a step would round to no step at all: keep
+    // one step per sweep so that the time scale never becomes 0.
+    if (n < 1) n = 1;
+    long double corrected = round_to_40_bits(n * params.time_step / 200);
+    // Rounding up must not carry the scale past its maximum, which the next
+    // check would refuse: take the whole count of steps just below instead.
+    if (corrected > 100 && n > 1) corrected = round_to_40_bits((n - 1) * params.time_step / 200);
+    params.time_scale = corrected;
+
+    const DecimalText shown = format_decimal(corrected, 12, 5);
+    char text[decimal_text_capacity + 1];
+    int len = 0;
+    for (int i = 0; i < shown.length; ++i)
+        if (shown.text[i] != ' ') text[len++] = shown.text[i];
+    text[len] = '\0';
+    goto_xy(1, 1);
+    write_text(text);
+    write_text(" s/pixel");
+
+    set_window(1, 1, 80, 25);
+    sound_and_wait();
+    show_menu_keys();
+}
+
+void show_graphics_failure() {
+    draw_notice_box(12, 9, 55, 7);
+    write_at(18, 11, "Erro encontrado ao inicializar o gráfico!");
+    write_at(18, 13, "Abandonando o programa . . .");
+    sound_and_wait();
+}
