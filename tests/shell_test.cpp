@@ -316,7 +316,8 @@ TEST(ShellMenus, Navigation) {
         {"Right Right", 3, 1},
         {"Left Right", 1, 1},         // from "Ajuda" round to "Dados"
         {"Down Left", 3, 1},          // from "Dados" round to "Ajuda"
-        {"Down Right Left", 1, 1},    // a neighbouring menu opens on item 1
+        {"Down Right", 2, 1},         // a neighbouring menu opens on item 1
+        {"Down Right Left", 1, 1},
         {"Right Down Right Left", 2, 1},
         {"Left Down", 3, 1},          // "Ajuda" has one item
         {"Left Up", 3, 1},
