@@ -1,0 +1,404 @@
+#!/usr/bin/env python3
+"""Generates the embedded glyph data of Quirto from Debian's font packages.
+
+Reads the 8x16 and 8x8 console fonts (PSF1/PSF2 with a Unicode table), GNU
+Unifont for the 8x16 glyphs the console font lacks, and the Hershey simplex
+sans (JHF) for the stroked font, and writes one C++ source with the tables
+that fonts/font_data.h declares, indexed by code page 860 byte.
+
+Usage: gen_fonts.py --cp860 src/platform/cp860.cpp --out font_data.cpp
+         [--vga16 F] [--vga8 F] [--unifont F] [--hershey F]
+"""
+
+import argparse
+import gzip
+import re
+import sys
+import unicodedata
+
+PEN_UP = -32768  # marker between strokes in the point table
+FINE = 10  # stored coordinates are tenths of a font unit
+
+
+def fail(msg):
+    sys.stderr.write("gen_fonts.py: error: " + msg + "\n")
+    sys.exit(1)
+
+
+def read_cp860_table(path):
+    """The 256 code points of cp860.cpp's table, so that the fonts and the
+    program's conversions can never disagree."""
+    try:
+        src = open(path, encoding="utf-8").read()
+    except OSError as e:
+        fail("cannot read %s: %s" % (path, e))
+    m = re.search(r"cp860_table\[256\]\s*=\s*\{(.*?)\};", src, re.S)
+    if not m:
+        fail("no cp860_table[256] in " + path)
+    codes = [int(h, 16) for h in re.findall(r"0x([0-9A-Fa-f]+)", m.group(1))]
+    if len(codes) != 256:
+        fail("cp860_table in %s has %d entries, not 256" % (path, len(codes)))
+    return codes
+
+
+def open_maybe_gz(path):
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        fail("cannot read %s: %s" % (path, e))
+    if data[:2] == b"\x1f\x8b":
+        data = gzip.decompress(data)
+    return data
+
+
+def read_psf(path):
+    """Returns (width, height, {code point: glyph rows as ints})."""
+    data = open_maybe_gz(path)
+    glyphs = []
+    table = {}
+    if data[:2] == b"\x36\x04":
+        mode, height = data[2], data[3]
+        width = 8
+        count = 512 if mode & 0x01 else 256
+        stride = height
+        off = 4
+        for i in range(count):
+            glyphs.append(data[off + i * stride: off + (i + 1) * stride])
+        off += count * stride
+        if not mode & 0x06:
+            fail(path + " has no Unicode table")
+        for i in range(count):
+            in_seq = False
+            while True:
+                if off + 2 > len(data):
+                    fail(path + ": truncated Unicode table")
+                u = data[off] | data[off + 1] << 8
+                off += 2
+                if u == 0xFFFF:
+                    break
+                if u == 0xFFFE:
+                    in_seq = True
+                if not in_seq:
+                    table.setdefault(u, i)
+    elif data[:4] == b"\x72\xb5\x4a\x86":
+        hdr = [int.from_bytes(data[4 + 4 * k: 8 + 4 * k], "little") for k in range(7)]
+        _version, headersize, flags, count, stride, height, width = hdr
+        off = headersize
+        for i in range(count):
+            glyphs.append(data[off + i * stride: off + (i + 1) * stride])
+        off += count * stride
+        if not flags & 0x01:
+            fail(path + " has no Unicode table")
+        for i in range(count):
+            end = data.index(b"\xff", off)
+            entry = data[off:end]
+            off = end + 1
+            single = entry.split(b"\xfe")[0].decode("utf-8")
+            for ch in single:
+                table.setdefault(ord(ch), i)
+    else:
+        fail(path + " is not a PSF font")
+    if width != 8:
+        fail("%s: glyphs are %d pixels wide, not 8" % (path, width))
+    return width, height, {u: list(glyphs[i][:height]) for u, i in table.items()}
+
+
+def read_unifont(path, wanted):
+    """8-pixel-wide 16-row glyphs of the wanted code points."""
+    out = {}
+    try:
+        f = open(path, encoding="ascii")
+    except OSError as e:
+        fail("cannot read %s: %s" % (path, e))
+    with f:
+        for line in f:
+            cp, _, bits = line.strip().partition(":")
+            if not cp:
+                continue
+            u = int(cp, 16)
+            if u in wanted and len(bits) == 32:
+                out[u] = [int(bits[k:k + 2], 16) for k in range(0, 32, 2)]
+    return out
+
+
+# --- the stroked font ------------------------------------------------------
+
+def read_jhf(path):
+    """Glyphs of a Hershey JHF file in file order: (left, right, strokes),
+    coordinates in font units relative to the glyph's centre, y downward."""
+    try:
+        text = open(path, encoding="ascii").read()
+    except OSError as e:
+        fail("cannot read %s: %s" % (path, e))
+    glyphs = []
+    pos = 0
+    n = len(text)
+    while pos < n:
+        while pos < n and text[pos] in "\r\n":
+            pos += 1
+        if pos >= n:
+            break
+        header = text[pos:pos + 8]
+        pos += 8
+        try:
+            count = int(header[5:8])
+        except ValueError:
+            fail("%s: bad glyph header %r" % (path, header))
+        chars = []
+        while len(chars) < 2 * count and pos < n:
+            if text[pos] not in "\r\n":  # long glyphs wrap onto more lines
+                chars.append(text[pos])
+            pos += 1
+        if len(chars) < 2 * count:
+            fail(path + ": truncated glyph")
+        left, right = ord(chars[0]) - 82, ord(chars[1]) - 82
+        strokes, cur = [], []
+        for k in range(1, count):
+            a, b = chars[2 * k], chars[2 * k + 1]
+            if a == " " and b == "R":
+                if cur:
+                    strokes.append(cur)
+                cur = []
+            else:
+                cur.append((ord(a) - 82, ord(b) - 82))
+        if cur:
+            strokes.append(cur)
+        glyphs.append((left, right, strokes))
+    return glyphs
+
+
+# Vertical landmarks of the simplex sans, in font units (y downward).
+CAP_TOP, X_TOP, BASELINE = -12, -5, 9
+CAPITAL_WIDTH = 0.8
+# The box-drawing bar spans the two arrowheads that the help window's key
+# line draws over its ends, above and below the letters.
+BAR_TOP, BAR_BOTTOM = -21, 19.5
+
+# Accent strokes around x = 0 with their bottom at y = 0; they are moved
+# above the letter.  Capitals get flatter ones so that they stay low.
+ACCENTS = {
+    "acute": ([[(-1.5, 0), (2, -4)]], [[(-1.5, 0), (2, -3)]]),
+    "grave": ([[(1.5, 0), (-2, -4)]], [[(1.5, 0), (-2, -3)]]),
+    "circumflex": ([[(-4, 0), (0, -4), (4, 0)]], [[(-4, 0), (0, -3), (4, 0)]]),
+    "tilde": ([[(-4.5, -0.5), (-2.5, -2.5), (-1, -2.5), (1, -0.5), (2.5, -0.5), (4.5, -2.5)]],
+              [[(-4.5, -0.5), (-2.5, -2.5), (-1, -2.5), (1, -0.5), (2.5, -0.5), (4.5, -2.5)]]),
+    "diaeresis": ([[(-3, -1), (-3, -2)], [(3, -1), (3, -2)]],
+                  [[(-3, -0.5), (-3, -1.5)], [(3, -0.5), (3, -1.5)]]),
+}
+COMBINING = {0x0301: "acute", 0x0300: "grave", 0x0302: "circumflex", 0x0303: "tilde",
+             0x0308: "diaeresis", 0x0327: "cedilla"}
+# Gap between a letter and its accent, and the accents' bottom rows.
+LOWER_ACCENT_BOTTOM = X_TOP - 3
+UPPER_ACCENT_BOTTOM = CAP_TOP - 2.5
+CEDILLA = [[(0, BASELINE), (0, BASELINE + 2), (2, BASELINE + 3), (2, BASELINE + 4.5),
+            (0.5, BASELINE + 5.5), (-1.5, BASELINE + 5.5)]]
+
+
+def ink_x(strokes):
+    xs = [x for s in strokes for x, _ in s]
+    return min(xs), max(xs)
+
+
+def compose(base, mark, upper):
+    left, right, strokes = base
+    lo, hi = ink_x(strokes)
+    cx = round((lo + hi)) / 2.0  # centre of the ink, on a half unit
+    if mark == "cedilla":
+        extra = [[(cx + x, y) for x, y in s] for s in CEDILLA]
+        return left, right, strokes + extra
+    if not upper:
+        # a dotless base for i and j: drop the strokes above the x-height
+        strokes = [s for s in strokes if max(y for _, y in s) >= X_TOP]
+    shape = ACCENTS[mark][1 if upper else 0]
+    bottom = UPPER_ACCENT_BOTTOM if upper else LOWER_ACCENT_BOTTOM
+    extra = [[(cx + x, bottom + y) for x, y in s] for s in shape]
+    return left, right, strokes + extra
+
+
+def condensed(glyph):
+    """The simplex capitals are broad next to its lower case; narrowing them
+    keeps words in capitals ("MANUAL") inside the small boxes drawn for them."""
+    left, right, strokes = glyph
+    cx = (left + right) / 2.0
+    f = lambda x: round(cx + (x - cx) * CAPITAL_WIDTH, 1)
+    return f(left), f(right), [[(f(x), y) for x, y in s] for s in strokes]
+
+
+def cap_high(glyph):
+    """The simplex slash runs from the top of the parentheses to the bottom
+    of the descenders; in units like "m/s" it would stick out of the small
+    boxes above the letters, so it is cut to the height of the capitals."""
+    left, right, strokes = glyph
+    if len(strokes) != 1 or len(strokes[0]) != 2:
+        fail("the slash is not one straight stroke")
+    (x1, y1), (x2, y2) = strokes[0]
+    at = lambda y: round(x1 + (x2 - x1) * (y - y1) / (y2 - y1), 1)
+    return left, right, [[(at(CAP_TOP), CAP_TOP), (at(BASELINE), BASELINE)]]
+
+
+def superscript(base):
+    """A small raised copy of a digit or letter, for the squared unit."""
+    _left, _right, strokes = base
+    top = CAP_TOP - 1
+    small = [[(x * 0.5, top + (y - CAP_TOP) * 0.5) for x, y in s] for s in strokes]
+    return -6, 6, small
+
+
+def stroked_glyphs(jhf, cp860):
+    """Stroked glyph of every code page 860 byte, or None."""
+    if len(jhf) < 95:
+        fail("the Hershey font has %d glyphs, fewer than the 95 of ASCII 32-126" % len(jhf))
+    by_char = {chr(32 + i): jhf[i] for i in range(95)}
+    for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
+        by_char[ch] = condensed(by_char[ch])
+    by_char["/"] = cap_high(by_char["/"])
+    out = [None] * 256
+    for b in range(256):
+        u = cp860[b]
+        ch = chr(u)
+        if 32 <= b <= 126:
+            out[b] = by_char[ch]
+            continue
+        decomp = unicodedata.decomposition(ch).split()
+        if len(decomp) == 2 and not decomp[0].startswith("<"):
+            base_ch, mark = chr(int(decomp[0], 16)), int(decomp[1], 16)
+            if base_ch in by_char and mark in COMBINING:
+                out[b] = compose(by_char[base_ch], COMBINING[mark], base_ch.isupper())
+                continue
+        if u == 0x00B2:
+            out[b] = superscript(by_char["2"])
+        elif u == 0x2502:
+            # a bar that the arrows of the help window's key line complete
+            out[b] = (-2.5, 2.5, [[(0, BAR_TOP), (0, BAR_BOTTOM)]])
+        elif u == 0x00A0:
+            out[b] = by_char[" "]
+    return out
+
+
+# --- output ----------------------------------------------------------------
+
+def fine(v):
+    f = round(v * FINE, 6)
+    if f != int(f):
+        fail("coordinate %r is not on a tenth of a unit" % v)
+    return int(f)
+
+
+def emit(out_path, text16, bitmap8, have8, stroked, cp860):
+    lines = []
+    w = lines.append
+    w("// Generated by fonts/gen_fonts.py from Debian's console fonts, GNU Unifont")
+    w("// and the Hershey simplex sans. Do not edit.")
+    w('#include "font_data.h"')
+    w("")
+    w("const uint8_t font_text_glyphs[256][16] = {")
+    for b in range(256):
+        w("    {%s},  // %02X U+%04X" % (", ".join("0x%02X" % r for r in text16[b]), b, cp860[b]))
+    w("};")
+    w("")
+    w("const uint8_t font_bitmap_glyphs[256][8] = {")
+    for b in range(256):
+        w("    {%s},  // %02X U+%04X%s" % (", ".join("0x%02X" % r for r in bitmap8[b]), b, cp860[b],
+                                          "" if have8[b] else " (not in the font)"))
+    w("};")
+    w("")
+    points = []
+    entries = []
+    for b in range(256):
+        g = stroked[b]
+        if g is None:
+            entries.append((0, 0, 0, 0, False))
+            continue
+        left, right, strokes = g
+        first = len(points)
+        for k, s in enumerate(strokes):
+            if k:
+                points.append((PEN_UP, PEN_UP))
+            for x, y in s:
+                points.append((fine(x), fine(y)))
+        for x, y in points[first:]:
+            if x != PEN_UP and not (-1000 <= x <= 1000 and -1000 <= y <= 1000):
+                fail("stroked glyph %02X out of range" % b)
+        entries.append((fine(left), fine(right), first, len(points) - first, True))
+    w("const StrokedGlyph font_stroked_glyphs[256] = {")
+    for b, (l, r, first, count, present) in enumerate(entries):
+        w("    {%d, %d, %d, %d, %s},  // %02X U+%04X" % (l, r, first, count,
+                                                     "true" if present else "false", b, cp860[b]))
+    w("};")
+    w("")
+    w("const int16_t font_stroke_points[%d][2] = {" % max(len(points), 1))
+    for k in range(0, len(points), 8):
+        w("    " + " ".join("{%d, %d}," % p for p in points[k:k + 8]))
+    w("};")
+    w("")
+    data = "\n".join(lines) + "\n"
+    try:
+        old = open(out_path, encoding="utf-8").read()
+    except OSError:
+        old = None
+    if old != data:
+        with open(out_path, "w", encoding="utf-8") as f:
+            f.write(data)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--cp860", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--vga16", default="/usr/share/consolefonts/Uni2-VGA16.psf.gz")
+    ap.add_argument("--vga8", default="/usr/share/consolefonts/Uni2-VGA8.psf.gz")
+    ap.add_argument("--unifont", default="/usr/share/unifont/unifont.hex")
+    ap.add_argument("--hershey", default="/usr/share/hershey-fonts/futural.jhf")
+    args = ap.parse_args()
+
+    cp860 = read_cp860_table(args.cp860)
+    blank_codes = {0x00, 0x20, 0xFF}
+
+    _, h16, vga16 = read_psf(args.vga16)
+    if h16 != 16:
+        fail("%s: glyphs are %d rows high, not 16" % (args.vga16, h16))
+    missing = {cp860[b] for b in range(256) if b not in blank_codes and cp860[b] not in vga16}
+    uni = read_unifont(args.unifont, missing) if missing else {}
+    text16 = []
+    lost = []
+    for b in range(256):
+        u = cp860[b]
+        if b in blank_codes:
+            text16.append([0] * 16)
+        elif u in vga16:
+            text16.append(vga16[u])
+        elif u in uni:
+            text16.append(uni[u])
+        else:
+            lost.append("%02X (U+%04X)" % (b, u))
+    if lost:
+        fail("no 8x16 glyph in %s or %s for code page 860 byte(s) %s"
+             % (args.vga16, args.unifont, ", ".join(lost)))
+
+    _, h8, vga8 = read_psf(args.vga8)
+    if h8 != 8:
+        fail("%s: glyphs are %d rows high, not 8" % (args.vga8, h8))
+    bitmap8, have8 = [], []
+    for b in range(256):
+        u = cp860[b]
+        if b in blank_codes:
+            bitmap8.append([0] * 8)
+            have8.append(True)
+        elif u in vga8:
+            bitmap8.append(vga8[u])
+            have8.append(True)
+        else:
+            bitmap8.append([0] * 8)
+            have8.append(False)
+    needed8 = [b for b in range(33, 127)] + [0xFD]  # printable ASCII and the squared sign
+    lost8 = ["%02X" % b for b in needed8 if not have8[b]]
+    if lost8:
+        fail("no 8x8 glyph in %s for byte(s) %s" % (args.vga8, ", ".join(lost8)))
+
+    stroked = stroked_glyphs(read_jhf(args.hershey), cp860)
+    emit(args.out, text16, bitmap8, have8, stroked, cp860)
+
+
+if __name__ == "__main__":
+    main()
