@@ -1,0 +1,699 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "params/params.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "shell/shell.h"
+#include "viz/viz.h"
+#include "viz/viz_internal.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// In-process runs: one visualization on the headless host, without the shell,
+// so that the run's own state can be read when its script ends.
+
+struct ScriptEnded {
+    bool time_limit;
+};
+[[noreturn]] void throw_script_end(bool time_limit) { throw ScriptEnded{time_limit}; }
+[[noreturn]] void throw_exit(int) { throw ScriptEnded{false}; }
+
+using Pixels = std::vector<uint8_t>;
+std::map<std::string, Pixels> shots;
+void keep_shot(const std::string& name) {
+    const uint8_t* p = &graphics.pixels[0][0];
+    shots[name].assign(p, p + sizeof graphics.pixels);
+}
+int px(const Pixels& s, int x, int y) { return s[static_cast<size_t>(y) * graphics_width + x]; }
+
+struct Text {
+    int x, y, font, direction, size, h_justify, v_justify, color;
+    std::string text;
+};
+std::vector<Text> texts;
+void keep_text(int x, int y, std::string_view s) {
+    texts.push_back({x, y, graphics.font, graphics.direction, graphics.size, graphics.h_justify,
+                     graphics.v_justify, graphics.color, std::string(s)});
+}
+
+std::vector<ScriptWord> script_of(const std::string& words) {
+    std::vector<ScriptWord> script;
+    std::string bad;
+    EXPECT_TRUE(parse_script(words_of(words), script, bad)) << bad;
+    return script;
+}
+
+void fresh_host(const std::string& words) {
+    headless_reset(script_of(words));
+    headless.on_script_end = throw_script_end;
+    headless.on_exit = throw_exit;
+    headless.on_shot = keep_shot;
+    headless.time_limit_ms = 50'000'000;
+    shots.clear();
+    texts.clear();
+    text_observer = keep_text;
+}
+
+struct VizEnd {
+    bool returned = false;    // the run ended by itself
+    bool time_limit = false;
+};
+
+// Runs one visualization with the script. Parameters start from the defaults
+// (then setup), or stay as the previous run left them.
+VizEnd run_viz(const std::string& words, const std::function<void()>& setup = nullptr,
+               bool keep_params = false) {
+    fresh_host(words);
+    if (!keep_params) set_default_parameters();
+    if (setup) setup();
+    graphics_failed = 0;
+    start_graphics();
+    VizEnd end;
+    try {
+        run_visualization();
+        end.returned = true;
+    } catch (const ScriptEnded& e) {
+        end.time_limit = e.time_limit;
+    }
+    text_observer = nullptr;
+    return end;
+}
+
+int clicks() {
+    int n = 0;
+    for (const ToneRecord& t : headless.tones) {
+        EXPECT_EQ(t.hz, 5000);
+        EXPECT_EQ(t.duration_ms, 1u);
+        ++n;
+    }
+    return n;
+}
+
+const Text* last_text_at(int x, int y) {
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+        if (it->x == x && it->y == y) return &*it;
+    return nullptr;
+}
+
+std::string repeat(const std::string& word, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += word + " ";
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TEST(VizPanels, PanelFaceHighlightShadeAndOutline) {
+    fresh_host("");
+    init_graphics();
+    draw_panel(10, 20, 30, 8, 4);
+    text_observer = nullptr;
+    // bounding box x-2 .. x+w+1, y-2 .. y+h+1
+    int x1 = 640, y1 = 480, x2 = -1, y2 = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (graphics.pixels[y][x]) {
+                x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+            }
+    EXPECT_EQ(x1, 8);
+    EXPECT_EQ(y1, 18);
+    EXPECT_EQ(x2, 41);
+    EXPECT_EQ(y2, 29);
+    struct { int x, y, colour; } cases[] = {
+        {25, 24, 4},                          // face
+        {10, 20, 15}, {39, 20, 15}, {10, 27, 15},  // white top and left edges
+        {40, 20, 8},  {40, 28, 8},  {10, 28, 8},   // dark right and bottom edges
+        {9, 19, 8},   {8, 18, 8},   {41, 29, 8},   // outline, two pixels at top left
+    };
+    for (auto c : cases) EXPECT_EQ(graphics.pixels[c.y][c.x], c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(graphics.color, 8);
+    EXPECT_EQ(graphics.fill_color, 4);
+}
+
+TEST(VizPanels, TileTheScreenWithoutGapsOrStrayPixels) {
+    VizEnd end = run_viz("shot:prompt Space shot:running wait:3000 Esc");
+    ASSERT_TRUE(end.returned);
+    EXPECT_EQ(graphics.clipped_pixels, 0);
+    EXPECT_EQ(graphics.unmapped_chars, 0);
+    const Pixels& s = shots.at("prompt");
+    long unpainted = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) unpainted += px(s, x, y) == 0;
+    EXPECT_EQ(unpainted, 0);
+    for (int x = 0; x < 640; ++x) {
+        EXPECT_EQ(px(s, x, 0), 8) << x;
+        EXPECT_EQ(px(s, x, 479), 8) << x;
+        EXPECT_EQ(px(s, x, 181), 8) << x;  // upper panels meet the graphs
+        EXPECT_EQ(px(s, x, 182), 8) << x;
+    }
+    for (int y = 0; y < 480; ++y) {
+        EXPECT_EQ(px(s, 0, y), 8) << y;
+        EXPECT_EQ(px(s, 639, y), 8) << y;
+    }
+    for (int y = 0; y < 181; ++y) {
+        EXPECT_EQ(px(s, 319, y), 8) << y;  // left and right panels
+        EXPECT_EQ(px(s, 320, y), 8) << y;
+    }
+    for (int x = 0; x < 320; ++x) {
+        EXPECT_EQ(px(s, x, 121), 8) << x;  // animation and control strip
+        EXPECT_EQ(px(s, x, 122), 8) << x;
+    }
+    // the strip is red while it waits for the first key, grey afterwards
+    EXPECT_EQ(px(s, 10, 175), 4);
+    EXPECT_EQ(px(shots.at("running"), 10, 175), 7);
+    // with the defaults the first displacement point is a dot around (68, 232)
+    for (int y = 231; y <= 233; ++y)
+        for (int x = 67; x <= 69; ++x) EXPECT_EQ(px(shots.at("running"), x, y), 14) << x << "," << y;
+}
+
+TEST(VizPanels, HelpWindowLeavesNoTraceOnTheResultsPanel) {
+    fresh_host("Enter Esc Down Down Esc");
+    set_default_parameters();
+    init_graphics();
+    run.show_period_values = false;
+    draw_results_panel();
+    Pixels before(&graphics.pixels[0][0], &graphics.pixels[0][0] + sizeof graphics.pixels);
+    show_graphics_help();
+    draw_results_panel();
+    text_observer = nullptr;
+    for (int y = 0; y < 183; ++y)
+        for (int x = 319; x < 640; ++x) ASSERT_EQ(graphics.pixels[y][x], px(before, x, y)) << x << "," << y;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
+    struct Case {
+        long double delay;
+        int percent;
+        long double delay_after;
+    } cases[] = {
+        {150, 70, 150}, {0, 100, 0}, {495, 1, 495}, {452.5L, 9, 452.5L},
+        {497.5L, 1, 495},  // a pause that would show 0 % is pulled back
+    };
+    const int cx = 2, cy = 123;
+    for (const Case& c : cases) {
+        fresh_host("");
+        set_default_parameters();
+        params.frame_delay_ms = c.delay;
+        init_graphics();
+        draw_control_strip();
+        text_observer = nullptr;
+        EXPECT_EQ(params.frame_delay_ms, c.delay_after);
+        // the knob spans cx+174+p .. cx+182+p inside the light grey track
+        int first = -1, last = -1;
+        for (int x = cx + 175; x <= cx + 282; ++x)
+            if (graphics.pixels[cy + 30][x] != 7) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        EXPECT_EQ(first, cx + 174 + c.percent) << static_cast<double>(c.delay);
+        EXPECT_EQ(last, cx + 182 + c.percent) << static_cast<double>(c.delay);
+        EXPECT_EQ(graphics.pixels[cy + 30][cx + 178 + c.percent], 14);
+        const Text* t = last_text_at(cx + 232, cy + 47);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, std::to_string(c.percent) + "%");
+        EXPECT_EQ(t->font, font_bitmap);
+    }
+}
+
+TEST(VizControlStrip, ModeBoxErasesThePreviousText) {
+    fresh_host("");
+    set_default_parameters();
+    init_graphics();
+    draw_control_strip();
+    params.display_mode = Auto;
+    draw_mode_indicator();
+    Pixels auto_only(&graphics.pixels[0][0], &graphics.pixels[0][0] + sizeof graphics.pixels);
+    params.display_mode = Manual;
+    draw_mode_indicator();
+    params.display_mode = Auto;
+    draw_mode_indicator();
+    text_observer = nullptr;
+    for (int y = 123; y < 182; ++y)
+        for (int x = 2; x < 320; ++x) ASSERT_EQ(graphics.pixels[y][x], px(auto_only, x, y)) << x << "," << y;
+    std::vector<std::string> modes;
+    for (const Text& t : texts)
+        if (t.x == 2 + 123 && t.y == 123 + 10) modes.push_back(t.text);
+    EXPECT_EQ(modes, (std::vector<std::string>{"AUTO", "MANUAL", "AUTO"}));
+}
+
+// ---------------------------------------------------------------------------
+// The key tables, as scripted runs with the defaults (time step 0.01 s,
+// 150 ms pause: an Auto step takes 150 ms plus the 1 ms of the results, and
+// the keyboard is polled at 151, 302, 453, 604, ... ms after the first key).
+
+struct KeyCase {
+    const char* name;
+    std::function<void()> setup;
+    std::string script;
+    bool returned;       // the run ended by itself (else it was still waiting for a key)
+    int64_t page_step;   // next point of the sweep
+    int64_t page_number;
+    long double delay;   // frame_delay_ms afterwards
+    DisplayMode mode;
+    int clicks;
+    long end_ms;         // -1: not checked
+    bool period_view;
+};
+
+void manual() { params.display_mode = Manual; }
+
+class VizRunKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(VizRunKeys, FollowTheTables) {
+    const KeyCase& c = GetParam();
+    VizEnd end = run_viz(c.script, c.setup);
+    EXPECT_FALSE(end.time_limit);
+    EXPECT_EQ(end.returned, c.returned);
+    EXPECT_EQ(run.page_step, c.page_step);
+    EXPECT_EQ(run.page_number, c.page_number);
+    EXPECT_EQ(params.frame_delay_ms, c.delay);
+    EXPECT_EQ(params.display_mode, c.mode);
+    EXPECT_EQ(clicks(), c.clicks);
+    if (c.end_ms >= 0) {
+        EXPECT_EQ(static_cast<long>(headless.now_ms), c.end_ms);
+    }
+    EXPECT_EQ(run.show_period_values, c.period_view);
+    // time and the sweep advance together
+    const long double sweep = 200 * params.time_scale;
+    EXPECT_NEAR(static_cast<double>(run.motion.time),
+                static_cast<double>((run.page_number - 1) * sweep + (run.page_step - 1) * params.time_step),
+                1e-9);
+    EXPECT_EQ(graphics.clipped_pixels, 0);
+    EXPECT_EQ(graphics.unmapped_chars, 0);
+}
+
+const KeyCase key_cases[] = {
+    // Auto mode
+    {"EscStartsThenEnds", nullptr, "Esc wait:1510 Esc", true, 11, 1, 150, Auto, 0, 1510, false},
+    {"PlusPausesAndMovesTheKnob", nullptr, "Space wait:500 '+' wait:1000", false, 5, 1, 145, Auto, 1, 1604, false},
+    {"EnterResumes", nullptr, "Space wait:500 '+' Enter wait:1000 Esc", true, 12, 1, 145, Auto, 1, 1627, false},
+    {"SpaceResumes", nullptr, "Space wait:500 '-' Space wait:1000 Esc", true, 12, 1, 155, Auto, 1, 1697, false},
+    {"LetterResumes", nullptr, "Space wait:500 'x' wait:300 Esc", true, 7, 1, 150, Auto, 0, 906, false},
+    {"F3SwitchesViewAndGoesOn", nullptr, "Space wait:500 F3 wait:500 Esc", true, 9, 1, 150, Auto, 0, 1208, true},
+    {"F3TwiceBackToMotionView", nullptr, "Space wait:500 F3 wait:200 F3 wait:200 Esc", true, 9, 1, 150, Auto, 0, 1208, false},
+    {"ArrowEndsTheRun", nullptr, "Space wait:500 Right", true, 5, 1, 150, Auto, 0, 604, false},
+    {"F4EndsTheRun", nullptr, "Space wait:500 F4", true, 5, 1, 150, Auto, 0, 604, false},
+    {"F2GoesManual", nullptr, "Space wait:500 F2 Enter", false, 6, 1, 150, Manual, 0, -1, false},
+    {"F1HelpThenGoesOn", nullptr, "Space wait:500 F1 Down Enter Esc Esc wait:300 Esc", true, 7, 1, 150, Auto, 0, -1, false},
+    {"PlusAtFullSpeedChangesNothing", [] { params.frame_delay_ms = 0; }, "Space wait:10 '+' Esc", true, 11, 1, 0, Auto, 0, 10, false},
+    {"MinusAtSlowestChangesNothing", [] { params.frame_delay_ms = 495; }, "Space wait:10 '-' Esc", true, 2, 1, 495, Auto, 0, 496, false},
+    {"PauseIsTruncated", [] { params.frame_delay_ms = 452.5L; }, "Space wait:1000 Esc", true, 4, 1, 452.5L, Auto, 0, 1359, false},
+    {"FunctionKeyAtPromptLeavesScanCode", nullptr, "F1 wait:500 Esc", true, 5, 1, 150, Auto, 0, 604, false},
+    {"PlusStepsDownToZero", [] { params.frame_delay_ms = 452.5L; },
+     "Space wait:1 " + repeat("'+'", 92), false, 2, 1, 0, Auto, 91, -1, false},
+    {"MinusStepsUpTo495", [] { params.frame_delay_ms = 452.5L; },
+     "Space wait:1 " + repeat("'-'", 10), false, 2, 1, 495, Auto, 9, -1, false},
+    // Manual mode
+    {"EachEnterOnePoint", manual, "Space Enter Enter Enter", false, 5, 1, 150, Manual, 0, -1, false},
+    {"F3ThenEnterPlotsTheNextPoint", manual, "Space F3 Enter", false, 3, 1, 150, Manual, 0, -1, true},
+    {"F1ThenEnterPlotsTheNextPoint", manual, "Space F1 Esc Enter", false, 3, 1, 150, Manual, 0, -1, false},
+    {"ArrowAndF4AreIgnored", manual, "Space Right F4 Home 'x' Enter", false, 3, 1, 150, Manual, 0, -1, false},
+    {"EscEnds", manual, "Space Enter Esc", true, 3, 1, 150, Manual, 0, -1, false},
+    {"PlusGoesAutoAndPauses", manual, "Space '+'", false, 2, 1, 145, Auto, 1, -1, false},
+    {"PlusThenEnterRunsAuto", manual, "Space '+' Enter wait:1000 Esc", true, 9, 1, 145, Auto, 1, -1, false},
+    {"PlusAtLimitStaysManual", [] { manual(); params.frame_delay_ms = 0; }, "Space '+' Enter", false, 3, 1, 0, Manual, 0, -1, false},
+    {"MinusAtLimitStaysManual", [] { manual(); params.frame_delay_ms = 495; }, "Space '-'", false, 2, 1, 495, Manual, 0, -1, false},
+    {"F2GoesAuto", manual, "Space F2 wait:300 Esc", true, 4, 1, 150, Auto, 0, -1, false},
+    {"FunctionKeyAtPromptIgnored", manual, "F1 Enter", false, 3, 1, 150, Manual, 0, -1, false},
+    // a sweep of three points: Esc at its end is consumed, the run goes on
+    {"EscAtSweepEndConsumed", [] { manual(); params.time_scale = 0.0001L; }, "Space Enter Enter Esc", false, 2, 2, 150, Manual, 0, -1, false},
+    {"SecondEscEnds", [] { manual(); params.time_scale = 0.0001L; }, "Space Enter Enter Esc Esc", true, 2, 2, 150, Manual, 0, -1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, VizRunKeys, ::testing::ValuesIn(key_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VizRunFlow, SweepEndsAtTwoSecondsAndTheNextStartsThere) {
+    // 200 steps of 151 ms, the last point without a pause, then the first
+    // point of sweep 2 at the same instant, as a dot at the left end.
+    VizEnd end = run_viz("Space wait:30352 shot:second Esc");
+    ASSERT_TRUE(end.returned);
+    EXPECT_EQ(run.page_number, 2);
+    const Pixels& s = shots.at("second");
+    // x(2 s) = 0.5·cos(2·√20) → 60 − round(x·90) pixels below the top of the box
+    const long double x2 = 0.5L * std::cos(2 * std::sqrt(20.0L));
+    const int py = 217 + 60 - static_cast<int>(std::nearbyint(x2 * 90));
+    for (int y = py - 1; y <= py + 1; ++y)
+        for (int x = 67; x <= 69; ++x) EXPECT_EQ(px(s, x, y), 14) << x << "," << y;
+    long yellow = 0;  // sweep 1 was wiped: only the new dot is left
+    for (int y = 225; y < 330; ++y)
+        for (int x = 71; x < 267; ++x) yellow += px(s, x, y) == 14;
+    EXPECT_EQ(yellow, 0);
+    // the time labels of sweep 1 then sweep 2 (right end of the displacement graph)
+    std::vector<std::string> right_labels;
+    for (const Text& t : texts)
+        if (t.x == 18 + 263 && t.y == 217 + 67 &&
+            (right_labels.empty() || right_labels.back() != t.text))
+            right_labels.push_back(t.text);
+    ASSERT_EQ(right_labels.size(), 2u);
+    EXPECT_NE(right_labels[0].find("2,00"), std::string::npos);
+    EXPECT_NE(right_labels[1].find("4,00"), std::string::npos);
+}
+
+TEST(VizRunFlow, TitleNamesTheRegime) {
+    for (long double b : {0.0L, 0.00001L}) {
+        run_viz("", [b] { params.friction = b; });
+        const Text* t = last_text_at(320, 192);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, b == 0 ? "Gráficos do Movimento Harmônico Simples"
+                                  : "Gráficos do Movimento Harmônico Amortecido");
+        EXPECT_EQ(t->color, 1);
+        EXPECT_EQ(last_text_at(321, 192)->color, 9);
+    }
+}
+
+TEST(VizRunFlow, ManualReshowDoesNotMoveTime) {
+    // F1 and F3 show the last instant again; the results get the same time.
+    run_viz("Space Enter F3 F3 F1 Esc", manual);
+    std::vector<std::string> times;
+    for (const Text& t : texts)
+        if (t.x == 321 + 206 && t.y == 2 + 35) times.push_back(t.text);
+    ASSERT_EQ(times.size(), 5u);
+    EXPECT_NE(times[0].find("0,00000"), std::string::npos);
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_NE(times[i].find("0,01000"), std::string::npos) << i;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int help_frame_colour(const Pixels& s, int topic) {
+    const int dy1[5] = {30, 55, 80, 105, 130};
+    return px(s, 321 + 10, 2 + dy1[topic - 1]);
+}
+
+int selected_topic(const Pixels& s) {
+    int sel = 0;
+    for (int t = 1; t <= 5; ++t) {
+        const int c = help_frame_colour(s, t);
+        if (c == 1) {
+            if (sel) return -1;  // two frames
+            sel = t;
+        } else if (c != 14) {
+            return -2;
+        }
+    }
+    return sel;
+}
+
+}  // namespace
+
+TEST(VizHelpWindow, TopicMenuMovesCyclicallyAndReopensOnTeclas) {
+    fresh_host("shot:open Up shot:up Down shot:down Down Down Down Down shot:last Down shot:wrap "
+               "'P' shot:p 'H' shot:h 'x' shot:x Up Esc shot:again Esc");
+    set_default_parameters();
+    init_graphics();
+    show_graphics_help();
+    EXPECT_EQ(selected_topic(shots.at("open")), 1);
+    EXPECT_EQ(selected_topic(shots.at("up")), 5);
+    EXPECT_EQ(selected_topic(shots.at("down")), 1);
+    EXPECT_EQ(selected_topic(shots.at("last")), 5);
+    EXPECT_EQ(selected_topic(shots.at("wrap")), 1);
+    EXPECT_EQ(selected_topic(shots.at("p")), 2);
+    EXPECT_EQ(selected_topic(shots.at("h")), 1);
+    EXPECT_EQ(selected_topic(shots.at("x")), 1);
+    // closed on "Erros"; the next opening selects "Teclas" again
+    show_graphics_help();
+    text_observer = nullptr;
+    EXPECT_EQ(selected_topic(shots.at("again")), 1);
+}
+
+TEST(VizHelpWindow, PagesAndTheirKeys) {
+    // Teclas page; an arrow closes the page with its 0 and moves with its scan
+    // code; the Gráficos page has no help; Esc on a page closes only the page.
+    fresh_host("Enter shot:teclas Down shot:moved Enter shot:graficos Esc shot:menu Esc");
+    set_default_parameters();
+    init_graphics();
+    show_graphics_help();
+    text_observer = nullptr;
+    EXPECT_EQ(selected_topic(shots.at("moved")), 2);
+    EXPECT_EQ(selected_topic(shots.at("menu")), 2);
+    EXPECT_EQ(headless.next_word, headless.script.size());
+
+    std::vector<std::string> page_lines;
+    std::string no_help;
+    for (const Text& t : texts) {
+        if (t.x == 321 + 11 && t.color == 1) page_lines.push_back(t.text);
+        if (t.x == 321 + 10 && t.y == 2 + 60 && t.color == 1) no_help = t.text;
+    }
+    EXPECT_EQ(page_lines, (std::vector<std::string>{
+                              "F1 : Ajuda", "F2 : Alterna Modo de Exibição AUTO/MANUAL",
+                              "F3 : Alterna Janela de Resultados",
+                              "+/- : Aumenta/Diminui Velocidade de Exibição",
+                              "Enter : No Modo de Exibição MANUAL, incrementa o",
+                              "        intervalo de tempo (dt) ao tempo",
+                              "Esc : Volta à Janela de Menu Principal"}));
+    EXPECT_EQ(no_help, "              * Não há ajuda *                 ");
+    std::vector<std::string> titles;
+    for (const Text& t : texts)
+        if (t.x == 321 + 146 && t.y == 2 + 10) titles.push_back(t.text);
+    // window, Teclas page, window, Gráficos page, window
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ajuda", "Teclas", "Ajuda", "Gráficos", "Ajuda"}));
+    EXPECT_EQ(graphics.unmapped_chars, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Every text of the strip, the run title and the help window, drawn alone on
+// an empty screen, must stay inside the box drawn for it.
+
+namespace {
+
+struct Box {
+    int x1, y1, x2, y2;
+    bool empty() const { return x2 < x1; }
+};
+
+Box ink_of(const Text& t) {
+    graphics = GraphicsState{};
+    init_graphics();
+    set_text_style(t.font, t.direction, t.size);
+    set_text_justify(t.h_justify, t.v_justify);
+    set_color(15);
+    out_text_xy(t.x, t.y, t.text);
+    Box b{640, 480, -1, -1};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (graphics.pixels[y][x]) {
+                b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
+                b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+            }
+    return b;
+}
+
+bool inside(const Box& ink, const Box& box) {
+    return ink.empty() ||
+           (ink.x1 >= box.x1 && ink.y1 >= box.y1 && ink.x2 <= box.x2 && ink.y2 <= box.y2);
+}
+
+}  // namespace
+
+TEST(VizTextsFit, StripTitleAndHelpTextsStayInTheirBoxes) {
+    std::vector<Text> all;
+    run_viz("Space wait:200 F2 F1 Enter Esc Down Enter Esc Esc F2 wait:200 '+' Esc",
+            [] { params.frame_delay_ms = 0; });
+    all.insert(all.end(), texts.begin(), texts.end());
+    run_viz("Space", [] { params.friction = 1; params.frame_delay_ms = 495; });
+    all.insert(all.end(), texts.begin(), texts.end());
+
+    const int cx = 2, cy = 123, hx = 321, hy = 2;
+    const std::map<std::string, Box> boxes = {
+        // control strip: sections left of and right of the white dividers
+        {"Pressione qualquer tecla para iniciar...", {cx, cy, cx + 316, cy + 57}},
+        {"Modo de Exibição", {cx + 1, cy + 1, cx + 104, cy + 23}},
+        {"AUTO", {cx + 105, cy + 5, cx + 140, cy + 15}},
+        {"MANUAL", {cx + 105, cy + 5, cx + 140, cy + 15}},
+        {"F1 - Ajuda", {cx + 1, cy + 25, cx + 81, cy + 57}},
+        {"ESC - Sair", {cx + 82, cy + 25, cx + 144, cy + 57}},
+        {"Velocidade de Exibição", {cx + 146, cy + 1, cx + 316, cy + 24}},
+        {"-", {cx + 146, cy + 1, cx + 173, cy + 57}},
+        {"+", {cx + 284, cy + 1, cx + 316, cy + 57}},
+        {"Gráficos do Movimento Harmônico Simples", {2, 183, 638, 205}},
+        {"Gráficos do Movimento Harmônico Amortecido", {2, 183, 638, 205}},
+    };
+    const int frame_dy1[5] = {30, 55, 80, 105, 130};
+    const char* topics[5] = {"Teclas", "Gráficos", "Resultados", "Animação", "Erros"};
+    int checked = 0;
+    std::set<std::string> seen;
+    for (const Text& t : all) {
+        char key[64];
+        std::snprintf(key, sizeof key, "%d %d %d %d %d %d %d ", t.x, t.y, t.font, t.direction, t.size,
+                      t.h_justify, t.v_justify);
+        if (!seen.insert(key + t.text).second) continue;
+        Box box{};
+        if (auto it = boxes.find(t.text); it != boxes.end()) {
+            box = it->second;
+        } else if (!t.text.empty() && t.text.back() == '%') {
+            box = {cx + 200, cy + 38, cx + 250, cy + 48};
+        } else if (t.x >= hx && t.y >= hy && t.y < 183 && t.x < hx + 300) {
+            // the help window's face; a topic name of the menu inside its frame
+            box = {hx, hy, hx + 316, hy + 178};
+            for (int i = 0; i < 5; ++i)
+                if (t.text == topics[i] && t.x <= hx + 22 && t.y == hy + frame_dy1[i] + 5)
+                    box = {hx + 11, hy + frame_dy1[i] + 1, hx + 104, hy + frame_dy1[i] + 14};
+        } else {
+            continue;  // results, animation and graphs: checked with their panels
+        }
+        ++checked;
+        const Box ink = ink_of(t);
+        EXPECT_TRUE(inside(ink, box)) << '"' << t.text << "\" at " << t.x << "," << t.y << " ink ("
+                                      << ink.x1 << "," << ink.y1 << ")-(" << ink.x2 << "," << ink.y2
+                                      << ") box (" << box.x1 << "," << box.y1 << ")-(" << box.x2
+                                      << "," << box.y2 << ")";
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Whole program: the shell reaches the run and gets it back.
+
+TEST(VizRunProgram, EscBringsBackGraficosWithVisualizarHighlighted) {
+    RunResult r = run_program("Enter Right Enter shot:prompt Space wait:500 Esc shot:back");
+    ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+    EXPECT_TRUE(r.shot("prompt").graphics);
+    const ScreenShot& s = r.shot("back");
+    ASSERT_FALSE(s.graphics);
+    int row = 0, col = 0;
+    for (int y = 1; y <= 25 && !row; ++y)
+        for (int x = 1; x <= 71 && !row; ++x)
+            if (s.text(x, y, 10) == "Visualizar") row = y, col = x;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(s.bg(col, row), 7);  // the highlight bar
+    EXPECT_EQ(s.fg(col, row), 1);
+    EXPECT_EQ(r.unmapped_chars, 0);
+    EXPECT_EQ(r.clipped_pixels, 0);
+}
+
+TEST(VizRunProgram, ModeAndSpeedCarryIntoTheNextRun) {
+    RunOptions o;
+    o.record_texts = true;
+    RunResult r = run_program("Enter Right Enter Space wait:500 '+' F2 Esc Enter Space", o);
+    ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+    // the texts of the second run's strip
+    size_t second = 0;
+    for (size_t i = 0; i < r.texts.size(); ++i)
+        if (r.texts[i].text == "Pressione qualquer tecla para iniciar...") second = i;
+    std::string mode, speed;
+    for (size_t i = second; i < r.texts.size(); ++i) {
+        if (r.texts[i].x == 125 && r.texts[i].y == 133) mode = r.texts[i].text;
+        if (r.texts[i].x == 234 && r.texts[i].y == 170) speed = r.texts[i].text;
+    }
+    EXPECT_EQ(mode, "MANUAL");
+    EXPECT_EQ(speed, "71%");
+}
+
+TEST(VizRunProgram, GraphicsFailureEndsWithStatusOne) {
+    RunOptions o;
+    o.graphics_fails = true;
+    RunResult r = run_program("Enter Right Enter Space Space Space", o);
+    ASSERT_EQ(r.end, RunResult::Exited) << r.crash;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_FALSE(r.final.graphics);
+}
+
+// ---------------------------------------------------------------------------
+// Random keys through whole runs, in a child process so that a crash or a
+// hang is reported instead of taking the tests down.
+
+namespace {
+
+const char* const random_words[] = {
+    "Enter", "Enter", "Enter", "Space", "Esc", "Esc", "'+'", "'-'", "'+'", "'-'", "F1", "F2", "F3",
+    "Up",    "Down",  "Left",  "Right", "Home", "End", "F4", "F10", "'a'", "'H'", "'P'", "Tab",
+    "wait:50", "wait:400", "wait:2000",
+};
+
+const std::function<void()> parameter_sets[] = {
+    [] {},
+    [] { params.friction = 5; params.amplitude = -0.3L; },
+    [] { params.friction = 89.4427L; params.start_time = 2; },
+    [] { params.amplitude = 0; params.display_mode = Manual; },
+    [] { params.start_time = 99999.99999L; params.frame_delay_ms = 0; },
+    [] { params.time_scale = 0.0001L; params.frame_delay_ms = 497.5L; },  // 3 points a sweep
+    [] { params.time_step = 0.00001L; params.time_scale = 0.00002L; },     // 401 points, 0.5 px each
+    [] { params.friction = 0.000001L; params.phase_radians = pi_ld / 2; params.frame_delay_ms = 452.5L; },
+};
+
+// Returns an empty text when every run behaved.
+std::string random_runs(unsigned seed, int runs) {
+    std::mt19937 rng(seed);
+    for (int n = 0; n < runs; ++n) {
+        std::string script;
+        const int words = 20 + static_cast<int>(rng() % 200);
+        std::vector<std::string> used;
+        for (int i = 0; i < words; ++i) {
+            const char* w = random_words[rng() % std::size(random_words)];
+            script += std::string(w) + " ";
+            used.push_back(w);
+        }
+        const bool carry = n > 0 && rng() % 2;  // mode and speed left by the last run
+        const auto& setup = parameter_sets[rng() % std::size(parameter_sets)];
+        VizEnd end = run_viz(script, carry ? nullptr : setup, carry);
+        const std::string where = "run " + std::to_string(n) + " seed " + std::to_string(seed) + ": ";
+        if (end.time_limit) return where + "time limit";
+        if (graphics.clipped_pixels) return where + "pixels outside the screen";
+        if (graphics.unmapped_chars) return where + "unmapped characters";
+        if (params.frame_delay_ms < 0 || params.frame_delay_ms > 497.5L) return where + "pause out of range";
+        if (end.returned) {
+            // The run ends only on Esc or on an extended key other than F1-F3,
+            // both of whose codes it has read.
+            if (!headless.pending.empty()) return where + "ended with a code left over";
+            size_t i = headless.next_word;
+            while (i > 0 && headless.script[i - 1].kind != ScriptWord::Key) --i;
+            if (i == 0) return where + "ended without a key";
+            const std::string& last = headless.script[i - 1].name;
+            if (last == "Esc") continue;
+            if (headless.script[i - 1].codes.size() == 2 && last != "F1" && last != "F2" && last != "F3")
+                continue;
+            return where + "ended on " + last;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            alarm(300);
+            const std::string fault = random_runs(seed, 150);
+            if (!fault.empty()) (void)!write(fds[1], fault.data(), fault.size());
+            _exit(fault.empty() ? 0 : 1);
+        }
+        close(fds[1]);
+        std::string fault;
+        char buf[256];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) fault.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "seed " << seed << ": child killed by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(fault, "");
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    }
+}
