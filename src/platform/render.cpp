@@ -1,8 +1,17 @@
 #include "platform/render.h"
 
+#include <cstring>
+
 #include "platform/console.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+
+namespace {
+// The underline cursor of an 8x16 cell: its scan lines 13 and 14.
+constexpr int cursor_first_line = 13, cursor_last_line = 14;
+
+uint32_t text_scratch[text_pixel_width * text_pixel_height];
+}  // namespace
 
 const uint32_t palette_argb[16] = {
     0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
@@ -28,7 +37,7 @@ void render_text_screen(uint32_t* out, bool cursor_visible) {
         const int col = console.cursor_col - 1, row = console.cursor_row - 1;
         if (col >= 0 && col < console_cols && row >= 0 && row < console_rows) {
             const uint32_t fg = palette_argb[console.cells[row][col].attr & 0x0F];
-            for (int gy = 14; gy < 16; ++gy) {
+            for (int gy = cursor_first_line; gy <= cursor_last_line; ++gy) {
                 uint32_t* p = out + (row * 16 + gy) * text_pixel_width + col * 8;
                 for (int gx = 0; gx < 8; ++gx) p[gx] = fg;
             }
@@ -39,4 +48,15 @@ void render_text_screen(uint32_t* out, bool cursor_visible) {
 void render_graphics_screen(uint32_t* out) {
     const uint8_t* src = &graphics.pixels[0][0];
     for (int i = 0; i < graphics_width * graphics_height; ++i) out[i] = palette_argb[src[i]];
+}
+
+void render_frame(uint32_t* out, bool cursor_visible) {
+    if (graphics.active) {
+        render_graphics_screen(out);
+        return;
+    }
+    render_text_screen(text_scratch, cursor_visible);
+    for (int y = 0; y < frame_height; ++y)
+        std::memcpy(out + y * frame_width, text_scratch + text_row_of_frame_row(y) * text_pixel_width,
+                    sizeof(uint32_t) * frame_width);
 }

@@ -15,3 +15,14 @@ void render_text_screen(uint32_t* out, bool cursor_visible);
 
 // The graphics screen at 640x480.
 void render_graphics_screen(uint32_t* out);
+
+constexpr int frame_width = 640;   // what a host shows: the 4:3 logical screen
+constexpr int frame_height = 480;
+
+// Text screen row (0-399) shown on logical row y (0-479) when the text
+// screen is stretched to 4:3: the row under the centre of y.
+constexpr int text_row_of_frame_row(int y) { return (2 * y + 1) * text_pixel_height / (2 * frame_height); }
+
+// The screen in force at 640x480: the graphics screen, or the text screen
+// stretched to 4:3 (with the cursor when cursor_visible).
+void render_frame(uint32_t* out, bool cursor_visible);

@@ -1,0 +1,536 @@
+// The desktop host: one SDL2 window showing the 4:3 logical screen, the
+// keyboard as DOS key codes, a square-wave tone and a real clock.
+#include "platform/host_sdl.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp860.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/render.h"
+
+namespace {
+
+constexpr const char* window_title = "PROGRAMA QUIRTO 1.0";
+constexpr uint64_t frame_interval_us = 16667;  // presents at most ~60 times a second
+constexpr uint64_t blink_half_period_ms = 267;  // cursor on, then off, for this long each
+
+SDL_Window* window;
+uint32_t frame[frame_width * frame_height];
+
+timespec start_time;  // CLOCK_MONOTONIC when the host started
+uint64_t last_present_us;
+bool presented_once;
+bool present_wanted;  // a wait skipped a present for the rate limit, or the window needs one
+bool shown_cursor_on;
+
+// Keys waiting to be read, as DOS codes.
+uint8_t key_buffer[64];
+int key_head, key_count;
+
+// Tone: the audio callback reads these.
+bool audio_tried;
+SDL_AudioDeviceID audio_device;
+int audio_rate;
+std::atomic<int> tone_hz{0};
+double tone_phase;  // audio thread only
+
+// QUIRTO_STATS=1
+bool stats_wanted;
+uint64_t frames_presented;
+uint64_t instants_shown, first_instant_us, last_instant_us;
+uint64_t first_present_us;
+
+uint64_t now_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec - start_time.tv_sec) * 1000000u +
+           static_cast<uint64_t>((t.tv_nsec - start_time.tv_nsec) / 1000);
+}
+
+void sleep_until_us(uint64_t target_us) {
+    timespec t = start_time;
+    t.tv_sec += static_cast<time_t>(target_us / 1000000u);
+    t.tv_nsec += static_cast<long>(target_us % 1000000u) * 1000;
+    if (t.tv_nsec >= 1000000000L) {
+        t.tv_nsec -= 1000000000L;
+        ++t.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+bool cursor_phase_on(uint64_t us) { return (us / 1000 / blink_half_period_ms) % 2 == 0; }
+
+uint64_t next_blink_us(uint64_t us) {
+    const uint64_t half = blink_half_period_ms * 1000;
+    return (us / half + 1) * half;
+}
+
+// The cursor shows only on the text screen.
+bool cursor_matters() { return !graphics.active; }
+
+// The window shows the logical screen scaled to fit with its aspect kept,
+// nearest neighbour, black bars where the window is wider or taller. The
+// host scales into the window surface itself and hands over only the rows
+// that changed, so a cursor blink costs a few rows, not a frame.
+uint32_t shown[frame_width * frame_height];  // the logical screen as last handed over
+bool full_redraw = true;                    // the window lost its contents or changed size
+int out_x0, out_y0, out_w, out_h;           // where the logical screen lands in the window
+int src_col[8192], src_row[8192];           // logical column/row under each window column/row
+uint32_t row_buffer[8192];                  // one scaled row when the surface is not 32-bit RGB
+
+void lay_out(int win_w, int win_h) {
+    win_w = std::min(win_w, 8192);
+    win_h = std::min(win_h, 8192);
+    if (static_cast<long>(win_w) * frame_height <= static_cast<long>(win_h) * frame_width) {
+        out_w = win_w;
+        out_h = std::max(1, win_w * frame_height / frame_width);
+    } else {
+        out_h = win_h;
+        out_w = std::max(1, win_h * frame_width / frame_height);
+    }
+    out_x0 = (win_w - out_w) / 2;
+    out_y0 = (win_h - out_h) / 2;
+    for (int i = 0; i < out_w; ++i) src_col[i] = static_cast<int>((2L * i + 1) * frame_width / (2L * out_w));
+    for (int j = 0; j < out_h; ++j) src_row[j] = static_cast<int>((2L * j + 1) * frame_height / (2L * out_h));
+}
+
+bool surface_is_xrgb(const SDL_Surface* s) {
+    return s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000 && s->format->Gmask == 0x0000FF00 &&
+           s->format->Bmask == 0x000000FF;
+}
+
+// Scales the logical rows first..last into the surface; returns the window
+// rows written.
+SDL_Rect scale_rows(SDL_Surface* surf, int first, int last) {
+    int j0 = 0;
+    while (j0 < out_h && src_row[j0] < first) ++j0;
+    int j1 = j0;
+    while (j1 < out_h && src_row[j1] <= last) ++j1;
+    const bool direct = surface_is_xrgb(surf);
+    auto* base = static_cast<uint8_t*>(surf->pixels);
+    for (int j = j0; j < j1; ++j) {
+        auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(out_y0 + j) * surf->pitch) + out_x0;
+        if (direct && j > j0 && src_row[j] == src_row[j - 1]) {
+            std::memcpy(dst, reinterpret_cast<uint8_t*>(dst) - surf->pitch, sizeof(uint32_t) * out_w);
+            continue;
+        }
+        const uint32_t* src = shown + src_row[j] * frame_width;
+        uint32_t* out = direct ? dst : row_buffer;
+        for (int i = 0; i < out_w; ++i) out[i] = src[src_col[i]];
+        if (!direct) {
+            SDL_ConvertPixels(out_w, 1, SDL_PIXELFORMAT_ARGB8888, row_buffer, out_w * 4, surf->format->format,
+                              base + static_cast<size_t>(out_y0 + j) * surf->pitch +
+                                  static_cast<size_t>(out_x0) * surf->format->BytesPerPixel,
+                              surf->pitch);
+        }
+    }
+    return SDL_Rect{out_x0, out_y0 + j0, out_w, j1 - j0};
+}
+
+void present() {
+    const uint64_t t = now_us();
+    shown_cursor_on = cursor_phase_on(t);
+    last_present_us = t;
+    present_wanted = false;
+    render_frame(frame, cursor_matters() && shown_cursor_on);
+
+    SDL_Surface* surf = SDL_GetWindowSurface(window);
+    if (!surf) return;
+    int first = 0, last = frame_height - 1;
+    if (full_redraw) {
+        lay_out(surf->w, surf->h);
+        SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    } else {
+        while (first <= last && std::memcmp(frame + first * frame_width, shown + first * frame_width,
+                                            sizeof(uint32_t) * frame_width) == 0)
+            ++first;
+        while (last >= first && std::memcmp(frame + last * frame_width, shown + last * frame_width,
+                                            sizeof(uint32_t) * frame_width) == 0)
+            --last;
+        if (first > last) return;  // the window already shows this
+    }
+    std::memcpy(shown + first * frame_width, frame + first * frame_width,
+                sizeof(uint32_t) * frame_width * static_cast<size_t>(last - first + 1));
+    if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+    SDL_Rect rect = scale_rows(surf, first, last);
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (full_redraw) {
+        SDL_UpdateWindowSurface(window);
+        full_redraw = false;
+    } else {
+        SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    }
+    ++frames_presented;
+    if (!presented_once) {
+        presented_once = true;
+        first_present_us = t;
+        if (stats_wanted) {
+            timespec wall;
+            clock_gettime(CLOCK_REALTIME, &wall);
+            std::fprintf(stderr, "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started)\n",
+                         static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, t / 1000.0);
+        }
+    }
+}
+
+// Presents unless the last present is too recent; then the next wait does.
+void present_if_due() {
+    if (now_us() - last_present_us >= frame_interval_us)
+        present();
+    else
+        present_wanted = true;
+}
+
+// Presents what changed while waiting: the cursor's blink, or a window
+// that was exposed or resized, or a present the rate limit held back.
+void present_if_stale() {
+    const uint64_t t = now_us();
+    const bool blink = cursor_matters() && cursor_phase_on(t) != shown_cursor_on;
+    if ((blink || present_wanted) && t - last_present_us >= frame_interval_us) present();
+}
+
+void push_key(uint8_t code) {
+    if (key_count == static_cast<int>(sizeof key_buffer)) return;
+    key_buffer[(key_head + key_count) % sizeof key_buffer] = code;
+    ++key_count;
+}
+
+void push_extended(uint8_t scan) {
+    // both codes or neither, so a full buffer never leaves half a key
+    if (key_count + 2 > static_cast<int>(sizeof key_buffer)) return;
+    push_key(0);
+    push_key(scan);
+}
+
+int pop_key() {
+    const int c = key_buffer[key_head];
+    key_head = (key_head + 1) % static_cast<int>(sizeof key_buffer);
+    --key_count;
+    return c;
+}
+
+void toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    full_redraw = true;
+    present_wanted = true;
+}
+
+// Scan code of a keypad key used for movement (Num Lock off); 0 for none.
+uint8_t keypad_scan(SDL_Scancode s) {
+    switch (s) {
+    case SDL_SCANCODE_KP_7: return key::home;
+    case SDL_SCANCODE_KP_8: return key::up;
+    case SDL_SCANCODE_KP_9: return key::pgup;
+    case SDL_SCANCODE_KP_4: return key::left;
+    case SDL_SCANCODE_KP_6: return key::right;
+    case SDL_SCANCODE_KP_1: return key::end;
+    case SDL_SCANCODE_KP_2: return key::down;
+    case SDL_SCANCODE_KP_3: return key::pgdn;
+    case SDL_SCANCODE_KP_0: return key::ins;
+    case SDL_SCANCODE_KP_PERIOD: return key::del;
+    default: return 0;
+    }
+}
+
+// Keys without a character. Printable characters arrive as text input
+// instead, so that every keyboard layout gives the right one and no key is
+// delivered twice.
+void on_key_down(const SDL_KeyboardEvent& k) {
+    const Uint16 mod = k.keysym.mod;
+    switch (k.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (mod & KMOD_ALT) {
+            if (!k.repeat) toggle_fullscreen();
+        } else {
+            push_key(key::enter);
+        }
+        return;
+    case SDLK_ESCAPE: push_key(key::esc); return;
+    case SDLK_BACKSPACE: push_key(key::backspace); return;
+    case SDLK_TAB:
+        if (mod & KMOD_SHIFT)
+            push_extended(key::shift_tab);
+        else
+            push_key(key::tab);
+        return;
+    case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
+    case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
+        push_extended(static_cast<uint8_t>(key::f1 + (k.keysym.sym - SDLK_F1)));
+        return;
+    case SDLK_HOME: push_extended(key::home); return;
+    case SDLK_UP: push_extended(key::up); return;
+    case SDLK_PAGEUP: push_extended(key::pgup); return;
+    case SDLK_LEFT: push_extended(key::left); return;
+    case SDLK_RIGHT: push_extended(key::right); return;
+    case SDLK_END: push_extended(key::end); return;
+    case SDLK_DOWN: push_extended(key::down); return;
+    case SDLK_PAGEDOWN: push_extended(key::pgdn); return;
+    case SDLK_INSERT: push_extended(key::ins); return;
+    case SDLK_DELETE: push_extended(key::del); return;
+    default: break;
+    }
+    // With Num Lock on the keypad types digits (text input); off, it moves.
+    if (!(mod & KMOD_NUM)) {
+        if (const uint8_t scan = keypad_scan(k.keysym.scancode)) push_extended(scan);
+    }
+}
+
+void on_text_input(const char* utf8) {
+    // one code page 860 byte per character; characters without one are dropped
+    long unmapped = 0;
+    const std::string bytes = utf8_to_cp860(utf8, &unmapped);
+    if (unmapped) {
+        // convert character by character so that the mapped ones still arrive
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+        while (*p) {
+            int len = *p < 0x80 ? 1 : *p < 0xE0 ? 2 : *p < 0xF0 ? 3 : 4;
+            char one[5] = {};
+            for (int i = 0; i < len && p[i]; ++i) one[i] = static_cast<char>(p[i]);
+            long bad = 0;
+            const std::string b = utf8_to_cp860(one, &bad);
+            if (!bad)
+                for (char c : b) push_key(static_cast<uint8_t>(c));
+            for (int i = 0; i < len && *p; ++i) ++p;
+        }
+        return;
+    }
+    for (char c : bytes) push_key(static_cast<uint8_t>(c));
+}
+
+void handle_event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: host_exit(1);
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) host_exit(1);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            full_redraw = true;
+            present_wanted = true;
+        }
+        return;
+    case SDL_KEYDOWN: on_key_down(e.key); return;
+    case SDL_TEXTINPUT: on_text_input(e.text.text); return;
+    default: return;
+    }
+}
+
+void pump_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_event(e);
+}
+
+// Waits for events no longer than until target_us; handles what arrives.
+void wait_events_until(uint64_t target_us) {
+    const uint64_t t = now_us();
+    if (target_us <= t) return;
+    const int timeout_ms = static_cast<int>((target_us - t + 999) / 1000);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        handle_event(e);
+        pump_events();
+    }
+}
+
+void audio_callback(void*, Uint8* stream, int len) {
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    const int n = len / static_cast<int>(sizeof(int16_t));
+    const int hz = tone_hz.load(std::memory_order_relaxed);
+    if (hz <= 0) {
+        std::memset(stream, 0, static_cast<size_t>(len));
+        tone_phase = 0;
+        return;
+    }
+    const double step = static_cast<double>(hz) / audio_rate;
+    for (int i = 0; i < n; ++i) {
+        out[i] = tone_phase < 0.5 ? 6000 : -6000;
+        tone_phase += step;
+        if (tone_phase >= 1.0) tone_phase -= 1.0;
+    }
+}
+
+// A real display only: SDL would otherwise settle for an invisible
+// offscreen one. SDL_VIDEODRIVER, when set, is the user's own choice.
+bool init_video() {
+    if (SDL_Init(0) != 0) return false;
+    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool x11 = std::getenv("DISPLAY") != nullptr, wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const struct {
+        const char* name;
+        bool worth_trying;
+    } drivers[] = {{"x11", x11}, {"wayland", wayland}, {"KMSDRM", !x11 && !wayland}};
+    for (const auto& d : drivers) {
+        if (!d.worth_trying) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.name);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    return false;
+}
+
+// Runs f with stderr sent to /dev/null: the sound libraries report every
+// missing card there, and a machine without one is an ordinary case.
+template <typename F>
+void quietly(F f) {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null_fd < 0) {
+        if (saved >= 0) close(saved);
+        if (null_fd >= 0) close(null_fd);
+        f();
+        return;
+    }
+    dup2(null_fd, 2);
+    close(null_fd);
+    f();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+}
+
+// Without a device that opens, tones are silent; delays keep their length.
+void open_audio() {
+    bool ok = false;
+    quietly([&] { ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+    if (!ok) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 256;  // ~5 ms a buffer keeps the tone's latency well under 20 ms
+    want.callback = audio_callback;
+    quietly([&] { audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); });
+    if (audio_device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    audio_rate = have.freq;
+    SDL_PauseAudioDevice(audio_device, 0);
+}
+
+void print_stats() {
+    const double run_s = now_us() / 1e6;
+    const double instants_s = (last_instant_us - first_instant_us) / 1e6;
+    std::fprintf(stderr,
+                 "quirto: ran %.2f s; frames presented %llu (%.1f/s); instants shown %llu over %.2f s (%.1f/s); "
+                 "first frame at %.1f ms\n",
+                 run_s, static_cast<unsigned long long>(frames_presented),
+                 run_s > 0 ? frames_presented / run_s : 0.0, static_cast<unsigned long long>(instants_shown),
+                 instants_s, instants_s > 0 ? (instants_shown - 1) / instants_s : 0.0, first_present_us / 1000.0);
+}
+
+}  // namespace
+
+void sdl_host_start() {
+    clock_gettime(CLOCK_MONOTONIC, &start_time);
+    const char* stats = std::getenv("QUIRTO_STATS");
+    stats_wanted = stats && std::strcmp(stats, "1") == 0;
+
+    // the host scales by itself; a GL-backed window surface would only add start-up time
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (!init_video()) {
+        std::fprintf(stderr, "quirto: no display to open the window on\n");
+        std::exit(1);
+    }
+    // 2x where the display has room for it, else 1x
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        (usable.w < 2 * frame_width || usable.h < 2 * frame_height))
+        scale = 1;
+    window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * frame_width,
+                              scale * frame_height, SDL_WINDOW_RESIZABLE);
+    if (!window || !SDL_GetWindowSurface(window)) {
+        std::fprintf(stderr, "quirto: cannot open the window (%s)\n", SDL_GetError());
+        SDL_Quit();
+        std::exit(1);
+    }
+    SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
+    SDL_StartTextInput();
+}
+
+int host_read_key() {
+    pump_events();
+    if (key_count == 0) {
+        present();  // the screen is always up to date before a blocking wait
+        while (key_count == 0) {
+            wait_events_until(cursor_matters() ? next_blink_us(now_us()) : now_us() + 1000000u);
+            present_if_stale();
+        }
+    }
+    return pop_key();
+}
+
+bool host_key_pressed() {
+    pump_events();
+    present_if_due();
+    return key_count > 0;
+}
+
+void host_delay_ms(long ms) {
+    const uint64_t target = now_us() + static_cast<uint64_t>(ms) * 1000u;
+    pump_events();
+    present_if_due();
+    // wait for events until just before the end, then sleep the rest exactly
+    for (;;) {
+        const uint64_t t = now_us();
+        if (t + 2000 >= target) break;
+        uint64_t until = target - 1500;
+        if (present_wanted) until = std::min(until, last_present_us + frame_interval_us);
+        if (cursor_matters()) until = std::min(until, next_blink_us(t));
+        wait_events_until(until);
+        present_if_stale();
+    }
+    sleep_until_us(target);
+    pump_events();
+}
+
+uint64_t host_now_ms() { return now_us() / 1000; }
+
+void host_sound(int hz) {
+    if (!audio_tried) {
+        // opened on first use, after the first frame, so start-up never waits for it
+        audio_tried = true;
+        if (!presented_once) present();
+        open_audio();
+    }
+    if (audio_device) tone_hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
+}
+
+void host_no_sound() {
+    if (audio_device) tone_hz.store(0, std::memory_order_relaxed);
+}
+
+bool host_graphics_available() { return true; }
+
+void host_mode_changed() { present(); }
+
+void host_count_instant() {
+    const uint64_t t = now_us();
+    if (instants_shown == 0) first_instant_us = t;
+    last_instant_us = t;
+    ++instants_shown;
+}
+
+void host_exit(int status) {
+    if (stats_wanted) print_stats();
+    if (audio_device) SDL_CloseAudioDevice(audio_device);
+    SDL_Quit();
+    std::exit(status);
+}

@@ -1,0 +1,6 @@
+// The desktop host: a window through SDL2.
+#pragma once
+
+// Opens the window and, where a device opens, the audio. Without a display
+// it prints one line on stderr and ends the program with exit status 1.
+void sdl_host_start();
