@@ -435,6 +435,50 @@ TEST(ShellExit, LeavesOrStays) {
     }
 }
 
+// Each item's screen returns to its own menu with the item still highlighted.
+TEST(ShellDispatch, ItemsComeBackToTheirMenu) {
+    struct Case {
+        const char* keys;
+        int menu, item;
+    };
+    const Case cases[] = {
+        {"Enter Esc", 1, 1},             // "Alterar Valores", cancelled
+        {"Down Enter Esc", 1, 2},        // "Opções" of "Dados"
+        {"Right Down Enter Esc", 2, 2},  // "Opções" of "Gráficos"
+        {"Right Enter Esc Esc", 2, 1},   // "Visualizar": a key starts the run, Esc ends it
+        {"Left Enter Space", 3, 1},      // "Sobre..."
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_program(in_menu(std::string(c.keys) + " shot:back"));
+        ASSERT_EQ(r.end, RunResult::ScriptEnded) << c.keys << " " << r.crash;
+        const ScreenShot& s = r.shot("back");
+        EXPECT_FALSE(s.graphics) << c.keys;
+        OpenMenu m = open_menu(s);
+        EXPECT_EQ(m.menu, c.menu) << c.keys;
+        EXPECT_EQ(m.item, c.item) << c.keys;
+        EXPECT_EQ(s.row_text(25), menu_legend) << c.keys;
+        EXPECT_EQ(s.text(30, 1, 19), "PROGRAMA QUIRTO 1.0") << c.keys;
+        EXPECT_EQ(s.bg(1, 24), 7) << c.keys;
+        EXPECT_EQ(s.bg(80, 12), 7) << c.keys;
+        EXPECT_EQ(r.unmapped_chars, 0) << c.keys;
+    }
+}
+
+TEST(ShellDispatch, GraphicsFailureEndsWithStatusOne) {
+    RunOptions options;
+    options.graphics_fails = true;
+    RunResult r = run_program(in_menu("Right Enter Space"), options);
+    ASSERT_EQ(r.end, RunResult::Exited) << r.crash;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_FALSE(r.final.graphics);
+    // cleared in the colours the notice leaves
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 1; col <= 80; ++col) {
+            ASSERT_EQ(r.final.ch(col, row), ' ') << col << "," << row;
+            ASSERT_EQ(r.final.attr(col, row), 0x4E) << col << "," << row;
+        }
+}
+
 // Any stream of keys leaves the program in a screen waiting for a key or
 // ended through the exit confirmation; nothing else. Half the streams pair
 // most Esc with a second Esc, which declines the exit and so keeps them long.
