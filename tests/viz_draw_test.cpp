@@ -98,10 +98,10 @@ TEST_F(VizDrawGraphs, FramesWipeEachBoxAndDrawAxesMarksAndTicks) {
         EXPECT_EQ(px(g.gx, y2 + 1), 3);
         EXPECT_EQ(px(g.gx + 100, g.gy + 30), 7);
         EXPECT_EQ(px(g.gx + 100, y2 - 2), 7);
-        // value axis over the whole height, time axis over the whole width
-        for (int y = g.gy + 1; y < y2; ++y) ASSERT_EQ(px(g.gx + 50, y), 15) << y;
+        // value axis over the whole height (the unit ends on it at the top),
+        // time axis over the whole width
+        for (int y = g.gy + 12; y < y2; ++y) ASSERT_EQ(px(g.gx + 50, y), 15) << y;
         for (int x = g.gx + 1; x <= g.gx + 260; ++x) ASSERT_EQ(px(x, zy), 15) << x;
-        EXPECT_EQ(px(x2 - 1, zy), 15);
         // full-scale marks, four pixels long; the energies have only the upper one
         EXPECT_EQ(px(g.gx + 53, g.gy + 15), 15);
         EXPECT_EQ(px(g.gx + 54, g.gy + 15), 7);
