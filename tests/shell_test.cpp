@@ -170,38 +170,41 @@ TEST_F(ShellInProcess, BoxBorderShadowAndColoursLeft) {
 // The zero of an extended key and keys outside the table leave the menu as
 // it is; the next key that means something is preceded by a repaint.
 TEST_F(ShellInProcess, OnlyKeysOfTheTableRepaintTheMenu) {
-    std::vector<ScriptWord> script;
-    std::string bad;
-    ASSERT_TRUE(parse_script({"Tab", "Down", "'x'"}, script, bad));
-    headless_reset(script);
-    init_screen_strings();
-    menu.current_menu = 1;
-    menu.current_item = 1;
-    text_box = {3, 3, 0, 0};
-    size_menu_box();
-    menu.menu_command = Stay;
-    repaint_suppressed = false;
+    for (const char* ignored : {"Tab", "Space", "'x'", "'5'", "Bksp"}) {
+        SCOPED_TRACE(ignored);
+        std::vector<ScriptWord> script;
+        std::string bad;
+        ASSERT_TRUE(parse_script({ignored, "Down", "'z'"}, script, bad));
+        headless_reset(script);
+        init_screen_strings();
+        menu.current_menu = 1;
+        menu.current_item = 1;
+        text_box = {3, 3, 0, 0};
+        size_menu_box();
+        menu.menu_command = Stay;
+        repaint_suppressed = false;
 
-    menu_step(menu.current_item);  // repaints, then reads Tab
-    EXPECT_TRUE(repaint_suppressed);
-    EXPECT_EQ(menu.current_item, 1);
-    EXPECT_EQ(bg(4, 4), 7);
-    console.cells[3][4].ch = '#';  // a mark on "Alterar Valores" that a repaint would wipe
+        menu_step(menu.current_item);  // repaints, then reads the ignored key
+        EXPECT_TRUE(repaint_suppressed);
+        EXPECT_EQ(menu.current_item, 1);
+        EXPECT_EQ(bg(4, 4), 7);
+        console.cells[3][4].ch = '#';  // a mark on "Alterar Valores" that a repaint would wipe
 
-    menu_step(menu.current_item);  // the zero of Down
-    EXPECT_EQ(ch(5, 4), '#');
-    EXPECT_TRUE(repaint_suppressed);
-    menu_step(menu.current_item);  // its scan code, read without a repaint
-    EXPECT_EQ(ch(5, 4), '#');
-    EXPECT_EQ(menu.current_item, 2);
-    EXPECT_FALSE(repaint_suppressed);
-    EXPECT_EQ(menu.menu_command, Stay);
+        menu_step(menu.current_item);  // the zero of Down
+        EXPECT_EQ(ch(5, 4), '#');
+        EXPECT_TRUE(repaint_suppressed);
+        menu_step(menu.current_item);  // its scan code, read without a repaint
+        EXPECT_EQ(ch(5, 4), '#');
+        EXPECT_EQ(menu.current_item, 2);
+        EXPECT_FALSE(repaint_suppressed);
+        EXPECT_EQ(menu.menu_command, Stay);
 
-    menu_step(menu.current_item);  // repaints, then reads 'x'
-    EXPECT_EQ(ch(5, 4), 'A');
-    EXPECT_EQ(bg(4, 4), 1);
-    EXPECT_EQ(bg(4, 5), 7);
-    EXPECT_EQ(menu.current_item, 2);
+        menu_step(menu.current_item);  // repaints, then reads 'z'
+        EXPECT_EQ(ch(5, 4), 'A');
+        EXPECT_EQ(bg(4, 4), 1);
+        EXPECT_EQ(bg(4, 5), 7);
+        EXPECT_EQ(menu.current_item, 2);
+    }
 }
 
 TEST(ShellFrame, FirstScreenAndMenuLegend) {
