@@ -11,8 +11,8 @@
   };
   Module.quirto = q;
 
-  // The text cursor blinks as a PC's does, about twice a second.
-  var blink_ms = 266;
+  // The text cursor blinks as a PC's does, as long on as off.
+  var blink_ms = 267;
 
   var canvas = document.getElementById('screen');
   var ctx = canvas ? canvas.getContext('2d', { alpha: false }) : null;
@@ -55,19 +55,22 @@
     ArrowRight: [0, 77], End: [0, 79], ArrowDown: [0, 80], PageDown: [0, 81],
     Insert: [0, 82], Delete: [0, 83],
   };
+  // The way into the program's key buffer (replaced by the tests to watch it).
+  q.push_key = function (code) { Module._web_push_key(code); };
+  q.push_char = function (code_point) { return Module._web_push_char(code_point) !== 0; };
   // Hands a key to the program; false when the program has no use for it,
   // so the browser keeps its own action for it.
   function deliver(e) {
     var codes = e.key === 'Tab' ? (e.shiftKey ? [0, 15] : [9]) : named[e.key];
     if (codes) {
-      for (var i = 0; i < codes.length; ++i) Module._web_push_key(codes[i]);
+      for (var i = 0; i < codes.length; ++i) q.push_key(codes[i]);
       return true;
     }
     // A character as the layout produced it; one code point, so "+" and ","
     // come from wherever the keyboard has them, keypad included.
     var chars = Array.from(e.key);
     if (chars.length !== 1) return false;
-    return Module._web_push_char(chars[0].codePointAt(0)) !== 0;
+    return q.push_char(chars[0].codePointAt(0));
   }
   function wanted(e) {
     if (e.isComposing || e.metaKey) return false;

@@ -1,0 +1,158 @@
+// The web version against the replay tool: the same keys give the same
+// screens, read back from the canvas at the centre of each program pixel.
+// QUIRTO_SITE names the built page, QUIRTO_REPLAY the replay tool.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle } from './support.mjs';
+
+let server, browser, shots;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+  shots = mkdtempSync(join(tmpdir(), 'quirto-web-'));
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (shots) rmSync(shots, { recursive: true, force: true });
+});
+
+// Each case: the words played on the page and in the replay tool; every
+// shot of the page must equal the replay shot of the same name.
+const cases = [
+  { name: 'the menu after the about box', words: ['Enter', 'shot:menu', 'Right', 'shot:graphs_menu'] },
+  { name: 'the ring of menus backwards and the menu help', words: ['Space', 'Left', 'shot:help_menu', 'F1', 'shot:menu_help'] },
+  { name: 'a refused amplitude', words: ['Enter', 'Enter', "'500'", 'Enter', 'shot:refused', 'Enter', 'shot:back_in_dialog'] },
+  { name: 'a decimal comma typed in a field', words: ['Enter', 'Enter', 'Bksp', 'Bksp', "'0,25'", 'Tab', 'shot:typed'] },
+  { name: 'a visualization in Manual mode after a few Enters',
+    words: ['Enter', 'Right', 'Down', 'Enter', 'Space', 'Esc', 'Up', 'Enter', 'Enter', 'Enter', 'Enter', 'Enter', 'shot:manual',
+            'F3', 'Enter', 'shot:period_view'] },
+  { name: 'the graphics help window', words: ['Enter', 'Right', 'Down', 'Enter', 'Space', 'Esc', 'Up', 'Enter', 'Enter', 'F1', 'shot:graphics_help'] },
+  { name: 'back from the visualization', words: ['Enter', 'Right', 'Down', 'Enter', 'Space', 'Esc', 'Up', 'Enter', 'Enter', 'Esc', 'shot:after_run'] },
+];
+
+describe('web screens', () => {
+  for (const c of cases) {
+    test(c.name, async () => {
+      const dir = mkdtempSync(join(shots, 'case-'));
+      replay(dir, c.words);
+      const { page, errors } = await open_page(browser, server.url);
+      try {
+        await play(page, c.words, async (name) => {
+          await settle(page);
+          const got = await canvas_pixels(page);
+          assert.deepEqual(differences(replay_shot(dir, name), got), [], `shot ${name}`);
+        });
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  test('the start screen is the about box in one of its two looks', async () => {
+    const dir = mkdtempSync(join(shots, 'start-'));
+    // the first look at the first pass, the other one pass later
+    replay(dir, ['shot:raised', 'wait:750', 'shot:sunken']);
+    const looks = [replay_shot(dir, 'raised'), replay_shot(dir, 'sunken')];
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      for (let i = 0; i < 3; ++i) {
+        const got = await canvas_pixels(page);
+        assert.equal(got.shown_width * 3, got.shown_height * 4, 'the text screen is stretched to 4:3');
+        const diffs = looks.map((look) => differences(look, got));
+        assert.ok(diffs.some((d) => d.length === 0), `neither look: ${JSON.stringify(diffs)}`);
+        await page.waitForTimeout(400);
+      }
+      assert.equal(await page.locator('#hint').isVisible(), true);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.locator('#hint').isVisible(), false, 'the hint goes with the first key');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('web keys', () => {
+  // Synthetic key events: the codes the program receives, and whether the
+  // browser's own action is kept (only for keys the program does not use).
+  const keys = [
+    [{ key: 'F1' }, [0, 59]],
+    [{ key: 'F10' }, [0, 68]],
+    [{ key: 'Tab' }, [9]],
+    [{ key: 'Tab', shiftKey: true }, [0, 15]],
+    [{ key: 'Backspace' }, [8]],
+    [{ key: 'Enter' }, [13]],
+    [{ key: 'Escape' }, [27]],
+    [{ key: 'Home' }, [0, 71]],
+    [{ key: 'ArrowUp' }, [0, 72]],
+    [{ key: 'PageUp' }, [0, 73]],
+    [{ key: 'ArrowLeft' }, [0, 75]],
+    [{ key: 'ArrowRight' }, [0, 77]],
+    [{ key: 'End' }, [0, 79]],
+    [{ key: 'ArrowDown' }, [0, 80]],
+    [{ key: 'PageDown' }, [0, 81]],
+    [{ key: 'Insert' }, [0, 82]],
+    [{ key: 'Delete' }, [0, 83]],
+    [{ key: ' ' }, 'char'],
+    [{ key: '+', code: 'NumpadAdd' }, 'char'],
+    [{ key: ',' }, 'char'],
+    [{ key: 'ç' }, 'char'],
+    [{ key: '@', ctrlKey: true, altKey: true }, 'char'],  // AltGr
+    [{ key: '€' }, null],         // no code page 860 code
+    [{ key: 'F11' }, null],
+    [{ key: 'F12' }, null],
+    [{ key: 'r', ctrlKey: true }, null],
+    [{ key: 'ArrowLeft', altKey: true }, null],
+    [{ key: 'Shift' }, null],
+    [{ key: 'Dead' }, null],
+  ];
+
+  test('browser keys become DOS codes; other keys keep their browser action', async () => {
+    const { page } = await open_page(browser, server.url);
+    try {
+      const got = await page.evaluate((keys) => {
+        const pushed = [];
+        const q = Module.quirto, push_key = q.push_key, push_char = q.push_char;
+        q.push_key = (c) => { pushed.push(c); };
+        q.push_char = (c) => { const r = push_char(c); if (r) pushed.push('char'); return r; };
+        const out = keys.map(([init]) => {
+          pushed.length = 0;
+          const e = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+          document.getElementById('screen').dispatchEvent(e);
+          return [pushed.length === 0 ? null : pushed[0] === 'char' ? 'char' : [...pushed], e.defaultPrevented];
+        });
+        q.push_key = push_key;
+        q.push_char = push_char;
+        return out;
+      }, keys);
+      keys.forEach(([init, codes], i) => {
+        assert.deepEqual(got[i], [codes, codes !== null], JSON.stringify(init));
+      });
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('web end of the program', () => {
+  test('a confirmed exit shows the last screen and says the program ended', async () => {
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      // Esc in a menu asks for confirmation, with the yes button selected
+      await play(page, ['Enter', 'Esc', 'Enter'], async () => {});
+      await page.waitForFunction(() => window.Module.quirto.ended_status !== null, null, { timeout: 10000 });
+      assert.equal(await page.evaluate(() => window.Module.quirto.ended_status), 1);
+      assert.match(await page.locator('#status').innerText(), /terminou/);
+      await page.keyboard.press('Enter');  // keys after the end change nothing
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});

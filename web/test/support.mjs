@@ -1,0 +1,195 @@
+// Shared pieces of the browser tests and the browser benchmark: a static
+// server for the built page, Debian's Chromium through Playwright, the
+// replay words played as real key presses, PNG reading and the replay tool.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { delimiter, extname, join, normalize, resolve, sep } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+export const site_dir = resolve(process.env.QUIRTO_SITE ?? 'site');
+export const replay_tool = process.env.QUIRTO_REPLAY ?? 'quirto-replay';
+
+const mime = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+// Serves dir on 127.0.0.1 at a port the system picks.
+export async function serve(dir = site_dir) {
+  const root = resolve(dir);
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': mime[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+    res.end(readFileSync(file));
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
+}
+
+// Debian's Chromium from PATH; Playwright never downloads a browser here.
+export function find_chromium() {
+  if (process.env.QUIRTO_CHROMIUM) return process.env.QUIRTO_CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = join(dir, name);
+      if (dir && existsSync(p)) return p;
+    }
+  }
+  throw new Error('chromium not found on PATH (scripts/install-web-deps.sh installs it)');
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: find_chromium(),
+    headless: true,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-gpu'],
+  });
+}
+
+// A page 1280 px wide, so the 4:3 canvas is 1280 x 960.
+export async function open_page(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+  return { page, errors };
+}
+
+const key_names = {
+  Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', 'S-Tab': 'Shift+Tab', Bksp: 'Backspace', Space: 'Space',
+  Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End',
+  PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+};
+for (let i = 1; i <= 10; ++i) key_names[`F${i}`] = `F${i}`;
+
+// Waits until the program waits for a key with nothing typed ahead and the
+// canvas shows what it drew.
+export async function settle(page) {
+  await page.waitForFunction(() => window.Module.quirto.idle(), null, { timeout: 10000 });
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+}
+
+// Plays replay words as key presses; calls on_shot(name) at each shot word.
+export async function play(page, words, on_shot) {
+  for (const w of words) {
+    if (w.startsWith('shot:')) await on_shot(w.slice(5));
+    else if (w.startsWith('wait:')) await page.waitForTimeout(Number(w.slice(5)));
+    else if (w.length >= 3 && w.startsWith("'") && w.endsWith("'")) await page.keyboard.type(w.slice(1, -1));
+    else if (key_names[w]) await page.keyboard.press(key_names[w]);
+    else throw new Error(`unknown word ${w}`);
+  }
+}
+
+// The canvas as the page shows it, read back at the centre of each of the
+// program's pixels: an RGB image of the frame's own size.
+export async function canvas_pixels(page) {
+  const canvas = page.locator('#screen');
+  const size = await canvas.evaluate((c) => ({ w: c.width, h: c.height }));
+  const box = await canvas.boundingBox();
+  const png = decode_png(await page.screenshot());
+  const out = Buffer.alloc(size.w * size.h * 3);
+  for (let y = 0; y < size.h; ++y) {
+    const sy = Math.floor(box.y + ((y + 0.5) * box.height) / size.h);
+    for (let x = 0; x < size.w; ++x) {
+      const sx = Math.floor(box.x + ((x + 0.5) * box.width) / size.w);
+      png.data.copy(out, (y * size.w + x) * 3, (sy * png.width + sx) * 3, (sy * png.width + sx) * 3 + 3);
+    }
+  }
+  return { width: size.w, height: size.h, data: out, shown_width: box.width, shown_height: box.height };
+}
+
+// 8-bit RGB or RGBA PNG, not interlaced (what libpng writes for the shots
+// and what Chromium writes for screenshots), to RGB.
+export function decode_png(buf) {
+  let pos = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), kind = buf.toString('latin1', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4); type = body[9];
+      if (body[8] !== 8 || (type !== 2 && type !== 6) || body[12] !== 0) throw new Error('unsupported PNG');
+    } else if (kind === 'IDAT') idat.push(body);
+    else if (kind === 'IEND') break;
+    pos += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const raw = inflateSync(Buffer.concat(idat));
+  const cur = Buffer.alloc(stride), prev = Buffer.alloc(stride);
+  const out = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)];
+    raw.copy(cur, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? cur[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      let p = 0;
+      if (f === 1) p = a;
+      else if (f === 2) p = b;
+      else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      cur[i] = (cur[i] + p) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) cur.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
+    cur.copy(prev);
+  }
+  return { width, height, data: out };
+}
+
+// Runs the replay tool; returns what it printed.
+export function replay(out_dir, words) {
+  return execFileSync(replay_tool, ['--out', out_dir, ...words], { encoding: 'utf8' });
+}
+
+const palette = ['000000', '0000aa', '00aa00', '00aaaa', 'aa0000', 'aa00aa', 'aa5500', 'aaaaaa',
+                 '555555', '5555ff', '55ff55', '55ffff', 'ff5555', 'ff55ff', 'ffff55', 'ffffff'];
+
+// The replay tool's shot NAME: pixels, and for a text screen the cursor
+// cell with the colour its underline has.
+export function replay_shot(dir, name) {
+  const img = decode_png(readFileSync(join(dir, `${name}.png`)));
+  const attr = join(dir, `${name}.attr`);
+  if (existsSync(attr)) {
+    const lines = readFileSync(attr, 'utf8').split('\n');
+    const m = /cursor (\d+) (\d+)/.exec(lines[25] ?? '');
+    if (m) {
+      const col = Number(m[1]), row = Number(m[2]);
+      const cell = parseInt(lines[row - 1].slice(2 * (col - 1), 2 * col), 16);
+      img.cursor = { col, row, colour: Buffer.from(palette[cell & 15], 'hex') };
+    }
+  }
+  return img;
+}
+
+// Pixels where the two images differ. The replay shots draw no cursor and
+// the page blinks it, so the lower half of the cursor's cell may also show
+// the cell's foreground colour.
+export function differences(expected, got) {
+  const diffs = [];
+  if (expected.width !== got.width || expected.height !== got.height)
+    return [`size ${got.width}x${got.height}, expected ${expected.width}x${expected.height}`];
+  const c = expected.cursor;
+  for (let y = 0; y < got.height; ++y) {
+    for (let x = 0; x < got.width; ++x) {
+      const i = (y * got.width + x) * 3;
+      const px = got.data.subarray(i, i + 3);
+      if (px.equals(expected.data.subarray(i, i + 3))) continue;
+      if (c && Math.floor(x / 8) === c.col - 1 && Math.floor(y / 16) === c.row - 1 && y % 16 >= 8 && px.equals(c.colour)) continue;
+      if (diffs.length === 5) { diffs.push('...'); return diffs; }
+      diffs.push(`(${x}, ${y}): ${px.toString('hex')} expected ${expected.data.subarray(i, i + 3).toString('hex')}`);
+    }
+  }
+  return diffs;
+}
