@@ -2,12 +2,15 @@
 // screens, read back from the canvas at the centre of each program pixel.
 // QUIRTO_SITE names the built page, QUIRTO_REPLAY the replay tool.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle } from './support.mjs';
+import {
+  canvas_pixels, differences, launch, open_page, play, replay, replay_shot, replay_tool, serve, settle,
+} from './support.mjs';
 
 let server, browser, shots;
 before(async () => {
@@ -57,7 +60,8 @@ describe('web screens', () => {
   test('the start screen is the about box in one of its two looks', async () => {
     const dir = mkdtempSync(join(shots, 'start-'));
     // the first look at the first pass, the other one pass later
-    replay(dir, ['shot:raised', 'wait:750', 'shot:sunken']);
+    execFileSync(replay_tool, ['--out', dir, '--tones', join(dir, 'tones'), 'shot:raised', 'wait:750', 'shot:sunken']);
+    const jingle = readFileSync(join(dir, 'tones'), 'utf8').trim().split('\n').map((l) => Number(l.split(' ')[1]));
     const looks = [replay_shot(dir, 'raised'), replay_shot(dir, 'sunken')];
     const { page, errors } = await open_page(browser, server.url);
     try {
@@ -68,6 +72,10 @@ describe('web screens', () => {
         assert.ok(diffs.some((d) => d.length === 0), `neither look: ${JSON.stringify(diffs)}`);
         await page.waitForTimeout(400);
       }
+      // the start-up jingle's tones, silent here since no key has started the audio
+      await page.waitForFunction((n) => window.Module.quirto.tone_log.length > n, jingle.length, { timeout: 5000 });
+      const tones = await page.evaluate(() => window.Module.quirto.tone_log.map((t) => t[1]));
+      assert.deepEqual(tones, [...jingle, 0]);
       assert.equal(await page.locator('#hint').isVisible(), true);
       await page.keyboard.press('Enter');
       assert.equal(await page.locator('#hint').isVisible(), false, 'the hint goes with the first key');

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what building and testing the browser version needs: Debian's
+# emscripten and chromium, Node.js with npm where they are missing, and the
+# npm packages of the browser tests (web/node_modules).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(emscripten chromium python3)
+# Node.js may come from elsewhere than Debian (it then brings its own npm).
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "apt-get not found: install these packages by hand: ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "not root and no sudo: install these packages by hand: ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 --no-install-recommends "${missing[@]}"
+fi
+
+# The browser tests' own packages, as locked; Playwright never downloads a
+# browser (it drives Debian's chromium).
+if [ ! -f web/node_modules/playwright-core/package.json ] ||
+   [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix web --no-audit --no-fund --loglevel=error
+fi
