@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model.h"
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -321,6 +322,58 @@ TEST_F(VizDrawGraphs, AmplitudeZeroAndNegativeAmplitude) {
     plot_graph_points(1);
     expect_dot(68, 322, 14);
     expect_dot(377, 232, 14);
+}
+
+TEST_F(VizDrawGraphs, DampedEnergiesFallAndAddUpWithinAPixel) {
+    params.friction = 2;
+    compute_constants(run.constants);
+    const int zy = 347 + 110;
+    int last_em = 0;
+    for (int64_t step = 1; step <= 201; ++step) {
+        run.motion.time = (step - 1) * params.time_step;
+        evaluate_motion(run.constants, run.motion);
+        advance_graph_points(run.motion, run.constants, run.motion.time, step);
+        const int em = zy - graph_current[curve_em].y;
+        const int ep = zy - graph_current[curve_ep].y;
+        const int ec = zy - graph_current[curve_ec].y;
+        SCOPED_TRACE(step);
+        if (step == 1) {
+            EXPECT_EQ(em, 95);  // on the full-scale mark
+        } else {
+            EXPECT_LE(em, last_em);
+        }
+        EXPECT_LE(std::abs(ep + ec - em), 1);
+        EXPECT_GE(ep, 0);
+        EXPECT_GE(ec, 0);
+        // the motion curves stay between the full-scale marks
+        for (int c : {curve_x, curve_v, curve_a}) {
+            const int top = (c == curve_a ? 217 : c == curve_v ? 347 : 217) + 15;
+            EXPECT_GE(graph_current[c].y, top);
+            EXPECT_LE(graph_current[c].y, top + 90);
+        }
+        last_em = em;
+    }
+    EXPECT_LT(last_em, 95 * 3 / 4);  // 2 s at b/m = 0.2 1/s: e^-0.4
+}
+
+TEST_F(VizDrawGraphs, HalfPixelStepsAdvanceByZeroOrOnePixel) {
+    // 0.02 s per pixel, 0.01 s per step: 401 points over 4 s
+    params.time_scale = 0.02L;
+    long double elapsed = 0;
+    for (int64_t step = 1; step <= 401; ++step) {
+        advance_graph_points(run.motion, run.constants, elapsed, step);
+        if (step == 1) {
+            EXPECT_EQ(graph_current[curve_x].x, 68);
+        } else {
+            const int advance = graph_current[curve_x].x - graph_previous[curve_x].x;
+            EXPECT_TRUE(advance == 0 || advance == 1) << step;
+        }
+        EXPECT_EQ(graph_current[curve_v].x, graph_current[curve_x].x);
+        for (int c : {curve_a, curve_em, curve_ep, curve_ec})
+            EXPECT_EQ(graph_current[c].x, graph_current[curve_x].x + 309);
+        elapsed += params.time_step;
+    }
+    EXPECT_EQ(graph_current[curve_x].x, 268);  // the right end of the axis
 }
 
 // ------------------------------------------------------------- animation

@@ -29,19 +29,11 @@ constexpr MotionGraph graphs[graph_count] = {
 constexpr int motion_zero_dy = 60;
 constexpr int energy_zero_dy = 110;
 
-struct GraphPoint {
-    int16_t x, y;
-};
-
-enum Curve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
-
 // The graph each curve is drawn in and its colour.
 constexpr int curve_graph[curve_count] = {displacement_graph, velocity_graph, acceleration_graph,
                                           energy_graph,       energy_graph,   energy_graph};
 constexpr int curve_colour[curve_count] = {14, 14, 14, 14, 12, 10};
 
-GraphPoint current[curve_count];
-GraphPoint previous[curve_count];
 
 // Nearest whole pixel, halves to the even neighbour (the default rounding
 // mode). Bounded to the 16-bit range of the plotting state.
@@ -57,12 +49,16 @@ void label(long double value, int slot) { format_value(value, 12, 2, slot); }
 void draw_dots() {
     for (int c = 0; c < curve_count; ++c) {
         set_fill_style(solid_fill, curve_colour[c]);
-        bar(current[c].x - 1, current[c].y - 1, current[c].x + 1, current[c].y + 1);
+        const GraphPoint& p = graph_current[c];
+        bar(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
     }
     set_line_style(solid_line, 0, 1);
 }
 
 }  // namespace
+
+GraphPoint graph_current[curve_count];
+GraphPoint graph_previous[curve_count];
 
 void draw_graph_titles() {
     set_text_justify(justify_centre, justify_bottom);
@@ -169,34 +165,34 @@ void draw_graph_labels(int64_t page_number) {
 void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants,
                           long double page_elapsed, int64_t page_step) {
     if (page_step != 1)
-        for (int c = 0; c < curve_count; ++c) previous[c] = current[c];
+        for (int c = 0; c < curve_count; ++c) graph_previous[c] = graph_current[c];
 
     const long double dx = std::nearbyint(page_elapsed / params.time_scale);
     for (int c = 0; c < curve_count; ++c)
-        current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
+        graph_current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
 
     const int top_x = graphs[displacement_graph].gy + motion_zero_dy;
     const int top_v = graphs[velocity_graph].gy + motion_zero_dy;
     const int top_a = graphs[acceleration_graph].gy + motion_zero_dy;
     const int top_e = graphs[energy_graph].gy + energy_zero_dy;
     if (params.amplitude == 0) {
-        current[curve_x].y = static_cast<int16_t>(top_x);
-        current[curve_v].y = static_cast<int16_t>(top_v);
-        current[curve_a].y = static_cast<int16_t>(top_a);
-        current[curve_em].y = current[curve_ep].y = current[curve_ec].y =
+        graph_current[curve_x].y = static_cast<int16_t>(top_x);
+        graph_current[curve_v].y = static_cast<int16_t>(top_v);
+        graph_current[curve_a].y = static_cast<int16_t>(top_a);
+        graph_current[curve_em].y = graph_current[curve_ep].y = graph_current[curve_ec].y =
             static_cast<int16_t>(top_e);
         return;
     }
     const long double amp = std::fabs(params.amplitude);
-    current[curve_x].y = round_px(top_x - std::nearbyint(motion.position * 45 / amp));
-    current[curve_v].y =
+    graph_current[curve_x].y = round_px(top_x - std::nearbyint(motion.position * 45 / amp));
+    graph_current[curve_v].y =
         round_px(top_v - std::nearbyint(motion.velocity * 45 / constants.velocity_scale));
-    current[curve_a].y =
+    graph_current[curve_a].y =
         round_px(top_a - std::nearbyint(motion.acceleration * 45 / constants.acceleration_scale));
     const long double es = constants.energy_scale;
-    current[curve_em].y = round_px(top_e - std::nearbyint(motion.mechanical_energy * 95 / es));
-    current[curve_ep].y = round_px(top_e - std::nearbyint(motion.potential_energy * 95 / es));
-    current[curve_ec].y = round_px(top_e - std::nearbyint(motion.kinetic_energy * 95 / es));
+    graph_current[curve_em].y = round_px(top_e - std::nearbyint(motion.mechanical_energy * 95 / es));
+    graph_current[curve_ep].y = round_px(top_e - std::nearbyint(motion.potential_energy * 95 / es));
+    graph_current[curve_ec].y = round_px(top_e - std::nearbyint(motion.kinetic_energy * 95 / es));
 }
 
 void plot_graph_points(int64_t page_step) {
@@ -207,7 +203,7 @@ void plot_graph_points(int64_t page_step) {
     set_line_style(solid_line, 0, 1);
     for (int c = 0; c < curve_count; ++c) {
         set_color(curve_colour[c]);
-        line(previous[c].x, previous[c].y, current[c].x, current[c].y);
+        line(graph_previous[c].x, graph_previous[c].y, graph_current[c].x, graph_current[c].y);
     }
 }
 

@@ -43,6 +43,14 @@ void advance_graph_points(const MotionState& motion, const OscillatorConstants& 
                           long double page_elapsed, int64_t page_step);
 void plot_graph_points(int64_t page_step);
 void mark_sweep_end();
+// Plotting state: the current and previous point of each curve, in screen
+// pixels; the energies share their time coordinate.
+enum GraphCurve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
+struct GraphPoint {
+    int16_t x, y;
+};
+extern GraphPoint graph_current[curve_count];
+extern GraphPoint graph_previous[curve_count];
 
 // Spring-mass animation
 void draw_animation_panel();
