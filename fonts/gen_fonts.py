@@ -53,10 +53,18 @@ def open_maybe_gz(path):
 
 
 def read_psf(path):
-    """Returns (width, height, {code point: glyph rows as ints})."""
+    """Returns (width, height, primary, approximate): {code point: glyph rows}
+    for the code points a glyph is made for (the first of its Unicode
+    entries), and for those it only stands in for (double box lines drawn as
+    single ones, arrows as triangles)."""
     data = open_maybe_gz(path)
     glyphs = []
     table = {}
+
+    def claim(u, i, first):
+        prev = table.get(u)
+        if prev is None or (first and not prev[1]):
+            table[u] = (i, first)
     if data[:2] == b"\x36\x04":
         mode, height = data[2], data[3]
         width = 8
@@ -70,6 +78,7 @@ def read_psf(path):
             fail(path + " has no Unicode table")
         for i in range(count):
             in_seq = False
+            k = 0
             while True:
                 if off + 2 > len(data):
                     fail(path + ": truncated Unicode table")
@@ -80,7 +89,8 @@ def read_psf(path):
                 if u == 0xFFFE:
                     in_seq = True
                 if not in_seq:
-                    table.setdefault(u, i)
+                    claim(u, i, k == 0)
+                    k += 1
     elif data[:4] == b"\x72\xb5\x4a\x86":
         hdr = [int.from_bytes(data[4 + 4 * k: 8 + 4 * k], "little") for k in range(7)]
         _version, headersize, flags, count, stride, height, width = hdr
@@ -95,13 +105,15 @@ def read_psf(path):
             entry = data[off:end]
             off = end + 1
             single = entry.split(b"\xfe")[0].decode("utf-8")
-            for ch in single:
-                table.setdefault(ord(ch), i)
+            for k, ch in enumerate(single):
+                claim(ord(ch), i, k == 0)
     else:
         fail(path + " is not a PSF font")
     if width != 8:
         fail("%s: glyphs are %d pixels wide, not 8" % (path, width))
-    return width, height, {u: list(glyphs[i][:height]) for u, i in table.items()}
+    rows = lambda i: list(glyphs[i][:height])
+    return (width, height, {u: rows(i) for u, (i, first) in table.items() if first},
+            {u: rows(i) for u, (i, first) in table.items() if not first})
 
 
 def read_unifont(path, wanted):
@@ -173,7 +185,7 @@ CAP_TOP, X_TOP, BASELINE = -12, -5, 9
 CAPITAL_WIDTH = 0.8
 # The box-drawing bar spans the two arrowheads that the help window's key
 # line draws over its ends, above and below the letters.
-BAR_TOP, BAR_BOTTOM = -21, 19.5
+BAR_TOP, BAR_BOTTOM = -28.5, 21.5
 
 # Accent strokes around x = 0 with their bottom at y = 0; they are moved
 # above the letter.  Capitals get flatter ones so that they stay low.
@@ -237,10 +249,32 @@ def cap_high(glyph):
     return left, right, [[(at(CAP_TOP), CAP_TOP), (at(BASELINE), BASELINE)]]
 
 
+def squeezed(glyph):
+    """Parentheses cut down from the full body (-16 to 16) to reach no
+    higher than the capitals, as "t(s)" has to stand under a graph's axis."""
+    left, right, strokes = glyph
+    top = min(y for s in strokes for _, y in s)
+    f = CAP_TOP / top
+    return left, right, [[(x, round(y * f, 1)) for x, y in s] for s in strokes]
+
+
+def dot_lowered(glyph):
+    """The dots of i and j rise above the capitals; bring them down to the
+    capitals' top so that small labels keep inside their bars."""
+    left, right, strokes = glyph
+    out = []
+    for s in strokes:
+        top, bottom = min(y for _, y in s), max(y for _, y in s)
+        if bottom < X_TOP and top < CAP_TOP:
+            s = [(x, y + CAP_TOP - top) for x, y in s]
+        out.append(s)
+    return left, right, out
+
+
 def superscript(base):
     """A small raised copy of a digit or letter, for the squared unit."""
     _left, _right, strokes = base
-    top = CAP_TOP - 1
+    top = CAP_TOP
     small = [[(x * 0.5, top + (y - CAP_TOP) * 0.5) for x, y in s] for s in strokes]
     return -6, 6, small
 
@@ -253,6 +287,10 @@ def stroked_glyphs(jhf, cp860):
     for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
         by_char[ch] = condensed(by_char[ch])
     by_char["/"] = cap_high(by_char["/"])
+    for ch in "()":
+        by_char[ch] = squeezed(by_char[ch])
+    for ch in "ij":
+        by_char[ch] = dot_lowered(by_char[ch])
     out = [None] * 256
     for b in range(256):
         u = cp860[b]
@@ -355,7 +393,7 @@ def main():
     cp860 = read_cp860_table(args.cp860)
     blank_codes = {0x00, 0x20, 0xFF}
 
-    _, h16, vga16 = read_psf(args.vga16)
+    _, h16, vga16, vga16_approx = read_psf(args.vga16)
     if h16 != 16:
         fail("%s: glyphs are %d rows high, not 16" % (args.vga16, h16))
     missing = {cp860[b] for b in range(256) if b not in blank_codes and cp860[b] not in vga16}
@@ -370,13 +408,16 @@ def main():
             text16.append(vga16[u])
         elif u in uni:
             text16.append(uni[u])
+        elif u in vga16_approx:
+            text16.append(vga16_approx[u])
         else:
             lost.append("%02X (U+%04X)" % (b, u))
     if lost:
         fail("no 8x16 glyph in %s or %s for code page 860 byte(s) %s"
              % (args.vga16, args.unifont, ", ".join(lost)))
 
-    _, h8, vga8 = read_psf(args.vga8)
+    _, h8, vga8, vga8_approx = read_psf(args.vga8)
+    vga8 = {**vga8_approx, **vga8}  # no other 8x8 source: a stand-in beats a blank
     if h8 != 8:
         fail("%s: glyphs are %d rows high, not 8" % (args.vga8, h8))
     bitmap8, have8 = [], []

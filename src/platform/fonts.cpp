@@ -13,9 +13,10 @@
 // Justification places that box as it appears on the screen: h 0 puts its
 // left column at x, 2 its right column at x, 1 its left column at
 // x - width / 2; v 0 puts its bottom row at y, 1 its top row at
-// y - height / 2, 2 its top row at y. A centred box is therefore centred on
-// its point exactly when its extent is odd and half a pixel up and left of
-// it when even, whatever the size. Direction 1 turns the text a quarter
+// y - (height - 1) / 2, 2 its top row at y. A centred box is therefore
+// centred on its point exactly when its extent is odd; when even, it is
+// half a pixel left of it, or half a pixel below it (small labels under an
+// axis keep clear of it), whatever the size. Direction 1 turns the text a quarter
 // turn counter-clockwise (it reads upward, its first character at the
 // bottom); justification still refers to the turned box on the screen.
 #include "platform/fonts.h"
@@ -31,17 +32,22 @@ long round_div(long a, long b) {
     return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 
-// Stroked font scale: cap height in pixels for a size (4: 6, 5: 8, 6: 10),
-// glyphs drawn 1.21 times as wide as the font's own proportions.
+// Stroked font scale. A size has a nominal cap height n (4: 6, 5: 8,
+// 6: 10 pixels); glyphs are drawn 1.21 n / 21 pixels per font unit wide
+// and n - 1 pixels high from the baseline to the capitals' top (6, 8 and
+// 10 rows). The width makes the help window's key line put its bars under
+// the arrows drawn at fixed places; the height keeps the labels under the
+// graphs' axes clear of the long ticks.
 constexpr long cap_units = font_baseline - font_cap_top;
 constexpr long width_num = 121, width_den = 100;
 
-long cap_pixels(int size) { return size <= 4 ? size + 2 : 2L * size - 2; }
+long nominal_cap(int size) { return size <= 4 ? size + 2 : 2L * size - 2; }
 
 struct StrokeScale {
-    long cap;
-    long px(long u) const { return round_div(u * cap * width_num, cap_units * width_den); }
-    long py(long v) const { return round_div(v * cap, cap_units); }
+    long nominal;
+    explicit StrokeScale(int size) : nominal(nominal_cap(size)) {}
+    long px(long u) const { return round_div(u * nominal * width_num, cap_units * width_den); }
+    long py(long v) const { return round_div(v * (nominal - 1), cap_units); }
 };
 
 const StrokedGlyph& stroked_glyph(uint8_t ch) {
@@ -75,7 +81,7 @@ Placement place(int x, int y, long w, long h) {
     long sw = p.direction == 0 ? w : h;
     long sh = p.direction == 0 ? h : w;
     long left = hj == justify_left ? x : hj == justify_centre ? x - sw / 2 : x - sw + 1;
-    long top = vj == justify_bottom ? y - sh + 1 : vj == justify_vcentre ? y - sh / 2 : y;
+    long top = vj == justify_bottom ? y - sh + 1 : vj == justify_vcentre ? y - (sh - 1) / 2 : y;
     if (p.direction == 0) {
         p.x0 = left;
         p.y0 = top + sh - 1;
@@ -144,7 +150,7 @@ template <class Plot>
 void rasterise(int x, int y, std::string_view s, Plot& plot) {
     if (s.empty()) return;
     if (graphics.font == font_stroked) {
-        const StrokeScale sc{cap_pixels(graphics.size)};
+        const StrokeScale sc(graphics.size);
         const StrokedSpan span = stroked_span(s, sc);
         const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
         const long base = sc.py(font_baseline);
@@ -232,7 +238,7 @@ TextExtent graphics_text_extent(int x, int y, std::string_view cp860) {
 int graphics_text_width(std::string_view cp860) {
     if (cp860.empty()) return 0;
     if (graphics.font == font_stroked) {
-        const StrokedSpan span = stroked_span(cp860, StrokeScale{cap_pixels(graphics.size)});
+        const StrokedSpan span = stroked_span(cp860, StrokeScale(graphics.size));
         return static_cast<int>(span.hi - span.lo + 1);
     }
     return static_cast<int>(8L * graphics.size * static_cast<long>(cp860.size()));
