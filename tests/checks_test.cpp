@@ -323,6 +323,7 @@ TEST(ChecksProgram, GraphicsFailureEndsWithStatusOne) {
     ASSERT_EQ(r.end, RunResult::Exited) << r.crash;
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.shot("notice").text(18, 11, 41), "Erro encontrado ao inicializar o gráfico!");
+    EXPECT_EQ(r.unmapped_chars, 0);
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col) ASSERT_EQ(r.final.attr(col, row), 0x4E) << col << ", " << row;
 }
