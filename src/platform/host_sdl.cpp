@@ -364,12 +364,17 @@ void audio_callback(void*, Uint8* stream, int len) {
     }
 }
 
+bool set_in_environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
 // A real display only: SDL would otherwise settle for an invisible
 // offscreen one. SDL_VIDEODRIVER, when set, is the user's own choice.
 bool init_video() {
     if (SDL_Init(0) != 0) return false;
     if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const bool x11 = std::getenv("DISPLAY") != nullptr, wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const bool x11 = set_in_environment("DISPLAY"), wayland = set_in_environment("WAYLAND_DISPLAY");
     const struct {
         const char* name;
         bool worth_trying;

@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: start quirto, send keys with xdotool, grab the
+# window with ImageMagick's import and check that, sampled at the centre of
+# every logical pixel, it shows what quirto-replay's shot of the same keys
+# shows. Then close the window: the program must end with exit status 1.
+#
+# Usage: window_smoke_test.sh BUILD_DIR SOURCE_DIR
+# Each case is a line of CASES: a name, then replay words (key names and
+# quoted texts, as quirto-replay takes them).
+set -uo pipefail
+
+build_dir=${1:?build dir}
+source_dir=${2:?source dir}
+quirto=$build_dir/quirto
+replay=$build_dir/quirto-replay
+
+CASES=${QUIRTO_SMOKE_CASES:-"start
+menus Esc Right Right Left
+dialog Esc Enter
+graphics Esc Right Enter
+graphics_help Esc Right Enter Enter F1"}
+
+for tool in Xvfb xdotool import convert python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+[ -x "$quirto" ] || { echo "FAIL: $quirto was not built"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+quirto_pid=
+cleanup() {
+  [ -n "$quirto_pid" ] && kill "$quirto_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "${keep_work:-${QUIRTO_SMOKE_KEEP:-0}}" = 1 ]; then echo "kept the images in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+
+# The X libraries' own allocations are no leaks of the program's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+# replay word -> xdotool command words
+xdo_words() {
+  case $1 in
+    Enter) echo key Return ;; Esc) echo key Escape ;; Tab) echo key Tab ;; S-Tab) echo key shift+Tab ;;
+    Bksp) echo key BackSpace ;; Space) echo key space ;; Up|Down|Left|Right|Home|End) echo key "$1" ;;
+    PgUp) echo key Prior ;; PgDn) echo key Next ;; Ins) echo key Insert ;; Del) echo key Delete ;;
+    F[0-9]|F10) echo key "$1" ;;
+    *) return 1 ;;
+  esac
+}
+
+start_quirto() {
+  "$quirto" 2>"$work/quirto.err" &
+  quirto_pid=$!
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --name '^PROGRAMA QUIRTO 1\.0$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    kill -0 "$quirto_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$work/quirto.err"; return 1; }
+  for _ in $(seq 10); do
+    timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null && return 0
+    sleep 0.3
+  done
+  echo "FAIL: cannot focus the window"
+  return 1
+}
+
+send_words() {
+  local w
+  for w in "$@"; do
+    if [[ $w == \'*\' ]]; then
+      xdotool type --delay 30 "${w:1:${#w}-2}"
+    else
+      # shellcheck disable=SC2046
+      xdotool $(xdo_words "$w") || { echo "FAIL: no key for word $w"; return 1; }
+    fi
+    sleep 0.05
+  done
+}
+
+# Compares the window with the replay shot; the cursor's underline may show
+# in the foreground colour of its cell, the replay draws none.
+compare() {
+  python3 - "$1" "$2" "$3" <<'EOF'
+import sys
+
+def read_ppm(path):
+    data = open(path, 'rb').read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos)
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    assert fields[0] == b'P6' and fields[3] == b'255', path
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[pos + 1:pos + 1 + w * h * 3]
+
+window_path, shot_path, attr_path = sys.argv[1:4]
+ww, wh, win = read_ppm(window_path)
+sw, sh, shot = read_ppm(shot_path)
+text = sh == 400
+palette = [(0, 0, 0), (0, 0, 0xAA), (0, 0xAA, 0), (0, 0xAA, 0xAA), (0xAA, 0, 0), (0xAA, 0, 0xAA), (0xAA, 0x55, 0),
+           (0xAA, 0xAA, 0xAA), (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+           (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+cursor_rows, cursor_fg = set(), None
+if text:
+    lines = open(attr_path).read().split('\n')
+    col, row = (int(v) for v in lines[25].split()[1:3])
+    cursor_fg = palette[int(lines[row - 1][2 * col - 1], 16)]
+    cursor_rows = {(row - 1) * 16 + 13, (row - 1) * 16 + 14}
+    cursor_cols = range((col - 1) * 8, col * 8)
+
+# where the 640x480 logical screen lands in the window: scaled to fit, 4:3 kept
+if ww * 480 <= wh * 640:
+    ow, oh = ww, max(1, ww * 480 // 640)
+else:
+    oh, ow = wh, max(1, wh * 640 // 480)
+x0, y0 = (ww - ow) // 2, (wh - oh) // 2
+
+bad = []
+for y in range(480):
+    sy = (2 * y + 1) * 400 // 960 if text else y
+    wy = y0 + (2 * y + 1) * oh // 960
+    wrow = win[wy * ww * 3:(wy + 1) * ww * 3]
+    srow = shot[sy * sw * 3:(sy + 1) * sw * 3]
+    for x in range(640):
+        wx = x0 + (2 * x + 1) * ow // 1280
+        got = tuple(wrow[wx * 3:wx * 3 + 3])
+        want = tuple(srow[x * 3:x * 3 + 3])
+        if got == want:
+            continue
+        if sy in cursor_rows and x in cursor_cols and got == cursor_fg:
+            continue
+        bad.append((x, y, got, want))
+if bad:
+    print('%d logical pixels differ (window %dx%d), first: %s' % (len(bad), ww, wh, bad[:5]))
+    sys.exit(1)
+EOF
+}
+
+# What a window manager's close button does: a WM_DELETE_WINDOW message,
+# sent here over the X protocol itself (xdotool's windowclose destroys the
+# window instead).
+close_window() {
+  python3 - "${DISPLAY#:}" "$1" <<'EOF'
+import socket, struct, sys
+
+display, window = sys.argv[1].split('.')[0], int(sys.argv[2])
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect('/tmp/.X11-unix/X' + display)
+
+def read(n):
+    data = b''
+    while len(data) < n:
+        chunk = s.recv(n - len(data))
+        if not chunk:
+            sys.exit('X server closed the connection')
+        data += chunk
+    return data
+
+s.sendall(struct.pack('<BxHHHHxx', 0x6C, 11, 0, 0, 0))
+head = read(8)
+if head[0] != 1:
+    sys.exit('X server refused the connection')
+read(struct.unpack_from('<H', head, 6)[0] * 4)
+
+def intern(name):
+    name = name.encode()
+    pad = (4 - len(name) % 4) % 4
+    s.sendall(struct.pack('<BBHHxx', 16, 0, 2 + (len(name) + pad) // 4, len(name)) + name + b'\0' * pad)
+    reply = read(32)
+    if reply[0] != 1:
+        sys.exit('InternAtom failed')
+    return struct.unpack_from('<I', reply, 8)[0]
+
+protocols, delete = intern('WM_PROTOCOLS'), intern('WM_DELETE_WINDOW')
+event = struct.pack('<BBHII5I', 33, 32, 0, window, protocols, delete, 0, 0, 0, 0)
+s.sendall(struct.pack('<BBHII', 25, 0, 11, window, 0) + event)
+s.sendall(struct.pack('<BxH', 43, 1))  # GetInputFocus: its reply says the event went out
+reply = read(32)
+if reply[0] != 1:
+    sys.exit('SendEvent failed')
+EOF
+}
+
+failures=0
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  eval "set -- $line"
+  name=$1
+  shift
+  echo "case $name: $*"
+  mkdir -p "$work/$name"
+  if ! "$replay" --out "$work/$name" "$@" shot:expected >"$work/$name/replay.out"; then
+    echo "FAIL: quirto-replay did not take: $*"
+    failures=$((failures + 1))
+    continue
+  fi
+  convert "$work/$name/expected.png" -depth 8 "$work/$name/expected.ppm"
+  attr=$work/$name/expected.attr
+  [ -f "$attr" ] || attr=/dev/null
+  if ! start_quirto || ! send_words "$@"; then
+    failures=$((failures + 1))
+    kill "$quirto_pid" 2>/dev/null; wait "$quirto_pid" 2>/dev/null; quirto_pid=
+    continue
+  fi
+  # The program runs at its own pace (the about box blinks, a tone plays):
+  # grab until the window matches, for a while.
+  matched=0
+  for _ in $(seq 40); do
+    sleep 0.25
+    import -window "$win" -depth 8 "$work/$name/window.ppm" 2>/dev/null || continue
+    if compare "$work/$name/window.ppm" "$work/$name/expected.ppm" "$attr" >"$work/$name/compare.out"; then
+      matched=1
+      break
+    fi
+  done
+  if [ $matched = 1 ]; then
+    echo "  window matches the replay shot"
+  else
+    echo "FAIL: $name: $(cat "$work/$name/compare.out")"
+    convert "$work/$name/window.ppm" "$work/$name/window.png" 2>/dev/null
+    failures=$((failures + 1))
+    keep_work=1
+  fi
+  # closing the window ends the program at once with exit status 1
+  close_window "$win" || kill "$quirto_pid"
+  status=0
+  for _ in $(seq 50); do kill -0 "$quirto_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$quirto_pid"
+  status=$?
+  quirto_pid=
+  if [ $status != 1 ]; then
+    echo "FAIL: $name: the program ended with status $status after its window closed"
+    failures=$((failures + 1))
+  fi
+  if [ -s "$work/quirto.err" ]; then
+    echo "FAIL: $name: the program wrote on stderr:"
+    cat "$work/quirto.err"
+    failures=$((failures + 1))
+  fi
+done <<<"$CASES"
+
+# Without a display the program says so in one line and ends with status 1.
+env -u DISPLAY -u WAYLAND_DISPLAY "$quirto" >/dev/null 2>"$work/nodisplay.err"
+status=$?
+lines=$(wc -l <"$work/nodisplay.err")
+if [ $status != 1 ] || [ "$lines" != 1 ]; then
+  echo "FAIL: without a display: status $status, $lines lines on stderr:"
+  cat "$work/nodisplay.err"
+  failures=$((failures + 1))
+else
+  echo "without a display: $(cat "$work/nodisplay.err")"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "window smoke test passed"
