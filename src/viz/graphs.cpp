@@ -34,7 +34,6 @@ constexpr int curve_graph[curve_count] = {displacement_graph, velocity_graph, ac
                                           energy_graph,       energy_graph,   energy_graph};
 constexpr int curve_colour[curve_count] = {14, 14, 14, 14, 12, 10};
 
-
 // Nearest whole pixel, halves to the even neighbour (the default rounding
 // mode). Bounded to the 16-bit range of the plotting state.
 int16_t round_px(long double v) {
