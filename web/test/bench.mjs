@@ -4,6 +4,8 @@
 //   size: quirto.wasm and quirto.js, raw and gzip-compressed
 //   speed: steps per second of a run at display speed 100 % (target 500)
 //   delays: the start-up jingle's tones, as long as the program asks
+// QUIRTO_BENCH_VERBOSE=1 lists every delay's error; QUIRTO_BENCH_SHOT=FILE
+// keeps a screenshot of the run.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -37,6 +39,7 @@ try {
   }
   console.log(`load to first frame: median ${median(loads).toFixed(0)} ms, max ${Math.max(...loads).toFixed(0)} ms over ${loads.length} loads (target 1000 ms)`);
   const errs = jingles.flatMap((j) => j.map((d, k) => d - [120, 120, 120, 220][k]));
+  if (process.env.QUIRTO_BENCH_VERBOSE) console.log(errs.map((e) => e.toFixed(2)).join(" "));
   console.log(`delays of 120/220 ms: error median ${median(errs).toFixed(2)} ms, worst ${Math.max(...errs.map(Math.abs)).toFixed(2)} ms over ${errs.length} delays`);
 
   // A run in Auto mode at speed 100 % (no pause but the results' 1 ms).
@@ -50,7 +53,7 @@ try {
   const b = await page.evaluate(() => [performance.now(), window.Module.quirto.instants(), window.Module.quirto.frames]);
   const seconds = (b[0] - a[0]) / 1000;
   console.log(`run at 100 %: ${((b[1] - a[1]) / seconds).toFixed(0)} steps/s, ${((b[2] - a[2]) / seconds).toFixed(0)} frames/s shown (target 500 steps/s)`);
-  await page.screenshot({ path: process.env.QUIRTO_BENCH_SHOT ?? '/dev/null' });
+  if (process.env.QUIRTO_BENCH_SHOT) await page.screenshot({ path: process.env.QUIRTO_BENCH_SHOT });
 } finally {
   await browser.close();
   await server.close();
