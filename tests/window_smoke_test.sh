@@ -6,7 +6,8 @@
 #
 # Usage: window_smoke_test.sh BUILD_DIR SOURCE_DIR
 # Each case is a line of CASES: a name, then replay words (key names and
-# quoted texts, as quirto-replay takes them).
+# quoted texts, as quirto-replay takes them). A name ending in @WxH resizes
+# the window to W x H first.
 set -uo pipefail
 
 build_dir=${1:?build dir}
@@ -18,7 +19,9 @@ CASES=${QUIRTO_SMOKE_CASES:-"start
 menus Esc Right Right Left
 dialog Esc Enter
 graphics Esc Right Enter
-graphics_help Esc Right Enter Enter F1"}
+graphics_help Esc Right Enter Enter F1
+letterboxed@1000x600 Esc Right Enter
+pillarboxed@700x900 Esc Down"}
 
 for tool in Xvfb xdotool import convert python3; do
   if ! command -v "$tool" >/dev/null; then
@@ -219,7 +222,10 @@ while IFS= read -r line; do
   convert "$work/$name/expected.png" -depth 8 "$work/$name/expected.ppm"
   attr=$work/$name/expected.attr
   [ -f "$attr" ] || attr=/dev/null
-  if ! start_quirto || ! send_words "$@"; then
+  size=
+  [[ $name == *@* ]] && size=${name#*@}
+  if ! start_quirto || { [ -n "$size" ] && ! xdotool windowsize "$win" "${size%x*}" "${size#*x}"; } ||
+    ! send_words "$@"; then
     failures=$((failures + 1))
     kill "$quirto_pid" 2>/dev/null; wait "$quirto_pid" 2>/dev/null; quirto_pid=
     continue

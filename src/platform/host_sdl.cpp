@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp860.h"
@@ -88,25 +89,8 @@ bool cursor_matters() { return !graphics.active; }
 // that changed, so a cursor blink costs a few rows, not a frame.
 uint32_t shown[frame_width * frame_height];  // the logical screen as last handed over
 bool full_redraw = true;                    // the window lost its contents or changed size
-int out_x0, out_y0, out_w, out_h;           // where the logical screen lands in the window
-int src_col[8192], src_row[8192];           // logical column/row under each window column/row
-uint32_t row_buffer[8192];                  // one scaled row when the surface is not 32-bit RGB
-
-void lay_out(int win_w, int win_h) {
-    win_w = std::min(win_w, 8192);
-    win_h = std::min(win_h, 8192);
-    if (static_cast<long>(win_w) * frame_height <= static_cast<long>(win_h) * frame_width) {
-        out_w = win_w;
-        out_h = std::max(1, win_w * frame_height / frame_width);
-    } else {
-        out_h = win_h;
-        out_w = std::max(1, win_h * frame_width / frame_height);
-    }
-    out_x0 = (win_w - out_w) / 2;
-    out_y0 = (win_h - out_h) / 2;
-    for (int i = 0; i < out_w; ++i) src_col[i] = static_cast<int>((2L * i + 1) * frame_width / (2L * out_w));
-    for (int j = 0; j < out_h; ++j) src_row[j] = static_cast<int>((2L * j + 1) * frame_height / (2L * out_h));
-}
+FrameLayout layout;
+std::vector<uint32_t> converted;  // scaled pixels when the surface is not 32-bit RGB
 
 bool surface_is_xrgb(const SDL_Surface* s) {
     return s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000 && s->format->Gmask == 0x0000FF00 &&
@@ -116,29 +100,20 @@ bool surface_is_xrgb(const SDL_Surface* s) {
 // Scales the logical rows first..last into the surface; returns the window
 // rows written.
 SDL_Rect scale_rows(SDL_Surface* surf, int first, int last) {
-    int j0 = 0;
-    while (j0 < out_h && src_row[j0] < first) ++j0;
-    int j1 = j0;
-    while (j1 < out_h && src_row[j1] <= last) ++j1;
-    const bool direct = surface_is_xrgb(surf);
-    auto* base = static_cast<uint8_t*>(surf->pixels);
-    for (int j = j0; j < j1; ++j) {
-        auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(out_y0 + j) * surf->pitch) + out_x0;
-        if (direct && j > j0 && src_row[j] == src_row[j - 1]) {
-            std::memcpy(dst, reinterpret_cast<uint8_t*>(dst) - surf->pitch, sizeof(uint32_t) * out_w);
-            continue;
-        }
-        const uint32_t* src = shown + src_row[j] * frame_width;
-        uint32_t* out = direct ? dst : row_buffer;
-        for (int i = 0; i < out_w; ++i) out[i] = src[src_col[i]];
-        if (!direct) {
-            SDL_ConvertPixels(out_w, 1, SDL_PIXELFORMAT_ARGB8888, row_buffer, out_w * 4, surf->format->format,
-                              base + static_cast<size_t>(out_y0 + j) * surf->pitch +
-                                  static_cast<size_t>(out_x0) * surf->format->BytesPerPixel,
-                              surf->pitch);
-        }
+    int row0 = 0, rows = 0;
+    if (surface_is_xrgb(surf)) {
+        scale_frame_rows(layout, shown, first, last, static_cast<uint32_t*>(surf->pixels), surf->pitch, &row0, &rows);
+    } else {
+        converted.resize(static_cast<size_t>(surf->w) * surf->h);
+        scale_frame_rows(layout, shown, first, last, converted.data(), surf->w * 4, &row0, &rows);
+        const size_t skip = static_cast<size_t>(row0) * surf->w + layout.x0;
+        SDL_ConvertPixels(layout.w, rows, SDL_PIXELFORMAT_ARGB8888, converted.data() + skip, surf->w * 4,
+                          surf->format->format,
+                          static_cast<uint8_t*>(surf->pixels) + static_cast<size_t>(row0) * surf->pitch +
+                              static_cast<size_t>(layout.x0) * surf->format->BytesPerPixel,
+                          surf->pitch);
     }
-    return SDL_Rect{out_x0, out_y0 + j0, out_w, j1 - j0};
+    return SDL_Rect{layout.x0, row0, layout.w, rows};
 }
 
 void present() {
@@ -152,7 +127,7 @@ void present() {
     if (!surf) return;
     int first = 0, last = frame_height - 1;
     if (full_redraw) {
-        lay_out(surf->w, surf->h);
+        layout_frame(layout, surf->w, surf->h);
         SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
     } else {
         while (first <= last && std::memcmp(frame + first * frame_width, shown + first * frame_width,

@@ -1,5 +1,6 @@
 #include "platform/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/console.h"
@@ -59,4 +60,40 @@ void render_frame(uint32_t* out, bool cursor_visible) {
     for (int y = 0; y < frame_height; ++y)
         std::memcpy(out + y * frame_width, text_scratch + text_row_of_frame_row(y) * text_pixel_width,
                     sizeof(uint32_t) * frame_width);
+}
+
+void layout_frame(FrameLayout& l, int win_w, int win_h) {
+    win_w = std::clamp(win_w, 1, max_window_side);
+    win_h = std::clamp(win_h, 1, max_window_side);
+    if (static_cast<long>(win_w) * frame_height <= static_cast<long>(win_h) * frame_width) {
+        l.w = win_w;
+        l.h = std::max(1, win_w * frame_height / frame_width);
+    } else {
+        l.h = win_h;
+        l.w = std::max(1, win_h * frame_width / frame_height);
+    }
+    l.x0 = (win_w - l.w) / 2;
+    l.y0 = (win_h - l.h) / 2;
+    for (int i = 0; i < l.w; ++i) l.src_col[i] = static_cast<int16_t>((2L * i + 1) * frame_width / (2L * l.w));
+    for (int j = 0; j < l.h; ++j) l.src_row[j] = static_cast<int16_t>((2L * j + 1) * frame_height / (2L * l.h));
+}
+
+void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, int last, uint32_t* window,
+                      int pitch, int* row0, int* rows) {
+    int j0 = 0;
+    while (j0 < l.h && l.src_row[j0] < first) ++j0;
+    int j1 = j0;
+    while (j1 < l.h && l.src_row[j1] <= last) ++j1;
+    auto* base = reinterpret_cast<uint8_t*>(window);
+    for (int j = j0; j < j1; ++j) {
+        uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(l.y0 + j) * pitch) + l.x0;
+        if (j > j0 && l.src_row[j] == l.src_row[j - 1]) {
+            std::memcpy(dst, reinterpret_cast<uint8_t*>(dst) - pitch, sizeof(uint32_t) * l.w);
+            continue;
+        }
+        const uint32_t* src = frame + l.src_row[j] * frame_width;
+        for (int i = 0; i < l.w; ++i) dst[i] = src[l.src_col[i]];
+    }
+    *row0 = l.y0 + j0;
+    *rows = j1 - j0;
 }

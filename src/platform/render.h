@@ -26,3 +26,19 @@ constexpr int text_row_of_frame_row(int y) { return (2 * y + 1) * text_pixel_hei
 // The screen in force at 640x480: the graphics screen, or the text screen
 // stretched to 4:3 (with the cursor when cursor_visible).
 void render_frame(uint32_t* out, bool cursor_visible);
+
+// Where the logical screen lands in a window: scaled to fit with its 4:3
+// kept, centred, nearest neighbour.
+constexpr int max_window_side = 8192;
+struct FrameLayout {
+    int x0, y0, w, h;                // the scaled screen inside the window
+    int16_t src_col[max_window_side];  // logical column under each scaled column
+    int16_t src_row[max_window_side];  // logical row under each scaled row
+};
+void layout_frame(FrameLayout& layout, int window_w, int window_h);
+
+// Scales the logical rows first..last of frame (640x480) into a window's
+// 32-bit pixels (pitch in bytes); returns the window rows written as
+// *row0 and *rows.
+void scale_frame_rows(const FrameLayout& layout, const uint32_t* frame, int first, int last, uint32_t* window,
+                      int pitch, int* row0, int* rows);
