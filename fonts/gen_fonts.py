@@ -259,16 +259,51 @@ def squeezed(glyph):
 
 
 def dot_lowered(glyph):
-    """The dots of i and j rise above the capitals; bring them down to the
-    capitals' top so that small labels keep inside their bars."""
+    """The dots of i and j rise above the capitals, and at small sizes they
+    run into the stem; a single point on the capitals' top keeps small
+    labels inside their bars and a row clear of the stem."""
     left, right, strokes = glyph
     out = []
     for s in strokes:
-        top, bottom = min(y for _, y in s), max(y for _, y in s)
-        if bottom < X_TOP and top < CAP_TOP:
-            s = [(x, y + CAP_TOP - top) for x, y in s]
+        if max(y for _, y in s) < X_TOP:
+            xs = [x for x, _ in s]
+            s = [(round((min(xs) + max(xs)) / 2.0, 1), CAP_TOP)]
         out.append(s)
     return left, right, out
+
+
+def dotted(glyph):
+    """Dots are tiny diamonds two units across; drawn small they smear over
+    two rows and run into their neighbours (the colon's two dots became
+    one), so each becomes a single point at its centre."""
+    left, right, strokes = glyph
+    out = []
+    for s in strokes:
+        xs, ys = [x for x, _ in s], [y for _, y in s]
+        if len(s) > 2 and max(xs) - min(xs) <= 2 and max(ys) - min(ys) <= 2:
+            s = [((min(xs) + max(xs)) / 2.0, (min(ys) + max(ys)) / 2.0)]
+        out.append(s)
+    return left, right, out
+
+
+def upper_dot_raised(glyph):
+    """The colon's dots are seven units apart, which small sizes round into
+    neighbouring rows; the upper one goes up to just under the x-height."""
+    left, right, strokes = glyph
+    first = strokes[0]
+    if len(first) != 1:
+        fail("the colon's upper dot is not a point")
+    return left, right, [[(first[0][0], X_TOP + 1)]] + strokes[1:]
+
+
+def opened(glyph, head, tail):
+    """Shortens a stroke's ends: the small c and e would close into an o
+    once their openings are less than a pixel high."""
+    left, right, strokes = glyph
+    strokes = [list(x) for x in strokes]
+    strokes[0] = strokes[0][head:]
+    strokes[-1] = strokes[-1][:len(strokes[-1]) - tail]
+    return left, right, strokes
 
 
 def superscript(base):
@@ -283,7 +318,7 @@ def stroked_glyphs(jhf, cp860):
     """Stroked glyph of every code page 860 byte, or None."""
     if len(jhf) < 95:
         fail("the Hershey font has %d glyphs, fewer than the 95 of ASCII 32-126" % len(jhf))
-    by_char = {chr(32 + i): jhf[i] for i in range(95)}
+    by_char = {chr(32 + i): dotted(jhf[i]) for i in range(95)}
     for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
         by_char[ch] = condensed(by_char[ch])
     by_char["/"] = cap_high(by_char["/"])
@@ -291,6 +326,11 @@ def stroked_glyphs(jhf, cp860):
         by_char[ch] = squeezed(by_char[ch])
     for ch in "ij":
         by_char[ch] = dot_lowered(by_char[ch])
+    by_char["c"] = opened(by_char["c"], 1, 1)
+    by_char["e"] = opened(by_char["e"], 0, 1)
+    by_char["s"] = opened(by_char["s"], 1, 1)
+    for ch in ":;":
+        by_char[ch] = upper_dot_raised(by_char[ch])
     out = [None] * 256
     for b in range(256):
         u = cp860[b]
