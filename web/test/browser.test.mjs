@@ -148,6 +148,30 @@ describe('web keys', () => {
   });
 });
 
+describe('web page', () => {
+  test('Alt+Enter and the button toggle full screen, the screen stays 4:3', async () => {
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      const state = () => page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return { full: !!document.fullscreenElement, ratio: Math.round((r.width / r.height) * 1000) / 1000 };
+      });
+      assert.deepEqual(await state(), { full: false, ratio: 1.333 });
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => !!document.fullscreenElement);
+      assert.deepEqual(await state(), { full: true, ratio: 1.333 });
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => !document.fullscreenElement);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => !!document.fullscreenElement);
+      assert.notEqual(await page.evaluate(() => document.activeElement?.id), 'fullscreen', 'the button lets go of the focus');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
 describe('web end of the program', () => {
   test('a confirmed exit shows the last screen and says the program ended', async () => {
     const { page, errors } = await open_page(browser, server.url);
