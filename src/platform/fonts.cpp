@@ -16,9 +16,9 @@
 // y - (height - 1) / 2, 2 its top row at y. A centred box is therefore
 // centred on its point exactly when its extent is odd; when even, it is
 // half a pixel left of it, or half a pixel below it (small labels under an
-// axis keep clear of it), whatever the size. Direction 1 turns the text a quarter
-// turn counter-clockwise (it reads upward, its first character at the
-// bottom); justification still refers to the turned box on the screen.
+// axis keep clear of it), whatever the size. Direction 1 turns the text a
+// quarter turn counter-clockwise (it reads upward, its first character at
+// the bottom); justification still refers to the turned box on the screen.
 #include "platform/fonts.h"
 
 #include "font_data.h"
