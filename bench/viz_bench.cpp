@@ -1,0 +1,136 @@
+// Speed of one step of the visualization on the headless surface, and a long
+// run whose memory must stay flat and whose time labels must stay right.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "params/params.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "viz/viz.h"
+#include "viz/viz_internal.h"
+
+namespace {
+
+struct RunOver {};
+[[noreturn]] void stop_run(bool) { throw RunOver{}; }
+
+long max_rss_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+std::vector<ScriptWord> script_of(const std::vector<std::string>& words) {
+    std::vector<ScriptWord> script;
+    std::string bad;
+    if (!parse_script(words, script, bad)) std::fprintf(stderr, "bad word %s\n", bad.c_str());
+    return script;
+}
+
+// The work of one displayed instant, as the run does it: evaluate the model,
+// redraw the spring and body, the results and the labels, add a point to
+// every curve; the graphs are wiped once per sweep.
+void BM_Step(benchmark::State& state) {
+    headless_reset({});
+    set_default_parameters();
+    init_graphics();
+    run = RunState{};
+    run.motion.time = params.start_time;
+    run.page_number = 1;
+    run.page_step = 1;
+    run.plot_new_point = true;
+    compute_constants(run.constants);
+    draw_animation_panel();
+    draw_results_panel();
+    draw_graph_frames();
+    const int64_t points = 201;
+    for (auto _ : state) {
+        evaluate_motion(run.constants, run.motion);
+        draw_spring_and_body();
+        update_results();
+        draw_graph_labels(run.page_number);
+        advance_graph_points(run.motion, run.constants, run.page_elapsed, run.page_step);
+        plot_graph_points(run.page_step);
+        if (run.page_step == points) {
+            mark_sweep_end();
+            draw_graph_frames();
+            run.page_step = 1;
+            run.page_elapsed = 0;
+            ++run.page_number;
+        } else {
+            ++run.page_step;
+            run.motion.time += params.time_step;
+            run.page_elapsed += params.time_step;
+        }
+        benchmark::DoNotOptimize(graphics.pixels[232][68]);
+    }
+    state.counters["clipped"] = static_cast<double>(graphics.clipped_pixels);
+}
+BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The time labels of the current sweep as the run last wrote them.
+char last_left[32], last_middle[32], last_right[32];
+void keep_labels(int x, int y, std::string_view s) {
+    // right ends of the displacement graph's time labels (slots 4, 6, 5)
+    char* slot = nullptr;
+    if (y == 217 + 67) slot = x == 18 + 49 ? last_left : x == 18 + 164 ? last_middle : x == 18 + 263 ? last_right : nullptr;
+    if (slot) {
+        const size_t n = std::min(s.size(), sizeof last_left - 1);
+        std::memcpy(slot, s.data(), n);
+        slot[n] = 0;
+    }
+}
+
+// A whole run in Auto mode at 100 % for the given number of steps (1 ms of
+// virtual time each: the pause of the results), from start prompt to Esc.
+void BM_LongRun(benchmark::State& state) {
+    const long steps = static_cast<long>(state.range(0));
+    for (auto _ : state) {
+        const long rss_before = max_rss_kb();
+        headless_reset(script_of({"Space", "wait:" + std::to_string(steps), "Esc"}));
+        headless.on_script_end = stop_run;
+        set_default_parameters();
+        params.frame_delay_ms = 0;
+        text_observer = keep_labels;
+        start_graphics();
+        try {
+            run_visualization();
+        } catch (const RunOver&) {
+            state.SkipWithError("the run did not end on Esc");
+        }
+        text_observer = nullptr;
+        const long rss_after = max_rss_kb();
+        // Sweeps of 201 points over 2 s; each sweep after the first starts
+        // with the instant that ended the one before.
+        const int64_t expected_sweep = 1 + (steps - 1) / 201;
+        state.counters["steps"] = static_cast<double>(steps);
+        state.counters["max_rss_before_kb"] = static_cast<double>(rss_before);
+        state.counters["max_rss_after_kb"] = static_cast<double>(rss_after);
+        state.counters["sweep"] = static_cast<double>(run.page_number);
+        state.counters["sweep_expected"] = static_cast<double>(expected_sweep);
+        state.counters["shown_time_s"] = static_cast<double>(run.motion.time - params.time_step);
+        state.counters["clipped"] = static_cast<double>(graphics.clipped_pixels);
+        std::fprintf(stderr, "%ld steps: sweep %lld, labels [%s] [%s] [%s], max RSS %ld -> %ld kB\n", steps,
+                     static_cast<long long>(run.page_number), last_left, last_middle, last_right, rss_before,
+                     rss_after);
+        char want[32];
+        std::snprintf(want, sizeof want, "%.2f", 2.0 * static_cast<double>(run.page_number));
+        for (char* c = want; *c; ++c)
+            if (*c == '.') *c = ',';
+        if (!std::strstr(last_right, want)) state.SkipWithError("right time label is wrong");
+        if (run.page_number != expected_sweep) state.SkipWithError("sweep count is wrong");
+    }
+    state.SetItemsProcessed(state.iterations() * steps);
+}
+BENCHMARK(BM_LongRun)->Arg(100000)->Arg(10000000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
