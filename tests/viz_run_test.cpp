@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -333,6 +334,10 @@ const KeyCase key_cases[] = {
     {"PlusAtLimitStaysManual", [] { manual(); params.frame_delay_ms = 0; }, "Space '+' Enter", false, 3, 1, 0, Manual, 0, -1, false},
     {"MinusAtLimitStaysManual", [] { manual(); params.frame_delay_ms = 495; }, "Space '-'", false, 2, 1, 495, Manual, 0, -1, false},
     {"F2GoesAuto", manual, "Space F2 wait:300 Esc", true, 4, 1, 150, Auto, 0, -1, false},
+    // a re-shown instant pending when the pause loop resumes in Auto mode
+    // must not freeze the run
+    {"AutoResumeAfterReshowAdvances", [] { manual(); params.frame_delay_ms = 0; },
+     "Space F3 '+' F2 '+' Enter wait:10 Esc", true, 12, 1, 0, Auto, 0, 12, true},
     {"FunctionKeyAtPromptIgnored", manual, "F1 Enter", false, 3, 1, 150, Manual, 0, -1, false},
     // a sweep of three points: Esc at its end is consumed, the run goes on
     {"EscAtSweepEndConsumed", [] { manual(); params.time_scale = 0.0001L; }, "Space Enter Enter Esc", false, 2, 2, 150, Manual, 0, -1, false},
@@ -367,6 +372,22 @@ TEST(VizRunFlow, SweepEndsAtTwoSecondsAndTheNextStartsThere) {
     ASSERT_EQ(right_labels.size(), 2u);
     EXPECT_NE(right_labels[0].find("2,00"), std::string::npos);
     EXPECT_NE(right_labels[1].find("4,00"), std::string::npos);
+}
+
+TEST(VizRunFlow, PlusMovesTheKnobAtOnceWhilePaused) {
+    run_viz("Space wait:500 '+' shot:paused");
+    const Pixels& s = shots.at("paused");
+    int first = -1, last = -1;
+    for (int x = 177; x <= 284; ++x)
+        if (px(s, x, 123 + 30) != 7) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    EXPECT_EQ(first, 2 + 174 + 71);
+    EXPECT_EQ(last, 2 + 182 + 71);
+    const Text* t = last_text_at(2 + 232, 123 + 47);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "71%");
 }
 
 TEST(VizRunFlow, TitleNamesTheRegime) {
@@ -696,4 +717,23 @@ TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
         EXPECT_EQ(fault, "");
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     }
+}
+
+TEST(VizReplayTool, TextsFileListsEveryGraphicsText) {
+    const std::string path = ::testing::TempDir() + "viz_texts.txt";
+    const std::string cmd = std::string(QUIRTO_REPLAY) + " --out " + ::testing::TempDir() + " --texts " + path +
+                            " Enter Right Enter Space > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> lines;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf);
+    std::fclose(f);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line + "\n") != lines.end(); };
+    // x y font direction size h-justify v-justify colour "text"
+    EXPECT_TRUE(has("320 192 2 0 5 1 1 1 \"Gráficos do Movimento Harmônico Simples\""));
+    EXPECT_TRUE(has("154 146 2 0 4 1 1 14 \"Pressione qualquer tecla para iniciar...\""));
+    EXPECT_TRUE(has("234 170 0 0 1 1 0 14 \"70%\""));
+    EXPECT_TRUE(has("125 133 2 0 4 1 1 14 \"AUTO\""));
 }

@@ -113,6 +113,15 @@ Next step() {
     return key_pressed() ? Next::PauseLoop : Next::Step;
 }
 
+// Leaving the pause loop for the loop top. A re-shown instant belongs to the
+// manual wait: should the run resume in Auto mode with one pending (F3, "+"
+// at its limit, F2, "+" again, Enter), it would show that instant forever and
+// time would never advance under "AUTO".
+Next resume() {
+    if (params.display_mode == Auto) run.plot_new_point = true;
+    return Next::LoopTop;
+}
+
 Next pause_loop() {
     for (;;) {
         draw_speed_indicator();
@@ -122,15 +131,15 @@ Next pause_loop() {
         case code_minus: slower(); continue;
         case key::esc: return Next::End;
         case 0: break;
-        default: return Next::LoopTop;  // any character resumes
+        default: return resume();  // any character
         }
         switch (read_key()) {
-        case key::f1: show_help(); return Next::LoopTop;
+        case key::f1: show_help(); return resume();
         case key::f2:
             params.display_mode = params.display_mode == Auto ? Manual : Auto;
             draw_mode_indicator();
             return Next::ManualWait;
-        case key::f3: toggle_view(); return Next::LoopTop;
+        case key::f3: toggle_view(); return resume();
         default: return Next::End;  // any other function or cursor key
         }
     }
