@@ -275,6 +275,8 @@ struct KeyCase {
     bool period_view;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 void manual() { params.display_mode = Manual; }
 
 class VizRunKeys : public ::testing::TestWithParam<KeyCase> {};
