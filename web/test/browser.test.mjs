@@ -57,6 +57,30 @@ describe('web screens', () => {
     });
   }
 
+  test('a run at full speed goes on by itself, is shown, and hears Esc', async () => {
+    // speed 100 %: no pause per step, so only the keyboard polls let the page breathe
+    const setup = ['Enter', 'Right', 'Down', 'Enter', 'Tab', 'Bksp', 'Bksp', 'Bksp', "'100'", 'Enter', 'Esc', 'Up', 'Enter', 'Enter'];
+    const dir = mkdtempSync(join(shots, 'auto-'));
+    replay(dir, [...setup, 'Esc', 'shot:after_run']);
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      await play(page, setup, async () => {});
+      const count = () => page.evaluate(() => [window.Module.quirto.instants(), window.Module.quirto.frames]);
+      await page.waitForFunction(() => window.Module.quirto.instants() > 0);
+      const [i0, f0] = await count();
+      await page.waitForTimeout(500);
+      const [i1, f1] = await count();
+      assert.ok(i1 - i0 > 10, `instants shown in 0,5 s: ${i1 - i0}`);
+      assert.ok(f1 - f0 > 1, `frames shown in 0,5 s: ${f1 - f0}`);
+      await page.keyboard.press('Escape');
+      await settle(page);
+      assert.deepEqual(differences(replay_shot(dir, 'after_run'), await canvas_pixels(page)), []);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('the start screen is the about box in one of its two looks', async () => {
     const dir = mkdtempSync(join(shots, 'start-'));
     // the first look at the first pass, the other one pass later
