@@ -64,7 +64,9 @@ xdo_words() {
 }
 
 start_quirto() {
-  "$quirto" 2>"$work/quirto.err" &
+  # QUIRTO_STATS=1 makes the host report its first frame: keys go out only
+  # once the program shows its screen
+  QUIRTO_STATS=1 "$quirto" 2>"$work/quirto.err" &
   quirto_pid=$!
   win=
   for _ in $(seq 100); do
@@ -74,6 +76,10 @@ start_quirto() {
     sleep 0.1
   done
   [ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$work/quirto.err"; return 1; }
+  for _ in $(seq 100); do
+    grep -q '^quirto: first frame presented' "$work/quirto.err" && break
+    sleep 0.1
+  done
   for _ in $(seq 10); do
     timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null && return 0
     sleep 0.3
@@ -260,9 +266,8 @@ while IFS= read -r line; do
     echo "FAIL: $name: the program ended with status $status after its window closed"
     failures=$((failures + 1))
   fi
-  if [ -s "$work/quirto.err" ]; then
-    echo "FAIL: $name: the program wrote on stderr:"
-    cat "$work/quirto.err"
+  if grep -v '^quirto: first frame presented\|^quirto: ran ' "$work/quirto.err"; then
+    echo "FAIL: $name: the program wrote the lines above on stderr"
     failures=$((failures + 1))
   fi
 done <<<"$CASES"

@@ -511,6 +511,9 @@ void host_count_instant() {
 void host_exit(int status) {
     if (stats_wanted) print_stats();
     if (audio_device) SDL_CloseAudioDevice(audio_device);
-    SDL_Quit();
-    std::exit(status);
+    // No SDL_Quit: destroying the window can race SDL's own wake-up message
+    // to it on a second X connection, and the X library then reports the
+    // dead window on stderr. Ending the process closes the window cleanly.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -10,8 +10,6 @@
 namespace {
 // The underline cursor of an 8x16 cell: its scan lines 13 and 14.
 constexpr int cursor_first_line = 13, cursor_last_line = 14;
-
-uint32_t text_scratch[text_pixel_width * text_pixel_height];
 }  // namespace
 
 const uint32_t palette_argb[16] = {
@@ -19,30 +17,58 @@ const uint32_t palette_argb[16] = {
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
 };
 
+namespace {
+
+// Per glyph byte, the mask of each of its 8 pixels: all ones where the bit
+// is set, so a pixel is bg ^ ((fg ^ bg) & mask) without a branch.
+struct GlyphMasks {
+    uint32_t m[256][8];
+    constexpr GlyphMasks() : m{} {
+        for (int b = 0; b < 256; ++b)
+            for (int x = 0; x < 8; ++x) m[b][x] = (b & (0x80 >> x)) ? 0xFFFFFFFFu : 0u;
+    }
+};
+constexpr GlyphMasks glyph_masks;
+
+// What one text row needs for each of its scan lines.
+struct TextRow {
+    const uint8_t* glyph[console_cols];
+    uint32_t fg[console_cols], diff[console_cols];
+};
+
+void prepare_row(TextRow& r, int row) {
+    for (int col = 0; col < console_cols; ++col) {
+        const ConsoleCell cell = console.cells[row][col];
+        r.glyph[col] = text_glyph(cell.ch);
+        r.fg[col] = palette_argb[cell.attr & 0x0F];
+        r.diff[col] = r.fg[col] ^ palette_argb[(cell.attr >> 4) & 0x07];
+    }
+}
+
+// Scan line gy (0-15) of a text row; the cursor's underline when it is on
+// this row and line.
+void render_scanline(uint32_t* p, const TextRow& r, int row, int gy, bool cursor_visible) {
+    for (int col = 0; col < console_cols; ++col, p += 8) {
+        const uint32_t bg = r.fg[col] ^ r.diff[col], diff = r.diff[col];
+        const uint32_t* m = glyph_masks.m[r.glyph[col][gy]];
+        for (int x = 0; x < 8; ++x) p[x] = bg ^ (diff & m[x]);
+    }
+    if (cursor_visible && row == console.cursor_row - 1 && gy >= cursor_first_line && gy <= cursor_last_line) {
+        const int col = console.cursor_col - 1;
+        if (col >= 0 && col < console_cols)
+            for (int x = 0; x < 8; ++x) p[x - (console_cols - col) * 8] = r.fg[col];
+    }
+}
+
+TextRow text_row;
+
+}  // namespace
+
 void render_text_screen(uint32_t* out, bool cursor_visible) {
     for (int row = 0; row < console_rows; ++row) {
-        for (int col = 0; col < console_cols; ++col) {
-            const ConsoleCell cell = console.cells[row][col];
-            const uint8_t* glyph = text_glyph(cell.ch);
-            const uint32_t fg = palette_argb[cell.attr & 0x0F];
-            const uint32_t bg = palette_argb[(cell.attr >> 4) & 0x07];
-            uint32_t* base = out + (row * 16) * text_pixel_width + col * 8;
-            for (int gy = 0; gy < 16; ++gy) {
-                const unsigned bits = glyph[gy];
-                uint32_t* p = base + gy * text_pixel_width;
-                for (int gx = 0; gx < 8; ++gx) p[gx] = (bits & (0x80u >> gx)) ? fg : bg;
-            }
-        }
-    }
-    if (cursor_visible) {
-        const int col = console.cursor_col - 1, row = console.cursor_row - 1;
-        if (col >= 0 && col < console_cols && row >= 0 && row < console_rows) {
-            const uint32_t fg = palette_argb[console.cells[row][col].attr & 0x0F];
-            for (int gy = cursor_first_line; gy <= cursor_last_line; ++gy) {
-                uint32_t* p = out + (row * 16 + gy) * text_pixel_width + col * 8;
-                for (int gx = 0; gx < 8; ++gx) p[gx] = fg;
-            }
-        }
+        prepare_row(text_row, row);
+        for (int gy = 0; gy < 16; ++gy)
+            render_scanline(out + (row * 16 + gy) * text_pixel_width, text_row, row, gy, cursor_visible);
     }
 }
 
@@ -56,10 +82,24 @@ void render_frame(uint32_t* out, bool cursor_visible) {
         render_graphics_screen(out);
         return;
     }
-    render_text_screen(text_scratch, cursor_visible);
-    for (int y = 0; y < frame_height; ++y)
-        std::memcpy(out + y * frame_width, text_scratch + text_row_of_frame_row(y) * text_pixel_width,
-                    sizeof(uint32_t) * frame_width);
+    // straight into the 4:3 frame: a text line shown on two frame rows is
+    // rendered once and copied
+    int prepared = -1, previous = -1;
+    for (int y = 0; y < frame_height; ++y) {
+        uint32_t* dst = out + y * frame_width;
+        const int ty = text_row_of_frame_row(y);
+        if (ty == previous) {
+            std::memcpy(dst, dst - frame_width, sizeof(uint32_t) * frame_width);
+            continue;
+        }
+        const int row = ty / 16;
+        if (row != prepared) {
+            prepare_row(text_row, row);
+            prepared = row;
+        }
+        render_scanline(dst, text_row, row, ty % 16, cursor_visible);
+        previous = ty;
+    }
 }
 
 void layout_frame(FrameLayout& l, int win_w, int win_h) {
@@ -92,7 +132,13 @@ void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, in
             continue;
         }
         const uint32_t* src = frame + l.src_row[j] * frame_width;
-        for (int i = 0; i < l.w; ++i) dst[i] = src[l.src_col[i]];
+        if (l.w == 2 * frame_width) {  // the default window
+            for (int i = 0; i < frame_width; ++i) dst[2 * i] = dst[2 * i + 1] = src[i];
+        } else if (l.w == frame_width) {
+            std::memcpy(dst, src, sizeof(uint32_t) * frame_width);
+        } else {
+            for (int i = 0; i < l.w; ++i) dst[i] = src[l.src_col[i]];
+        }
     }
     *row0 = l.y0 + j0;
     *rows = j1 - j0;
