@@ -1,6 +1,9 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps build run test test-release test-asan bench replay-shot clean web
+.PHONY: all deps build run test test-release test-asan bench screenshot clean web
+
+# as many jobs as processors (an unlimited -j can exhaust a small machine)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
@@ -9,23 +12,31 @@ deps:
 
 build: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release
+	cmake --build --preset release -j $(JOBS)
 
 run: build
 	./build/release/quirto
 
 test-release: build
-	ctest --preset release
+	ctest --preset release -j $(JOBS)
 
 test-asan: deps
 	cmake --preset debug-asan >/dev/null
-	cmake --build --preset debug-asan
-	ctest --preset debug-asan
+	cmake --build --preset debug-asan -j $(JOBS)
+	ctest --preset debug-asan -j $(JOBS)
 
 test: test-release test-asan
 
+# Speed figures: rendering and presenting (Google Benchmark), then the real
+# window under Xvfb (start-up, CPU while waiting for a key, frame rates).
 bench: build
 	./build/release/bench/quirto_bench
+	bench/window_figures.sh build/release
+
+# The README's screenshot: the first screen as the replay tool draws it.
+screenshot: build
+	./build/release/quirto-replay --out docs shot:screenshot >/dev/null
+	rm -f docs/screenshot.txt docs/screenshot.attr
 
 # The browser version: builds it with emscripten and serves it on
 # http://127.0.0.1:8000/ (Ctrl-C stops the server).
