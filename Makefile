@@ -33,9 +33,11 @@ bench: build
 	./build/release/bench/quirto_bench
 	bench/window_figures.sh build/release
 
-# The README's screenshot: the first screen as the replay tool draws it.
+# The README's screenshots, as the replay tool draws them: the first screen,
+# and a visualization 4 s into its run.
 screenshot: build
 	./build/release/quirto-replay --out docs shot:screenshot >/dev/null
+	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
 
 # The browser version: builds it with emscripten and serves it on
