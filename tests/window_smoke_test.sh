@@ -6,7 +6,7 @@
 #
 # Usage: window_smoke_test.sh BUILD_DIR SOURCE_DIR
 # Each case is a line of CASES: a name, then replay words (key names and
-# quoted texts, as quirto-replay takes them). A name ending in @WxH resizes
+# quoted texts without blanks, as quirto-replay takes them). A name ending in @WxH resizes
 # the window to W x H first.
 set -uo pipefail
 
@@ -20,6 +20,8 @@ menus Esc Right Right Left
 dialog Esc Enter
 graphics Esc Right Enter
 graphics_help Esc Right Enter Enter F1
+typed Esc Enter '0,25'
+fields Esc Enter '0,25' Enter Tab S-Tab End PgDn
 letterboxed@1000x600 Esc Right Enter
 pillarboxed@700x900 Esc Down"}
 
@@ -45,9 +47,19 @@ trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number to fd 3.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+ready=0
+for _ in $(seq 100); do
+  # the number is complete once its line ends; then the server must answer
+  if [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ]; then
+    export DISPLAY=:$(head -n1 "$work/display")
+    if ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
+  fi
+  sleep 0.1
+done
+[ $ready = 1 ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
 # The X libraries' own allocations are no leaks of the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
@@ -215,7 +227,8 @@ EOF
 failures=0
 while IFS= read -r line; do
   [ -n "$line" ] || continue
-  eval "set -- $line"
+  read -ra words <<<"$line"
+  set -- "${words[@]}"
   name=$1
   shift
   echo "case $name: $*"

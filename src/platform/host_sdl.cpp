@@ -339,6 +339,8 @@ void audio_callback(void*, Uint8* stream, int len) {
     }
 }
 
+char video_error[200];  // why the last video driver tried did not start
+
 bool set_in_environment(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -358,6 +360,9 @@ bool init_video() {
         if (!d.worth_trying) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, d.name);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        std::snprintf(video_error, sizeof video_error, "%s: %s", d.name, SDL_GetError());
+        for (char* c = video_error; *c; ++c)
+            if (*c == '\n') *c = ' ';  // one line
     }
     return false;
 }
@@ -425,7 +430,10 @@ void sdl_host_start() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
-        std::fprintf(stderr, "quirto: no display to open the window on\n");
+        if (video_error[0])
+            std::fprintf(stderr, "quirto: no display to open the window on (%s)\n", video_error);
+        else
+            std::fprintf(stderr, "quirto: no display to open the window on\n");
         std::exit(1);
     }
     // 2x where the display has room for it, else 1x
