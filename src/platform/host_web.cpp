@@ -54,7 +54,7 @@ constexpr double timer_margin_ms = 5.0;
 
 // The frame the page shows, as RGBA bytes, and what it was made from, so an
 // unchanged screen costs a comparison and no copy.
-uint32_t frame[graphics_width * graphics_height];
+uint32_t frame[frame_width * frame_height];
 ConsoleCell shown_cells[console_rows][console_cols];
 uint8_t shown_pixels[graphics_height][graphics_width];
 int shown_cursor_col, shown_cursor_row;
@@ -103,25 +103,23 @@ EMSCRIPTEN_KEEPALIVE int web_push_char(int code_point) {
     return 1;
 }
 
-// Renders the current screen into the frame when it changed since the last
-// call. Returns the height of the frame then (400 text, 480 graphics), or 0
-// when nothing changed.
+// Renders the current screen into the 640x480 frame (the text screen
+// stretched to 4:3 as the desktop window shows it) when it changed since
+// the last call. Returns the frame's height then, or 0 when nothing changed.
 EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
     const int kind = graphics.active ? 2 : (cursor_on ? 1 : 0);
     if (screen_unchanged(kind)) return 0;
     shown_kind = kind;
     if (kind == 2) {
         std::memcpy(shown_pixels, graphics.pixels, sizeof shown_pixels);
-        render_graphics_screen(frame);
-        to_rgba(graphics_width * graphics_height);
-        return graphics_height;
+    } else {
+        std::memcpy(shown_cells, console.cells, sizeof shown_cells);
+        shown_cursor_col = console.cursor_col;
+        shown_cursor_row = console.cursor_row;
     }
-    std::memcpy(shown_cells, console.cells, sizeof shown_cells);
-    shown_cursor_col = console.cursor_col;
-    shown_cursor_row = console.cursor_row;
-    render_text_screen(frame, kind == 1);
-    to_rgba(text_pixel_width * text_pixel_height);
-    return text_pixel_height;
+    render_frame(frame, kind == 1);
+    to_rgba(frame_width * frame_height);
+    return frame_height;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() { return frame; }

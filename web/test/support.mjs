@@ -90,8 +90,8 @@ export async function play(page, words, on_shot) {
   }
 }
 
-// The canvas as the page shows it, read back at the centre of each of the
-// program's pixels: an RGB image of the frame's own size.
+// The canvas as the page shows it, read back at the centre of each pixel of
+// the 640x480 frame: an RGB image of the frame's size.
 export async function canvas_pixels(page) {
   const canvas = page.locator('#screen');
   const size = await canvas.evaluate((c) => ({ w: c.width, h: c.height }));
@@ -173,22 +173,29 @@ export function replay_shot(dir, name) {
   return img;
 }
 
-// Pixels where the two images differ. The replay shots draw no cursor and
-// the page blinks it, so the lower half of the cursor's cell may also show
-// the cell's foreground colour.
+// The text row (0-399) shown on row y (0-479) of the 4:3 frame: the row
+// under the centre of y.
+const text_row_of_frame_row = (y) => Math.floor(((2 * y + 1) * 400) / 960);
+
+// Pixels where the page's frame differs from a replay shot; a text shot
+// (640x400) is compared as the frame shows it, stretched to 640x480. The
+// replay shots draw no cursor and the page blinks it, so the lower half of
+// the cursor's cell may also show the cell's foreground colour.
 export function differences(expected, got) {
   const diffs = [];
-  if (expected.width !== got.width || expected.height !== got.height)
+  const text = expected.height === 400 && got.height === 480;
+  if (expected.width !== got.width || (expected.height !== got.height && !text))
     return [`size ${got.width}x${got.height}, expected ${expected.width}x${expected.height}`];
   const c = expected.cursor;
   for (let y = 0; y < got.height; ++y) {
+    const ty = text ? text_row_of_frame_row(y) : y;
     for (let x = 0; x < got.width; ++x) {
-      const i = (y * got.width + x) * 3;
+      const i = (y * got.width + x) * 3, e = (ty * got.width + x) * 3;
       const px = got.data.subarray(i, i + 3);
-      if (px.equals(expected.data.subarray(i, i + 3))) continue;
-      if (c && Math.floor(x / 8) === c.col - 1 && Math.floor(y / 16) === c.row - 1 && y % 16 >= 8 && px.equals(c.colour)) continue;
+      if (px.equals(expected.data.subarray(e, e + 3))) continue;
+      if (c && Math.floor(x / 8) === c.col - 1 && Math.floor(ty / 16) === c.row - 1 && ty % 16 >= 8 && px.equals(c.colour)) continue;
       if (diffs.length === 5) { diffs.push('...'); return diffs; }
-      diffs.push(`(${x}, ${y}): ${px.toString('hex')} expected ${expected.data.subarray(i, i + 3).toString('hex')}`);
+      diffs.push(`(${x}, ${y}): ${px.toString('hex')} expected ${expected.data.subarray(e, e + 3).toString('hex')}`);
     }
   }
   return diffs;
