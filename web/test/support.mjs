@@ -5,11 +5,14 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-export const site_dir = resolve(process.env.QUIRTO_SITE ?? 'site');
-export const replay_tool = process.env.QUIRTO_REPLAY ?? 'quirto-replay';
+// By default the builds of `make web` and `make build`.
+const repo = fileURLToPath(new URL('../..', import.meta.url));
+export const site_dir = resolve(process.env.QUIRTO_SITE ?? join(repo, 'build/web/site'));
+export const replay_tool = resolve(process.env.QUIRTO_REPLAY ?? join(repo, 'build/release/quirto-replay'));
 
 const mime = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
