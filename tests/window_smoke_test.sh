@@ -22,6 +22,7 @@ graphics Esc Right Enter
 graphics_help Esc Right Enter Enter F1
 typed Esc Enter '0,25'
 fields Esc Enter '0,25' Enter Tab S-Tab End PgDn
+keypad Esc Down Enter Down Up Home End Right Left
 letterboxed@1000x600 Esc Right Enter
 pillarboxed@700x900 Esc Down"}
 
@@ -64,8 +65,16 @@ done
 # The X libraries' own allocations are no leaks of the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
-# replay word -> xdotool command words
+# replay word -> xdotool command words; in a case named keypad* the keys
+# that the keypad has come from the keypad (Num Lock off)
 xdo_words() {
+  if [[ $case_name == keypad* ]]; then
+    case $1 in
+      Enter) echo key KP_Enter; return ;; Up|Down|Left|Right|Home|End) echo key "KP_$1"; return ;;
+      PgUp) echo key KP_Prior; return ;; PgDn) echo key KP_Next; return ;;
+      Ins) echo key KP_Insert; return ;; Del) echo key KP_Delete; return ;;
+    esac
+  fi
   case $1 in
     Enter) echo key Return ;; Esc) echo key Escape ;; Tab) echo key Tab ;; S-Tab) echo key shift+Tab ;;
     Bksp) echo key BackSpace ;; Space) echo key space ;; Up|Down|Left|Right|Home|End) echo key "$1" ;;
@@ -230,6 +239,7 @@ while IFS= read -r line; do
   read -ra words <<<"$line"
   set -- "${words[@]}"
   name=$1
+  case_name=$name
   shift
   echo "case $name: $*"
   mkdir -p "$work/$name"
