@@ -7,7 +7,8 @@
 # Usage: window_smoke_test.sh BUILD_DIR SOURCE_DIR
 # Each case is a line of CASES: a name, then replay words (key names and
 # quoted texts without blanks, as quirto-replay takes them). A name ending in @WxH resizes
-# the window to W x H first.
+# the window to W x H first. A word x:KEYS goes to the window only, as
+# xdotool key KEYS (keys the program must not see as a key code).
 set -uo pipefail
 
 build_dir=${1:?build dir}
@@ -112,7 +113,9 @@ start_quirto() {
 send_words() {
   local w
   for w in "$@"; do
-    if [[ $w == \'*\' ]]; then
+    if [[ $w == x:* ]]; then
+      xdotool key "${w#x:}"
+    elif [[ $w == \'*\' ]]; then
       xdotool type --delay 30 "${w:1:${#w}-2}"
     else
       # shellcheck disable=SC2046
@@ -243,7 +246,9 @@ while IFS= read -r line; do
   shift
   echo "case $name: $*"
   mkdir -p "$work/$name"
-  if ! "$replay" --out "$work/$name" "$@" shot:expected >"$work/$name/replay.out"; then
+  replay_words=()
+  for w in "$@"; do [[ $w == x:* ]] || replay_words+=("$w"); done
+  if ! "$replay" --out "$work/$name" "${replay_words[@]}" shot:expected >"$work/$name/replay.out"; then
     echo "FAIL: quirto-replay did not take: $*"
     failures=$((failures + 1))
     continue
