@@ -36,10 +36,14 @@
     channel.port2.postMessage(0);
   }
   q.sleep = function (ms, wake) {
+    q.want_frame();
     if (ms > 0) setTimeout(wake, ms); else soon(wake);
   };
   var key_waiter = null;
-  q.wait_key = function (wake) { key_waiter = wake; };
+  q.wait_key = function (wake) {
+    q.want_frame();
+    key_waiter = wake;
+  };
   function key_arrived() {
     var wake = key_waiter;
     key_waiter = null;
@@ -147,25 +151,37 @@
 
   // --- screen ------------------------------------------------------------
   q.can_draw = function () { return !!ctx; };
-  function present(t) {
-    if (ready && ctx) {
-      var h = Module._web_render(Math.floor(t / blink_ms) % 2 === 0 ? 1 : 0);
-      if (h) {
-        if (canvas.height !== h) canvas.height = h;
-        if (!image || image.height !== h) image = ctx.createImageData(canvas.width, h);
-        var at = Module._web_frame();
-        image.data.set(HEAPU8.subarray(at, at + canvas.width * h * 4));
-        ctx.putImageData(image, 0, 0);
-        ++q.frames;
-        if (!q.first_frame_ms) q.first_frame_ms = performance.now();
-      }
-    }
+  // Frames are drawn when the browser draws, and only when the program may
+  // have changed the screen (it ran since the last frame) or the cursor
+  // blinks: a program waiting for a key costs nothing but the blink.
+  var frame_wanted = false, blink_timer = 0;
+  function want_frame() {
+    if (frame_wanted) return;
+    frame_wanted = true;
     requestAnimationFrame(present);
   }
-  requestAnimationFrame(present);
+  q.want_frame = want_frame;
+  function present(t) {
+    frame_wanted = false;
+    if (!ready || !ctx) return;
+    var h = Module._web_render(Math.floor(t / blink_ms) % 2 === 0 ? 1 : 0);
+    if (h) {
+      if (canvas.height !== h) canvas.height = h;
+      if (!image || image.height !== h) image = ctx.createImageData(canvas.width, h);
+      var at = Module._web_frame();
+      image.data.set(HEAPU8.subarray(at, at + canvas.width * h * 4));
+      ctx.putImageData(image, 0, 0);
+      ++q.frames;
+      if (!q.first_frame_ms) q.first_frame_ms = performance.now();
+    }
+    if (Module._web_cursor_blinks() && !blink_timer) {
+      blink_timer = setTimeout(function () { blink_timer = 0; want_frame(); }, blink_ms - (t % blink_ms) + 1);
+    }
+  }
 
   q.ended = function (code) {
     q.ended_status = code;
+    want_frame();
     if (status) status.textContent = 'O programa terminou. Recarregue a página para recomeçar.';
   };
   q.idle = function () { return ready && Module._web_idle() !== 0; };
@@ -173,6 +189,7 @@
 
   Module.onRuntimeInitialized = function () {
     ready = true;
+    want_frame();
     for (var i = 0; i < early_keys.length; ++i) deliver(early_keys[i]);
     early_keys = [];
   };

@@ -67,7 +67,18 @@ void yield_now() {
     last_yield_ms = now();
 }
 
+// Whether the cursor's underline shows on its cell: not where the cell's
+// colours are the same (the row the program parks it on between screens).
+bool cursor_shows() {
+    const int col = console.cursor_col - 1, row = console.cursor_row - 1;
+    if (col < 0 || col >= console_cols || row < 0 || row >= console_rows) return false;
+    const uint8_t attr = console.cells[row][col].attr;
+    return (attr & 0x0F) != ((attr >> 4) & 0x07);
+}
+
 bool screen_unchanged(int kind) {
+    // a blink of a cursor that does not show changes no pixel
+    if (kind != shown_kind && kind + shown_kind == 1 && !cursor_shows()) kind = shown_kind;
     if (kind != shown_kind) return false;
     if (kind == 2) return std::memcmp(shown_pixels, graphics.pixels, sizeof shown_pixels) == 0;
     return std::memcmp(shown_cells, console.cells, sizeof shown_cells) == 0 &&
@@ -123,6 +134,9 @@ EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() { return frame; }
+
+// Whether the screen shown has a blinking cursor (the text screen only).
+EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
 
 // Whether the program waits for a key with none typed ahead: the screen
 // then stays as it is until the next key.

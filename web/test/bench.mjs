@@ -4,6 +4,7 @@
 //   size: quirto.wasm and quirto.js, raw and gzip-compressed
 //   speed: steps per second of a run at display speed 100 % (target 500)
 //   delays: the start-up jingle's tones, as long as the program asks
+//   idle: the main thread's busy share while a menu waits for a key
 // QUIRTO_BENCH_VERBOSE=1 lists every delay's error; QUIRTO_BENCH_SHOT=FILE
 // keeps a screenshot of the run.
 import { readFileSync } from 'node:fs';
@@ -44,7 +45,20 @@ try {
 
   // A run in Auto mode at speed 100 % (no pause but the results' 1 ms).
   const { page } = await open_page(browser, server.url);
-  await play(page, ['Enter', 'Right', 'Down', 'Enter', 'Tab', 'Bksp', 'Bksp', 'Bksp', "'100'", 'Enter', 'Esc', 'Up', 'Enter'], async () => {});
+  // first the main thread's busy share while the menu waits for a key
+  await page.keyboard.press('Enter');
+  await settle(page);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => {
+    const m = (await cdp.send('Performance.getMetrics')).metrics;
+    return [m.find((x) => x.name === 'Timestamp').value, m.find((x) => x.name === 'TaskDuration').value];
+  };
+  const [t0, d0] = await busy();
+  await page.waitForTimeout(5000);
+  const [t1, d1] = await busy();
+  console.log(`waiting for a key: main thread busy ${((100 * (d1 - d0)) / (t1 - t0)).toFixed(2)} % over ${(t1 - t0).toFixed(1)} s`);
+  await play(page, ['Right', 'Down', 'Enter', 'Tab', 'Bksp', 'Bksp', 'Bksp', "'100'", 'Enter', 'Esc', 'Up', 'Enter'], async () => {});
   await settle(page);
   await page.keyboard.press('Enter');
   await page.waitForTimeout(500);
