@@ -450,6 +450,10 @@ void sdl_host_start() {
         std::exit(1);
     }
     SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
+    // the first hand-over of a surface is the slow one: do it now, in black
+    SDL_Surface* surf = SDL_GetWindowSurface(window);
+    SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
     SDL_StartTextInput();
 }
 
@@ -472,9 +476,14 @@ bool host_key_pressed() {
 }
 
 void host_delay_ms(long ms) {
-    const uint64_t target = now_us() + static_cast<uint64_t>(ms) * 1000u;
+    const uint64_t start = now_us(), target = start + static_cast<uint64_t>(ms) * 1000u;
     pump_events();
-    present_if_due();
+    // a present costs about a millisecond: a very short delay leaves it to
+    // the next wait, unless the window would fall behind for long
+    if (ms >= 4 || start - last_present_us >= 3 * frame_interval_us)
+        present_if_due();
+    else
+        present_wanted = true;
     // wait for events until just before the end, then sleep the rest exactly
     for (;;) {
         const uint64_t t = now_us();
@@ -483,7 +492,7 @@ void host_delay_ms(long ms) {
         if (present_wanted) until = std::min(until, last_present_us + frame_interval_us);
         if (cursor_matters()) until = std::min(until, next_blink_us(t));
         wait_events_until(until);
-        present_if_stale();
+        if (now_us() + 3000 < target) present_if_stale();  // never at the cost of the delay's end
     }
     sleep_until_us(target);
     pump_events();
