@@ -110,6 +110,39 @@ describe('web screens', () => {
   });
 });
 
+describe('web cursor', () => {
+  test('the cursor blinks in an entry field and not on the graphics screen', async () => {
+    const words = ['Enter', 'Enter', 'shot:field'];
+    const dir = mkdtempSync(join(shots, 'cursor-'));
+    replay(dir, words);
+    const { cursor } = replay_shot(dir, 'field');
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      // the cursor cell's pixels on the canvas, sampled for 1 s
+      const looks = (cell) => page.evaluate(async ({ col, row }) => {
+        const c = document.getElementById('screen'), ctx = c.getContext('2d');
+        const top = Math.floor(((row - 1) * 16 * 480) / 400), bottom = Math.ceil((row * 16 * 480) / 400);
+        const seen = new Set();
+        for (let i = 0; i < 20; ++i) {
+          seen.add(ctx.getImageData((col - 1) * 8, top, 8, bottom - top).data.join());
+          await new Promise((ok) => setTimeout(ok, 50));
+        }
+        return seen.size;
+      }, cell);
+      await play(page, words.slice(0, -1), async () => {});
+      await settle(page);
+      assert.equal(await looks(cursor), 2, 'on and off');
+      await play(page, ['Esc', 'Right', 'Enter'], async () => {});  // the run's start prompt
+      await settle(page);
+      assert.equal(await page.evaluate(() => Module._web_cursor_blinks()), 0);
+      assert.equal(await looks(cursor), 1, 'no cursor on the graphics screen');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
 describe('web keys', () => {
   // Synthetic key events: the codes the program receives, and whether the
   // browser's own action is kept (only for keys the program does not use).
