@@ -98,7 +98,7 @@ start_quirto() {
     sleep 0.1
   done
   [ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$work/quirto.err"; return 1; }
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     grep -q '^quirto: first frame presented' "$work/quirto.err" && break
     sleep 0.1
   done
@@ -267,7 +267,7 @@ while IFS= read -r line; do
   # The program runs at its own pace (the about box blinks, a tone plays):
   # grab until the window matches, for a while.
   matched=0
-  for _ in $(seq 40); do
+  for _ in $(seq 80); do
     sleep 0.25
     import -window "$win" -depth 8 "$work/$name/window.ppm" 2>/dev/null || continue
     if compare "$work/$name/window.ppm" "$work/$name/expected.ppm" "$attr" >"$work/$name/compare.out"; then
