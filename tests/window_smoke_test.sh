@@ -23,6 +23,7 @@ graphics Esc Right Enter
 graphics_help Esc Right Enter Enter F1
 typed Esc Enter '0,25'
 fields Esc Enter '0,25' Enter Tab S-Tab End PgDn
+edit Esc Enter '0,25' Bksp Home Del Ins '7' PgUp
 keypad Esc Down Enter Down Up Home End Right Left
 letterboxed@1000x600 Esc Right Enter
 pillarboxed@700x900 Esc Down"}
@@ -263,6 +264,14 @@ while IFS= read -r line; do
     failures=$((failures + 1))
     kill "$quirto_pid" 2>/dev/null; wait "$quirto_pid" 2>/dev/null; quirto_pid=
     continue
+  fi
+  # 2x by default where the display has room (Xvfb's is 1600x1200)
+  if [ -z "$size" ]; then
+    geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    if [ "$geometry" != 1280x960 ]; then
+      echo "FAIL: $name: the window opened at $geometry, not 1280x960"
+      failures=$((failures + 1))
+    fi
   fi
   # The program runs at its own pace (the about box blinks, a tone plays):
   # grab until the window matches, for a while.
