@@ -426,8 +426,6 @@ void sdl_host_start() {
     const char* stats = std::getenv("QUIRTO_STATS");
     stats_wanted = stats && std::strcmp(stats, "1") == 0;
 
-    // the host scales by itself; a GL-backed window surface would only add start-up time
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
         if (video_error[0])
@@ -436,6 +434,10 @@ void sdl_host_start() {
             std::fprintf(stderr, "quirto: no display to open the window on\n");
         std::exit(1);
     }
+    // The host scales by itself: on X11 the window surface is shared memory
+    // handed to the server, and a GL-backed one would only add start-up time.
+    // Other drivers (Wayland) have no surface of their own and need SDL's.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // 2x where the display has room for it, else 1x
     int scale = 2;
     SDL_Rect usable;
