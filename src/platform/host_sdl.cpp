@@ -57,8 +57,9 @@ uint64_t first_present_us;
 uint64_t now_us() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint64_t>(t.tv_sec - start_time.tv_sec) * 1000000u +
-           static_cast<uint64_t>((t.tv_nsec - start_time.tv_nsec) / 1000);
+    const int64_t us = static_cast<int64_t>(t.tv_sec - start_time.tv_sec) * 1000000 +
+                       (static_cast<int64_t>(t.tv_nsec) - start_time.tv_nsec) / 1000;
+    return static_cast<uint64_t>(std::max<int64_t>(us, 0));
 }
 
 void sleep_until_us(uint64_t target_us) {
@@ -90,6 +91,8 @@ bool cursor_matters() { return !graphics.active; }
 uint32_t shown[frame_width * frame_height];  // the logical screen as last handed over
 bool full_redraw = true;                    // the window lost its contents or changed size
 FrameLayout layout;
+const SDL_Surface* laid_out_surface;  // the surface the layout was made for
+int laid_out_w, laid_out_h;
 std::vector<uint32_t> converted;  // scaled pixels when the surface is not 32-bit RGB
 
 bool surface_is_xrgb(const SDL_Surface* s) {
@@ -126,8 +129,14 @@ void present() {
     SDL_Surface* surf = SDL_GetWindowSurface(window);
     if (!surf) return;
     int first = 0, last = frame_height - 1;
+    // a surface of another size than the layout's is a resize whose event
+    // has not been seen yet
+    if (surf != laid_out_surface || surf->w != laid_out_w || surf->h != laid_out_h) full_redraw = true;
     if (full_redraw) {
         layout_frame(layout, surf->w, surf->h);
+        laid_out_surface = surf;
+        laid_out_w = surf->w;
+        laid_out_h = surf->h;
         SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
     } else {
         while (first <= last && std::memcmp(frame + first * frame_width, shown + first * frame_width,
