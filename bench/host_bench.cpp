@@ -99,29 +99,45 @@ void BM_PresentFrame(benchmark::State& state) {
     console.cursor_col = 40;
     console.cursor_row = 12;
     static uint32_t frame[frame_width * frame_height], shown[frame_width * frame_height];
+    static uint8_t shown_indexes[graphics_height][graphics_width];
     static FrameLayout layout;
     layout_frame(layout, surf->w, surf->h);
     bool cursor = false;
     for (auto _ : state) {
+        // as the desktop host's present: the graphics screen is diffed on its
+        // colour indexes and scaled from them, the text screen is rendered
+        // into the 4:3 frame, diffed and scaled from it
         if (blink)
             cursor = !cursor;
         else
             graphics_screen ? (void)(graphics.pixels[0][0] ^= 1) : (void)(console.cells[0][0].ch ^= 1);
-        render_frame(frame, cursor);
         int first = 0, last = frame_height - 1;
-        if (blink) {
-            while (first <= last && std::memcmp(frame + first * frame_width, shown + first * frame_width,
-                                                sizeof frame[0] * frame_width) == 0)
-                ++first;
-            while (last >= first && std::memcmp(frame + last * frame_width, shown + last * frame_width,
-                                                sizeof frame[0] * frame_width) == 0)
-                --last;
+        if (graphics_screen) {
+            if (blink)
+                while (first <= last && std::memcmp(graphics.pixels[first], shown_indexes[first], graphics_width) == 0)
+                    ++first;
+            if (first > last) continue;
+            std::memcpy(shown_indexes[first], graphics.pixels[first], sizeof shown_indexes[0] * (last - first + 1));
+        } else {
+            render_frame(frame, cursor);
+            if (blink) {
+                while (first <= last && std::memcmp(frame + first * frame_width, shown + first * frame_width,
+                                                    sizeof frame[0] * frame_width) == 0)
+                    ++first;
+                while (last >= first && std::memcmp(frame + last * frame_width, shown + last * frame_width,
+                                                    sizeof frame[0] * frame_width) == 0)
+                    --last;
+            }
+            if (first > last) continue;
+            std::memcpy(shown + first * frame_width, frame + first * frame_width,
+                        sizeof frame[0] * frame_width * static_cast<size_t>(last - first + 1));
         }
-        if (first > last) continue;
-        std::memcpy(shown + first * frame_width, frame + first * frame_width,
-                    sizeof frame[0] * frame_width * static_cast<size_t>(last - first + 1));
         int row0 = 0, rows = 0;
-        scale_frame_rows(layout, shown, first, last, static_cast<uint32_t*>(surf->pixels), surf->pitch, &row0, &rows);
+        auto* out = static_cast<uint32_t*>(surf->pixels);
+        if (graphics_screen)
+            scale_graphics_rows(layout, first, last, out, surf->pitch, &row0, &rows);
+        else
+            scale_frame_rows(layout, shown, first, last, out, surf->pitch, &row0, &rows);
         const SDL_Rect rect{layout.x0, row0, layout.w, rows};
         SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     }

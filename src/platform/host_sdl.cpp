@@ -88,7 +88,8 @@ bool cursor_matters() { return !graphics.active; }
 // nearest neighbour, black bars where the window is wider or taller. The
 // host scales into the window surface itself and hands over only the rows
 // that changed, so a cursor blink costs a few rows, not a frame.
-uint32_t shown[frame_width * frame_height];  // the logical screen as last handed over
+uint32_t shown[frame_width * frame_height];  // the text frame as last handed over
+uint8_t shown_indexes[graphics_height][graphics_width];  // the graphics screen as last handed over
 bool full_redraw = true;                    // the window lost its contents or changed size
 FrameLayout layout;
 const SDL_Surface* laid_out_surface;  // the surface the layout was made for
@@ -100,15 +101,19 @@ bool surface_is_xrgb(const SDL_Surface* s) {
            s->format->Bmask == 0x000000FF;
 }
 
-// Scales the logical rows first..last into the surface; returns the window
-// rows written.
-SDL_Rect scale_rows(SDL_Surface* surf, int first, int last) {
+// Scales the logical rows first..last into the surface, from the graphics
+// screen's indexes or from the text frame; returns the window rows written.
+SDL_Rect scale_rows(SDL_Surface* surf, int first, int last, bool from_graphics) {
     int row0 = 0, rows = 0;
-    if (surface_is_xrgb(surf)) {
-        scale_frame_rows(layout, shown, first, last, static_cast<uint32_t*>(surf->pixels), surf->pitch, &row0, &rows);
-    } else {
-        converted.resize(static_cast<size_t>(surf->w) * surf->h);
-        scale_frame_rows(layout, shown, first, last, converted.data(), surf->w * 4, &row0, &rows);
+    const bool direct = surface_is_xrgb(surf);
+    if (!direct) converted.resize(static_cast<size_t>(surf->w) * surf->h);
+    uint32_t* out = direct ? static_cast<uint32_t*>(surf->pixels) : converted.data();
+    const int pitch = direct ? surf->pitch : surf->w * 4;
+    if (from_graphics)
+        scale_graphics_rows(layout, first, last, out, pitch, &row0, &rows);
+    else
+        scale_frame_rows(layout, shown, first, last, out, pitch, &row0, &rows);
+    if (!direct) {
         const size_t skip = static_cast<size_t>(row0) * surf->w + layout.x0;
         SDL_ConvertPixels(layout.w, rows, SDL_PIXELFORMAT_ARGB8888, converted.data() + skip, surf->w * 4,
                           surf->format->format,
@@ -119,12 +124,22 @@ SDL_Rect scale_rows(SDL_Surface* surf, int first, int last) {
     return SDL_Rect{layout.x0, row0, layout.w, rows};
 }
 
+// The rows first..last (in and out) that differ between now and before,
+// each row_bytes long; copies them into before. first > last: none.
+void changed_rows(const uint8_t* now, uint8_t* before, size_t row_bytes, int& first, int& last) {
+    while (first <= last && std::memcmp(now + first * row_bytes, before + first * row_bytes, row_bytes) == 0)
+        ++first;
+    while (last >= first && std::memcmp(now + last * row_bytes, before + last * row_bytes, row_bytes) == 0)
+        --last;
+}
+
 void present() {
     const uint64_t t = now_us();
     shown_cursor_on = cursor_phase_on(t);
     last_present_us = t;
     present_wanted = false;
-    render_frame(frame, cursor_matters() && shown_cursor_on);
+    const bool from_graphics = graphics.active;
+    if (!from_graphics) render_frame(frame, cursor_matters() && shown_cursor_on);
 
     SDL_Surface* surf = SDL_GetWindowSurface(window);
     if (!surf) return;
@@ -138,19 +153,20 @@ void present() {
         laid_out_w = surf->w;
         laid_out_h = surf->h;
         SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    } else if (from_graphics) {
+        changed_rows(&graphics.pixels[0][0], &shown_indexes[0][0], graphics_width, first, last);
     } else {
-        while (first <= last && std::memcmp(frame + first * frame_width, shown + first * frame_width,
-                                            sizeof(uint32_t) * frame_width) == 0)
-            ++first;
-        while (last >= first && std::memcmp(frame + last * frame_width, shown + last * frame_width,
-                                            sizeof(uint32_t) * frame_width) == 0)
-            --last;
-        if (first > last) return;  // the window already shows this
+        changed_rows(reinterpret_cast<const uint8_t*>(frame), reinterpret_cast<uint8_t*>(shown),
+                     sizeof(uint32_t) * frame_width, first, last);
     }
-    std::memcpy(shown + first * frame_width, frame + first * frame_width,
-                sizeof(uint32_t) * frame_width * static_cast<size_t>(last - first + 1));
+    if (first > last) return;  // the window already shows this
+    if (from_graphics)
+        std::memcpy(shown_indexes[first], graphics.pixels[first], sizeof shown_indexes[0] * (last - first + 1));
+    else
+        std::memcpy(shown + first * frame_width, frame + first * frame_width,
+                    sizeof(uint32_t) * frame_width * static_cast<size_t>(last - first + 1));
     if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
-    SDL_Rect rect = scale_rows(surf, first, last);
+    SDL_Rect rect = scale_rows(surf, first, last, from_graphics);
     if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
     if (full_redraw) {
         SDL_UpdateWindowSurface(window);
@@ -527,7 +543,10 @@ void host_no_sound() {
 
 bool host_graphics_available() { return true; }
 
-void host_mode_changed() { present(); }
+void host_mode_changed() {
+    full_redraw = true;  // what was handed over belongs to the other screen
+    present();
+}
 
 void host_count_instant() {
     const uint64_t t = now_us();

@@ -118,8 +118,13 @@ void layout_frame(FrameLayout& l, int win_w, int win_h) {
     for (int j = 0; j < l.h; ++j) l.src_row[j] = static_cast<int16_t>((2L * j + 1) * frame_height / (2L * l.h));
 }
 
-void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, int last, uint32_t* window,
-                      int pitch, int* row0, int* rows) {
+namespace {
+
+// Window rows j0..j1-1 show logical rows first..last; each gets pixel(x, y)
+// of its logical row, a row equal to the one above is copied.
+template <typename Pixel>
+void scale_rows_of(const FrameLayout& l, int first, int last, uint32_t* window, int pitch, int* row0, int* rows,
+                   Pixel pixel) {
     int j0 = 0;
     while (j0 < l.h && l.src_row[j0] < first) ++j0;
     int j1 = j0;
@@ -131,15 +136,29 @@ void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, in
             std::memcpy(dst, reinterpret_cast<uint8_t*>(dst) - pitch, sizeof(uint32_t) * l.w);
             continue;
         }
-        const uint32_t* src = frame + l.src_row[j] * frame_width;
+        const int y = l.src_row[j];
         if (l.w == 2 * frame_width) {  // the default window
-            for (int i = 0; i < frame_width; ++i) dst[2 * i] = dst[2 * i + 1] = src[i];
+            for (int i = 0; i < frame_width; ++i) dst[2 * i] = dst[2 * i + 1] = pixel(i, y);
         } else if (l.w == frame_width) {
-            std::memcpy(dst, src, sizeof(uint32_t) * frame_width);
+            for (int i = 0; i < frame_width; ++i) dst[i] = pixel(i, y);
         } else {
-            for (int i = 0; i < l.w; ++i) dst[i] = src[l.src_col[i]];
+            for (int i = 0; i < l.w; ++i) dst[i] = pixel(l.src_col[i], y);
         }
     }
     *row0 = l.y0 + j0;
     *rows = j1 - j0;
+}
+
+}  // namespace
+
+void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, int last, uint32_t* window,
+                      int pitch, int* row0, int* rows) {
+    scale_rows_of(l, first, last, window, pitch, row0, rows,
+                  [frame](int x, int y) { return frame[y * frame_width + x]; });
+}
+
+void scale_graphics_rows(const FrameLayout& l, int first, int last, uint32_t* window, int pitch, int* row0,
+                         int* rows) {
+    scale_rows_of(l, first, last, window, pitch, row0, rows,
+                  [](int x, int y) { return palette_argb[graphics.pixels[y][x] & 0x0F]; });
 }

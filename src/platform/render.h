@@ -42,3 +42,8 @@ void layout_frame(FrameLayout& layout, int window_w, int window_h);
 // *row0 and *rows.
 void scale_frame_rows(const FrameLayout& layout, const uint32_t* frame, int first, int last, uint32_t* window,
                       int pitch, int* row0, int* rows);
+
+// The same from the graphics screen's colour indexes, with no 640x480
+// frame in between.
+void scale_graphics_rows(const FrameLayout& layout, int first, int last, uint32_t* window, int pitch, int* row0,
+                         int* rows);
