@@ -144,3 +144,32 @@ TEST(RenderWindow, ScalingTouchesOnlyTheRowsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop host scales the graphics screen from its colour indexes; that
+// must show what scaling its rendered frame shows, at every window size.
+TEST(RenderWindow, GraphicsFromIndexesEqualsGraphicsFromFrame) {
+    headless_reset({});
+    init_graphics();
+    for (int y = 0; y < graphics_height; ++y)
+        for (int x = 0; x < graphics_width; ++x) graphics.pixels[y][x] = static_cast<uint8_t>((x / 3 + y * 7) % 16);
+    std::vector<uint32_t> frame(static_cast<size_t>(frame_width) * frame_height);
+    render_frame(frame.data(), false);
+    static FrameLayout layout;
+    const int sizes[][2] = {{1280, 960}, {640, 480}, {1000, 600}, {333, 777}};
+    for (const auto& sz : sizes) {
+        SCOPED_TRACE(::testing::Message() << sz[0] << "x" << sz[1]);
+        layout_frame(layout, sz[0], sz[1]);
+        std::vector<uint32_t> a(static_cast<size_t>(sz[0]) * sz[1], 0), b = a;
+        int r0a, na, r0b, nb;
+        scale_frame_rows(layout, frame.data(), 0, frame_height - 1, a.data(), sz[0] * 4, &r0a, &na);
+        scale_graphics_rows(layout, 0, frame_height - 1, b.data(), sz[0] * 4, &r0b, &nb);
+        EXPECT_EQ(r0a, r0b);
+        EXPECT_EQ(na, nb);
+        EXPECT_EQ(na, layout.h);
+        EXPECT_TRUE(a == b);
+    }
+}
+
+}  // namespace
