@@ -25,8 +25,10 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+for _ in $(seq 100); do [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ] && break; sleep 0.1; done
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 clk_tck=$(getconf CLK_TCK)
 
 # Starts quirto; sets pid, win and start (epoch seconds just before exec).

@@ -4,15 +4,14 @@
 # every logical pixel, it shows what quirto-replay's shot of the same keys
 # shows. Then close the window: the program must end with exit status 1.
 #
-# Usage: window_smoke_test.sh BUILD_DIR SOURCE_DIR
-# Each case is a line of CASES: a name, then replay words (key names and
-# quoted texts without blanks, as quirto-replay takes them). A name ending in @WxH resizes
-# the window to W x H first. A word x:KEYS goes to the window only, as
-# xdotool key KEYS (keys the program must not see as a key code).
+# Usage: window_smoke_test.sh BUILD_DIR [SOURCE_DIR]
+# Each case is a line of CASES (or of $QUIRTO_SMOKE_CASES): a name, then
+# replay words (key names and quoted texts without blanks, as quirto-replay
+# takes them). A name ending in @WxH resizes the window to W x H first.
+# QUIRTO_SMOKE_KEEP=1 keeps the images.
 set -uo pipefail
 
 build_dir=${1:?build dir}
-source_dir=${2:?source dir}
 quirto=$build_dir/quirto
 replay=$build_dir/quirto-replay
 
@@ -54,7 +53,8 @@ ready=0
 for _ in $(seq 100); do
   # the number is complete once its line ends; then the server must answer
   if [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ]; then
-    export DISPLAY=:$(head -n1 "$work/display")
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
     if ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; then
       ready=1
       break
@@ -114,9 +114,7 @@ start_quirto() {
 send_words() {
   local w
   for w in "$@"; do
-    if [[ $w == x:* ]]; then
-      xdotool key "${w#x:}"
-    elif [[ $w == \'*\' ]]; then
+    if [[ $w == \'*\' ]]; then
       xdotool type --delay 30 "${w:1:${#w}-2}"
     else
       # shellcheck disable=SC2046
@@ -247,9 +245,7 @@ while IFS= read -r line; do
   shift
   echo "case $name: $*"
   mkdir -p "$work/$name"
-  replay_words=()
-  for w in "$@"; do [[ $w == x:* ]] || replay_words+=("$w"); done
-  if ! "$replay" --out "$work/$name" "${replay_words[@]}" shot:expected >"$work/$name/replay.out"; then
+  if ! "$replay" --out "$work/$name" "$@" shot:expected >"$work/$name/replay.out"; then
     echo "FAIL: quirto-replay did not take: $*"
     failures=$((failures + 1))
     continue
