@@ -21,6 +21,8 @@
 // the bottom); justification still refers to the turned box on the screen.
 #include "platform/fonts.h"
 
+#include <cstdint>
+
 #include "font_data.h"
 #include "platform/graphics.h"
 
@@ -145,39 +147,47 @@ void trace_line(int x1, int y1, int x2, int y2, Plot& plot) {
     }
 }
 
-// Calls plot(x, y) for every pixel the text covers in the current style.
+// Calls plot(x, y) for every pixel of one stroked glyph; along(u) is the
+// column in the text's box of the font x coordinate u.
+template <class Along, class Plot>
+void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& p, Along along, Plot& plot) {
+    const long base = sc.py(font_baseline);
+    bool down = false;
+    int px = 0, py = 0;
+    for (int k = 0; k < g.count; ++k) {
+        const int16_t* pt = font_stroke_points[g.first + k];
+        if (pt[0] == font_pen_up) {
+            down = false;
+            continue;
+        }
+        int nx, ny;
+        p.map(along(pt[0]), sc.py(pt[1]) - base, nx, ny);
+        // a stroke of one point is a dot
+        bool alone = !down && (k + 1 == g.count || font_stroke_points[g.first + k + 1][0] == font_pen_up);
+        if (down)
+            trace_line(px, py, nx, ny, plot);
+        else if (alone)
+            plot(nx, ny);
+        px = nx;
+        py = ny;
+        down = true;
+    }
+}
+
+// Calls plot(x, y) for every pixel the text covers in the current style,
+// tracing every stroke.
 template <class Plot>
-void rasterise(int x, int y, std::string_view s, Plot& plot) {
+void rasterise_traced(int x, int y, std::string_view s, Plot& plot) {
     if (s.empty()) return;
     if (graphics.font == font_stroked) {
         const StrokeScale sc(graphics.size);
         const StrokedSpan span = stroked_span(s, sc);
         const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
-        const long base = sc.py(font_baseline);
         long pen = 0;
         for (char c : s) {
             const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
-            long origin = pen - g.left;
-            bool down = false;
-            int px = 0, py = 0;
-            for (int k = 0; k < g.count; ++k) {
-                const int16_t* pt = font_stroke_points[g.first + k];
-                if (pt[0] == font_pen_up) {
-                    down = false;
-                    continue;
-                }
-                int nx, ny;
-                p.map(sc.px(origin + pt[0]) - span.lo, sc.py(pt[1]) - base, nx, ny);
-                // a stroke of one point is a dot
-                bool alone = !down && (k + 1 == g.count || font_stroke_points[g.first + k + 1][0] == font_pen_up);
-                if (down)
-                    trace_line(px, py, nx, ny, plot);
-                else if (alone)
-                    plot(nx, ny);
-                px = nx;
-                py = ny;
-                down = true;
-            }
+            const long origin = pen - g.left;
+            trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
             pen += g.right - g.left;
         }
         return;
@@ -200,9 +210,213 @@ void rasterise(int x, int y, std::string_view s, Plot& plot) {
     }
 }
 
+// Glyph cache of the stroked font. Its column scale is N / D pixels per
+// font unit; a glyph whose origin lies at font x o, with o * N = q * D + r
+// (0 <= r < D), covers the pixels it covers at origin r / N moved q
+// columns along: the rounding only sees r. So the pixels of a glyph at a
+// size, a direction and a phase r are traced once and kept as row masks.
+// The table is fixed in size and set-associative: a glyph that finds its
+// set full takes over the entry filled longest ago.
+constexpr long scale_den = cap_units * width_den;
+constexpr int cached_size_max = 8;  // larger glyphs are traced every time
+constexpr int raster_rows = 32;     // a cached glyph spans at most 32 x 32 pixels
+constexpr int raster_set_bits = 8;
+constexpr int raster_sets = 1 << raster_set_bits;
+constexpr int raster_ways = 4;
+static_assert(scale_den < (1 << 15) && cached_size_max < 16, "a glyph's key must fit 31 bits");
+
+struct GlyphRaster {
+    bool fits;    // its pixels are in rows[]
+    bool points;  // it has points, from ink_lo to ink_hi columns from q
+    int16_t ink_lo, ink_hi;
+    int16_t x_lo, y_lo, x_hi, y_hi;  // bounds of its pixels from q's pixel; none when x_lo > x_hi
+    uint32_t rows[raster_rows];      // row y_lo + j: bit i is column x_lo + i
+};
+
+uint32_t raster_keys[raster_sets * raster_ways];  // 0: unused
+GlyphRaster raster_table[raster_sets * raster_ways];
+uint8_t raster_next_way[raster_sets];
+unsigned long raster_fills;  // entries filled so far
+
+bool cacheable(int size) { return graphics.font == font_stroked && size <= cached_size_max; }
+
+// Collects a glyph's pixels into its masks; the first pass only bounds
+// them.
+struct RasterCollect {
+    GlyphRaster& r;
+    bool masks;
+    void operator()(int x, int y) {
+        if (!masks) {
+            if (x < r.x_lo) r.x_lo = static_cast<int16_t>(x);
+            if (x > r.x_hi) r.x_hi = static_cast<int16_t>(x);
+            if (y < r.y_lo) r.y_lo = static_cast<int16_t>(y);
+            if (y > r.y_hi) r.y_hi = static_cast<int16_t>(y);
+            return;
+        }
+        r.rows[y - r.y_lo] |= 1u << (x - r.x_lo);
+    }
+};
+
+// The cached pixels of glyph ch at the current size and direction, its
+// origin at phase r.
+const GlyphRaster& glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
+    const uint32_t key = 0x80000000u | static_cast<uint32_t>(r) << 13 |
+                         static_cast<uint32_t>(graphics.size) << 9 |
+                         static_cast<uint32_t>(graphics.direction ? 1 : 0) << 8 | ch;
+    const uint32_t set = (key * 2654435761u) >> (32 - raster_set_bits);
+    const int first = static_cast<int>(set) * raster_ways;
+    for (int w = 0; w < raster_ways; ++w)
+        if (raster_keys[first + w] == key) return raster_table[first + w];
+
+    const int way = raster_next_way[set];
+    raster_next_way[set] = static_cast<uint8_t>((way + 1) % raster_ways);
+    raster_keys[first + way] = key;
+    ++raster_fills;
+    GlyphRaster& e = raster_table[first + way];
+    const StrokedGlyph& g = stroked_glyph(ch);
+    const long num = sc.nominal * width_num;
+    e = GlyphRaster{true, false, 0, 0, INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN, {}};
+    auto along = [&](long u) { return round_div(r + u * num, scale_den); };
+    for (int k = 0; k < g.count; ++k) {
+        const int16_t* pt = font_stroke_points[g.first + k];
+        if (pt[0] == font_pen_up) continue;
+        const long a = along(pt[0]);
+        if (!e.points || a < e.ink_lo) e.ink_lo = static_cast<int16_t>(a);
+        if (!e.points || a > e.ink_hi) e.ink_hi = static_cast<int16_t>(a);
+        e.points = true;
+    }
+    const Placement at_q{graphics.direction, 0, 0};
+    RasterCollect collect{e, false};
+    trace_glyph(g, sc, at_q, along, collect);
+    if (e.x_lo > e.x_hi) return e;
+    if (e.x_hi - e.x_lo >= 32 || e.y_hi - e.y_lo >= raster_rows) {
+        e.fits = false;
+        return e;
+    }
+    collect.masks = true;
+    trace_glyph(g, sc, at_q, along, collect);
+    return e;
+}
+
+// Where the origin of a glyph at font x o lands: o * N = q * D + r.
+struct Phase {
+    long q, r;
+};
+Phase phase_of(long origin, const StrokeScale& sc) {
+    const long n = origin * sc.nominal * width_num;
+    long q = n / scale_den, r = n % scale_den;
+    if (r < 0) {
+        r += scale_den;
+        --q;
+    }
+    return Phase{q, r};
+}
+
+// The glyphs of a text as the cache holds them, kept between the layout
+// and the drawing of a short text.
+struct PlacedGlyph {
+    const GlyphRaster* e;
+    long q;
+};
+constexpr size_t placed_max = 64;
+
+// stroked_span over the cached glyphs; fills placed[] when the text is
+// short enough, and tells whether its entries all stay valid.
+StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, PlacedGlyph* placed, bool& kept) {
+    StrokedSpan span;
+    kept = false;
+    if (s.empty()) return span;
+    const unsigned long fills = raster_fills;
+    long pen = 0;
+    long ink_lo = 0, ink_hi = 0;
+    bool any = false;
+    for (size_t k = 0; k < s.size(); ++k) {
+        const uint8_t c = static_cast<uint8_t>(s[k]);
+        const StrokedGlyph& g = stroked_glyph(c);
+        const Phase ph = phase_of(pen - g.left, sc);
+        const GlyphRaster& e = glyph_raster(c, sc, ph.r);
+        if (placed && k < placed_max) placed[k] = PlacedGlyph{&e, ph.q};
+        if (e.points) {
+            if (!any || ph.q + e.ink_lo < ink_lo) ink_lo = ph.q + e.ink_lo;
+            if (!any || ph.q + e.ink_hi > ink_hi) ink_hi = ph.q + e.ink_hi;
+            any = true;
+        }
+        pen += g.right - g.left;
+    }
+    // A text filling an entry may have taken over one of its own.
+    kept = placed && s.size() <= placed_max && raster_fills == fills;
+    const bool blank_first = !has_ink(stroked_glyph(static_cast<uint8_t>(s.front())));
+    const bool blank_last = !has_ink(stroked_glyph(static_cast<uint8_t>(s.back())));
+    span.lo = blank_first || !any ? sc.px(0) : ink_lo;
+    span.hi = blank_last || !any ? sc.px(pen) - 1 : ink_hi;
+    return span;
+}
+
+// rasterise_traced, over the cached glyphs where it can: on_glyph(e, x, y)
+// gets each cached glyph with the pixel its bounds count from, and traces
+// it through plot instead when it returns false.
+template <class Plot, class OnGlyph>
+void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
+    if (s.empty()) return;
+    if (!cacheable(graphics.size)) {
+        rasterise_traced(x, y, s, plot);
+        return;
+    }
+    const StrokeScale sc(graphics.size);
+    PlacedGlyph placed[placed_max];
+    bool kept;
+    const StrokedSpan span = cached_span(s, sc, placed, kept);
+    const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
+    long pen = 0;
+    for (size_t k = 0; k < s.size(); ++k) {
+        const uint8_t c = static_cast<uint8_t>(s[k]);
+        const StrokedGlyph& g = stroked_glyph(c);
+        const long origin = pen - g.left;
+        pen += g.right - g.left;
+        PlacedGlyph at = kept ? placed[k] : PlacedGlyph{nullptr, 0};
+        if (!kept) {
+            const Phase ph = phase_of(origin, sc);
+            at = PlacedGlyph{&glyph_raster(c, sc, ph.r), ph.q};
+        }
+        if (at.e->fits) {
+            int bx, by;
+            p.map(at.q - span.lo, 0, bx, by);
+            if (on_glyph(*at.e, bx, by)) continue;
+        }
+        trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
+    }
+}
+
 struct PixelPlot {
     int color;
     void operator()(int x, int y) const { plot_pixel(x, y, color); }
+};
+
+// Copies a cached glyph straight into the surface when all of it lands on
+// what plot_pixel may write; declines otherwise.
+struct GlyphCopy {
+    int color;
+    bool operator()(const GlyphRaster& e, int bx, int by) const {
+        if (e.x_lo > e.x_hi) return true;
+        const int ox = graphics.vp_x1, oy = graphics.vp_y1;
+        long vx1 = -ox, vy1 = -oy, vx2 = graphics_width - 1L - ox, vy2 = graphics_height - 1L - oy;
+        if (graphics.clip) {
+            vx1 = vx1 > 0 ? vx1 : 0;
+            vy1 = vy1 > 0 ? vy1 : 0;
+            vx2 = vx2 < graphics.vp_x2 - ox ? vx2 : graphics.vp_x2 - ox;
+            vy2 = vy2 < graphics.vp_y2 - oy ? vy2 : graphics.vp_y2 - oy;
+        }
+        const long x1 = static_cast<long>(bx) + e.x_lo, y1 = static_cast<long>(by) + e.y_lo;
+        if (x1 < vx1 || static_cast<long>(bx) + e.x_hi > vx2 || y1 < vy1 || static_cast<long>(by) + e.y_hi > vy2)
+            return false;
+        const uint8_t colour = static_cast<uint8_t>(color & 0x0F);
+        const int sx = static_cast<int>(x1) + ox, sy = static_cast<int>(y1) + oy;
+        for (int j = 0; j <= e.y_hi - e.y_lo; ++j) {
+            uint8_t* row = &graphics.pixels[sy + j][sx];
+            for (uint32_t m = e.rows[j]; m; m &= m - 1) row[__builtin_ctz(m)] = colour;
+        }
+        return true;
+    }
 };
 
 struct ExtentPlot {
@@ -217,6 +431,12 @@ struct ExtentPlot {
         if (y < e.y1) e.y1 = y;
         if (y > e.y2) e.y2 = y;
     }
+    bool operator()(const GlyphRaster& g, int bx, int by) {
+        if (g.x_lo > g.x_hi) return true;
+        (*this)(bx + g.x_lo, by + g.y_lo);
+        (*this)(bx + g.x_hi, by + g.y_hi);
+        return true;
+    }
 };
 
 }  // namespace
@@ -226,19 +446,27 @@ const uint8_t* bitmap_glyph(uint8_t ch) { return font_bitmap_glyphs[ch]; }
 
 void draw_graphics_text(int x, int y, std::string_view cp860) {
     PixelPlot plot{graphics.color};
-    rasterise(x, y, cp860, plot);
+    rasterise(x, y, cp860, plot, GlyphCopy{graphics.color});
+}
+
+void draw_graphics_text_traced(int x, int y, std::string_view cp860) {
+    PixelPlot plot{graphics.color};
+    rasterise_traced(x, y, cp860, plot);
 }
 
 TextExtent graphics_text_extent(int x, int y, std::string_view cp860) {
     ExtentPlot plot;
-    rasterise(x, y, cp860, plot);
+    rasterise(x, y, cp860, plot, [&](const GlyphRaster& g, int bx, int by) { return plot(g, bx, by); });
     return plot.e;
 }
 
 int graphics_text_width(std::string_view cp860) {
     if (cp860.empty()) return 0;
     if (graphics.font == font_stroked) {
-        const StrokedSpan span = stroked_span(cp860, StrokeScale(graphics.size));
+        const StrokeScale sc(graphics.size);
+        bool kept;
+        const StrokedSpan span =
+            cacheable(graphics.size) ? cached_span(cp860, sc, nullptr, kept) : stroked_span(cp860, sc);
         return static_cast<int>(span.hi - span.lo + 1);
     }
     return static_cast<int>(8L * graphics.size * static_cast<long>(cp860.size()));

@@ -14,6 +14,9 @@ const uint8_t* bitmap_glyph(uint8_t ch);
 // Draws code page 860 text with the graphics surface's current style and
 // justification, its reference point at viewport-relative (x, y).
 void draw_graphics_text(int x, int y, std::string_view cp860);
+// The same without the glyph cache of the stroked font, every stroke traced
+// afresh: what the cached drawing must equal pixel for pixel.
+void draw_graphics_text_traced(int x, int y, std::string_view cp860);
 
 // Extent along the text's direction: font 0, 8 * size per character; font 2,
 // from the leftmost to the rightmost pixel the text covers, a blank at

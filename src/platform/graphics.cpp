@@ -13,6 +13,74 @@ TextObserver text_observer = nullptr;
 
 namespace {
 
+// The screen rectangle, viewport-relative, that plot_pixel would write:
+// the viewport when clipping, the whole screen otherwise.
+struct Visible {
+    long x1, y1, x2, y2;
+};
+
+Visible visible_area() {
+    Visible v{-static_cast<long>(graphics.vp_x1), -static_cast<long>(graphics.vp_y1),
+              graphics_width - 1L - graphics.vp_x1, graphics_height - 1L - graphics.vp_y1};
+    if (graphics.clip) {
+        v.x1 = std::max(v.x1, 0L);
+        v.y1 = std::max(v.y1, 0L);
+        v.x2 = std::min(v.x2, static_cast<long>(graphics.vp_x2 - graphics.vp_x1));
+        v.y2 = std::min(v.y2, static_cast<long>(graphics.vp_y2 - graphics.vp_y1));
+    }
+    return v;
+}
+
+// Fills the viewport-relative rectangle [x1, x2] x [y1, y2] (x1 <= x2,
+// y1 <= y2) with what plot_pixel would leave pixel by pixel, counting the
+// pixels off the screen the same way, but row by row.
+void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
+    if (graphics.clip) {
+        x1 = std::max(x1, 0LL);
+        y1 = std::max(y1, 0LL);
+        x2 = std::min(x2, static_cast<long long>(graphics.vp_x2 - graphics.vp_x1));
+        y2 = std::min(y2, static_cast<long long>(graphics.vp_y2 - graphics.vp_y1));
+        if (x1 > x2 || y1 > y2) return;
+    }
+    x1 += graphics.vp_x1;
+    x2 += graphics.vp_x1;
+    y1 += graphics.vp_y1;
+    y2 += graphics.vp_y1;
+    const long long area = (x2 - x1 + 1) * (y2 - y1 + 1);
+    const long long sx1 = std::max(x1, 0LL), sx2 = std::min(x2, graphics_width - 1LL);
+    const long long sy1 = std::max(y1, 0LL), sy2 = std::min(y2, graphics_height - 1LL);
+    long long shown = 0;
+    if (sx1 <= sx2 && sy1 <= sy2) {
+        const size_t n = static_cast<size_t>(sx2 - sx1 + 1);
+        for (long long y = sy1; y <= sy2; ++y) std::memset(&graphics.pixels[y][sx1], c & 0x0F, n);
+        shown = static_cast<long long>(n) * (sy2 - sy1 + 1);
+    }
+    graphics.clipped_pixels += static_cast<long>(area - shown);
+}
+
+// Bresenham from (x1, y1) to (x2, y2); plot(x, y, x_major) sets the pen.
+template <class Pen>
+void trace(int x1, int y1, int x2, int y2, Pen pen) {
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    bool x_major = dx >= dy;
+    int err = dx - dy;
+    int x = x1, y = y1;
+    for (;;) {
+        pen(x, y, x_major);
+        if (x == x2 && y == y2) break;
+        int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 // One pixel of a thick line: the pen is three pixels across the line's
 // major direction.
 void plot_pen(int x, int y, bool x_major) {
@@ -111,24 +179,39 @@ void set_line_style(int, unsigned, int thickness) { graphics.thickness = thickne
 void set_fill_style(int, int c) { graphics.fill_color = c & 0x0F; }
 
 void line(int x1, int y1, int x2, int y2) {
-    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    bool x_major = dx >= dy;
-    int err = dx - dy;
-    int x = x1, y = y1;
-    for (;;) {
-        plot_pen(x, y, x_major);
-        if (x == x2 && y == y2) break;
-        int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
+    const bool thick = graphics.thickness >= 3;
+    const int c = graphics.color;
+    // Straight lines are rectangles: one pen pixel per step, the thick
+    // pen three across (a lone point counts as horizontal).
+    if (y1 == y2) {
+        fill_rect(std::min(x1, x2), y1 - thick, std::max(x1, x2), y1 + thick, c);
+        return;
     }
+    if (x1 == x2) {
+        fill_rect(x1 - thick, std::min(y1, y2), x1 + thick, std::max(y1, y2), c);
+        return;
+    }
+    const Visible v = visible_area();
+    const long t = thick ? 1 : 0;
+    if (std::min(x1, x2) - t >= v.x1 && std::max(x1, x2) + t <= v.x2 && std::min(y1, y2) - t >= v.y1 &&
+        std::max(y1, y2) + t <= v.y2) {
+        // wholly on the visible area: no pixel needs a check
+        const int ox = graphics.vp_x1, oy = graphics.vp_y1;
+        const uint8_t colour = static_cast<uint8_t>(c & 0x0F);
+        if (thick)
+            trace(x1, y1, x2, y2, [=](int x, int y, bool x_major) {
+                const int sx = x + ox, sy = y + oy;
+                graphics.pixels[sy][sx] = colour;
+                if (x_major)
+                    graphics.pixels[sy - 1][sx] = graphics.pixels[sy + 1][sx] = colour;
+                else
+                    graphics.pixels[sy][sx - 1] = graphics.pixels[sy][sx + 1] = colour;
+            });
+        else
+            trace(x1, y1, x2, y2, [=](int x, int y, bool) { graphics.pixels[y + oy][x + ox] = colour; });
+        return;
+    }
+    trace(x1, y1, x2, y2, plot_pen);
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
@@ -155,8 +238,7 @@ int get_y() { return graphics.cur_y; }
 void bar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) plot_pixel(x, y, graphics.fill_color);
+    fill_rect(x1, y1, x2, y2, graphics.fill_color);
 }
 
 void set_text_justify(int h, int v) {
