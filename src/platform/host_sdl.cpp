@@ -489,7 +489,12 @@ int host_read_key() {
     if (key_count == 0) {
         present();  // the screen is always up to date before a blocking wait
         while (key_count == 0) {
-            wait_events_until(cursor_matters() ? next_blink_us(now_us()) : now_us() + 1000000u);
+            // asleep until a key, the cursor's next blink, or a present that
+            // the rate limit held back (an exposed or resized window)
+            const uint64_t t = now_us();
+            uint64_t until = cursor_matters() ? next_blink_us(t) : t + 1000000u;
+            if (present_wanted) until = std::min(until, last_present_us + frame_interval_us);
+            wait_events_until(until);
             present_if_stale();
         }
     }
