@@ -89,7 +89,14 @@ xdo_words() {
 start_quirto() {
   # QUIRTO_STATS=1 makes the host report its first frame: keys go out only
   # once the program shows its screen
-  QUIRTO_STATS=1 "$quirto" 2>"$work/quirto.err" &
+  # The first case's tones go to a file through SDL's disk audio driver, to
+  # be checked against the replay's tone log.
+  if [ "$case_name" = start ]; then
+    rm -f "$work/audio.raw"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw QUIRTO_STATS=1 "$quirto" 2>"$work/quirto.err" &
+  else
+    QUIRTO_STATS=1 "$quirto" 2>"$work/quirto.err" &
+  fi
   quirto_pid=$!
   win=
   for _ in $(seq 100); do
@@ -235,6 +242,43 @@ if reply[0] != 1:
 EOF
 }
 
+# The square wave written by the disk audio driver (16-bit mono at the 48 kHz
+# the host asks for) against the tone log: the same frequencies in the same
+# order, each lasting about as long (the driver paces itself loosely).
+check_tones() {
+  python3 - "$1" "$2" <<'EOF'
+import struct, sys
+
+raw, log = sys.argv[1:3]
+tones = [tuple(int(v) for v in line.split()) for line in open(log) if line.strip()]
+if not tones:
+    sys.exit(0)
+data = open(raw, 'rb').read()
+samples = struct.unpack('<%dh' % (len(data) // 2), data[:len(data) // 2 * 2])
+rate = 48000
+# full periods of the square wave: from one rising edge to the next
+rises = [i for i in range(1, len(samples)) if samples[i - 1] <= 0 < samples[i]]
+runs = []  # [hz, first sample, last sample]
+for a, b in zip(rises, rises[1:]):
+    if any(v == 0 for v in samples[a:b]):
+        continue  # silence inside: not a period
+    hz = rate / (b - a)
+    if runs and abs(hz - runs[-1][0]) <= 0.03 * runs[-1][0] and a == runs[-1][2]:
+        runs[-1][2] = b
+    else:
+        runs.append([hz, a, b])
+runs = [r for r in runs if r[2] - r[1] >= rate * 0.02]  # edges between two tones
+want = [(hz, dur) for _, hz, dur in tones if hz > 0 and dur > 0]
+got = [(round(r[0]), (r[2] - r[1]) * 1000 // rate) for r in runs]
+print('  tones logged', want, 'heard', got)
+if len(got) != len(want):
+    sys.exit(1)
+for (wh, wd), (gh, gd) in zip(want, got):
+    if abs(gh - wh) > 0.03 * wh or abs(gd - wd) > 0.5 * wd:
+        sys.exit(1)
+EOF
+}
+
 failures=0
 while IFS= read -r line; do
   [ -n "$line" ] || continue
@@ -245,7 +289,7 @@ while IFS= read -r line; do
   shift
   echo "case $name: $*"
   mkdir -p "$work/$name"
-  if ! "$replay" --out "$work/$name" "$@" shot:expected >"$work/$name/replay.out"; then
+  if ! "$replay" --out "$work/$name" --tones "$work/$name/tones" "$@" shot:expected >"$work/$name/replay.out"; then
     echo "FAIL: quirto-replay did not take: $*"
     failures=$((failures + 1))
     continue
@@ -302,6 +346,14 @@ while IFS= read -r line; do
   if grep -v '^quirto: first frame presented\|^quirto: ran ' "$work/quirto.err"; then
     echo "FAIL: $name: the program wrote the lines above on stderr"
     failures=$((failures + 1))
+  fi
+  if [ "$name" = start ]; then
+    if check_tones "$work/audio.raw" "$work/$name/tones"; then
+      echo "  the tones sound as the replay logs them"
+    else
+      echo "FAIL: $name: the tones differ from the replay's log"
+      failures=$((failures + 1))
+    fi
   fi
 done <<<"$CASES"
 
