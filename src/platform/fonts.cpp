@@ -333,6 +333,11 @@ StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, PlacedGlyph* 
     for (size_t k = 0; k < s.size(); ++k) {
         const uint8_t c = static_cast<uint8_t>(s[k]);
         const StrokedGlyph& g = stroked_glyph(c);
+        if (g.count == 0) {  // a blank only advances
+            if (placed && k < placed_max) placed[k] = PlacedGlyph{nullptr, 0};
+            pen += g.right - g.left;
+            continue;
+        }
         const Phase ph = phase_of(pen - g.left, sc);
         const GlyphRaster& e = glyph_raster(c, sc, ph.r);
         if (placed && k < placed_max) placed[k] = PlacedGlyph{&e, ph.q};
@@ -373,6 +378,7 @@ void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
         const StrokedGlyph& g = stroked_glyph(c);
         const long origin = pen - g.left;
         pen += g.right - g.left;
+        if (g.count == 0) continue;
         PlacedGlyph at = kept ? placed[k] : PlacedGlyph{nullptr, 0};
         if (!kept) {
             const Phase ph = phase_of(origin, sc);

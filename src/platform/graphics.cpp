@@ -31,6 +31,15 @@ Visible visible_area() {
     return v;
 }
 
+// Sets n bytes; boxes are short rows, where word stores beat a string
+// instruction's start-up.
+inline void fill_row(uint8_t* row, int colour, size_t n) {
+    const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(colour);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(row + i, &pattern, 8);
+    for (; i < n; ++i) row[i] = static_cast<uint8_t>(colour);
+}
+
 // Fills the viewport-relative rectangle [x1, x2] x [y1, y2] (x1 <= x2,
 // y1 <= y2) with what plot_pixel would leave pixel by pixel, counting the
 // pixels off the screen the same way, but row by row.
@@ -52,7 +61,7 @@ void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
     long long shown = 0;
     if (sx1 <= sx2 && sy1 <= sy2) {
         const size_t n = static_cast<size_t>(sx2 - sx1 + 1);
-        for (long long y = sy1; y <= sy2; ++y) std::memset(&graphics.pixels[y][sx1], c & 0x0F, n);
+        for (long long y = sy1; y <= sy2; ++y) fill_row(&graphics.pixels[y][sx1], c & 0x0F, n);
         shown = static_cast<long long>(n) * (sy2 - sy1 + 1);
     }
     graphics.clipped_pixels += static_cast<long>(area - shown);
@@ -252,11 +261,29 @@ void set_text_style(int font, int direction, int size) {
     graphics.size = std::max(size, 1);
 }
 
+namespace {
+
+// ASCII is its own code page 860 text (numbers, most labels): no copy.
+bool is_ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 void out_text_xy(int x, int y, std::string_view utf8) {
     if (text_observer)
         text_observer(x + graphics.vp_x1, y + graphics.vp_y1, utf8);
-    draw_graphics_text(x, y, utf8_to_cp860(utf8, &graphics.unmapped_chars));
+    if (is_ascii(utf8))
+        draw_graphics_text(x, y, utf8);
+    else
+        draw_graphics_text(x, y, utf8_to_cp860(utf8, &graphics.unmapped_chars));
 }
 
-int text_width(std::string_view utf8) { return graphics_text_width(utf8_to_cp860(utf8)); }
-int text_height(std::string_view utf8) { return graphics_text_height(utf8_to_cp860(utf8)); }
+int text_width(std::string_view utf8) {
+    return is_ascii(utf8) ? graphics_text_width(utf8) : graphics_text_width(utf8_to_cp860(utf8));
+}
+int text_height(std::string_view utf8) {
+    return is_ascii(utf8) ? graphics_text_height(utf8) : graphics_text_height(utf8_to_cp860(utf8));
+}

@@ -1,5 +1,6 @@
 // The "Resultados" panel: the values of the current instant in small sunken
 // boxes, in a motion view and a period view.
+#include <cstdint>
 #include <cstring>
 
 #include "entry/format.h"
@@ -96,9 +97,34 @@ void draw_view(const ResultRow (&rows)[N]) {
 void format_value(long double value, unsigned width, unsigned decimals, int slot) {
     // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
     if (value == 0) value = 0;
-    const DecimalText t = format_decimal(value, width, decimals);
-    std::memcpy(run.text_buf, t.text, t.length);
-    run.text_buf[t.length] = '\0';
+    // Most values shown (scales, sweep times, constants) repeat at every
+    // instant: their texts are kept in a small table.
+    struct Formatted {
+        long double value;
+        unsigned width, decimals;
+        uint8_t length;  // 0: unused
+        char text[31];
+    };
+    static Formatted kept[64];
+    const double d = static_cast<double>(value);
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    Formatted& k = kept[((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull + width * 31 + decimals) >> 58];
+    if (k.length != 0 && k.value == value && k.width == width && k.decimals == decimals) {
+        std::memcpy(run.text_buf, k.text, k.length);
+        run.text_buf[k.length] = '\0';
+    } else {
+        const DecimalText t = format_decimal(value, width, decimals);
+        std::memcpy(run.text_buf, t.text, t.length);
+        run.text_buf[t.length] = '\0';
+        if (t.length > 0 && t.length <= sizeof k.text) {
+            k.value = value;
+            k.width = width;
+            k.decimals = decimals;
+            k.length = t.length;
+            std::memcpy(k.text, t.text, t.length);
+        }
+    }
 
     struct Slot {
         int dx, dy;
