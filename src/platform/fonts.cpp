@@ -214,68 +214,81 @@ void rasterise_traced(int x, int y, std::string_view s, Plot& plot) {
 // font unit; a glyph whose origin lies at font x o, with o * N = q * D + r
 // (0 <= r < D), covers the pixels it covers at origin r / N moved q
 // columns along: the rounding only sees r. So the pixels of a glyph at a
-// size, a direction and a phase r are traced once and kept as row masks.
-// The table is fixed in size and set-associative: a glyph that finds its
-// set full takes over the entry filled longest ago.
+// size, a direction and a phase r are traced once and kept as offsets in
+// the surface. The table is fixed in size and set-associative: a glyph
+// that finds its set full takes over the entry filled longest ago.
 constexpr long scale_den = cap_units * width_den;
 constexpr int cached_size_max = 8;  // larger glyphs are traced every time
-constexpr int raster_rows = 32;     // a cached glyph spans at most 32 x 32 pixels
-constexpr int raster_set_bits = 8;
+constexpr int raster_capacity = 96;  // pixels; the largest glyph of size 8 has 80
+constexpr int raster_set_bits = 7;
 constexpr int raster_sets = 1 << raster_set_bits;
-constexpr int raster_ways = 4;
+constexpr int raster_ways = 8;
 static_assert(scale_den < (1 << 15) && cached_size_max < 16, "a glyph's key must fit 31 bits");
 
 struct GlyphRaster {
-    bool fits;    // its pixels are in rows[]
+    bool fits;    // its pixels are in offsets[]
     bool points;  // it has points, from ink_lo to ink_hi columns from q
     int16_t ink_lo, ink_hi;
     int16_t x_lo, y_lo, x_hi, y_hi;  // bounds of its pixels from q's pixel; none when x_lo > x_hi
-    uint32_t rows[raster_rows];      // row y_lo + j: bit i is column x_lo + i
+    uint16_t count;
+    int16_t offsets[raster_capacity];  // distinct pixels, dy * graphics_width + dx
 };
 
 uint32_t raster_keys[raster_sets * raster_ways];  // 0: unused
 GlyphRaster raster_table[raster_sets * raster_ways];
 uint8_t raster_next_way[raster_sets];
-unsigned long raster_fills;  // entries filled so far
 
 bool cacheable(int size) { return graphics.font == font_stroked && size <= cached_size_max; }
 
-// Collects a glyph's pixels into its masks; the first pass only bounds
-// them.
+// Collects a glyph's distinct pixels.
 struct RasterCollect {
     GlyphRaster& r;
-    bool masks;
     void operator()(int x, int y) {
-        if (!masks) {
-            if (x < r.x_lo) r.x_lo = static_cast<int16_t>(x);
-            if (x > r.x_hi) r.x_hi = static_cast<int16_t>(x);
-            if (y < r.y_lo) r.y_lo = static_cast<int16_t>(y);
-            if (y > r.y_hi) r.y_hi = static_cast<int16_t>(y);
+        if (x < -graphics_width / 4 || x > graphics_width / 4 || y < -40 || y > 40) {
+            r.fits = false;
             return;
         }
-        r.rows[y - r.y_lo] |= 1u << (x - r.x_lo);
+        const int16_t off = static_cast<int16_t>(y * graphics_width + x);
+        for (int i = 0; i < r.count; ++i)
+            if (r.offsets[i] == off) return;
+        if (r.count == raster_capacity) {
+            r.fits = false;
+            return;
+        }
+        r.offsets[r.count++] = off;
+        if (x < r.x_lo) r.x_lo = static_cast<int16_t>(x);
+        if (x > r.x_hi) r.x_hi = static_cast<int16_t>(x);
+        if (y < r.y_lo) r.y_lo = static_cast<int16_t>(y);
+        if (y > r.y_hi) r.y_hi = static_cast<int16_t>(y);
     }
 };
 
-// The cached pixels of glyph ch at the current size and direction, its
-// origin at phase r.
-const GlyphRaster& glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
-    const uint32_t key = 0x80000000u | static_cast<uint32_t>(r) << 13 |
-                         static_cast<uint32_t>(graphics.size) << 9 |
-                         static_cast<uint32_t>(graphics.direction ? 1 : 0) << 8 | ch;
+uint32_t raster_key(uint8_t ch, long r) {
+    return 0x80000000u | static_cast<uint32_t>(r) << 13 | static_cast<uint32_t>(graphics.size) << 9 |
+           static_cast<uint32_t>(graphics.direction ? 1 : 0) << 8 | ch;
+}
+
+// The entry of glyph ch at the current size and direction, its origin at
+// phase r.
+int glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
+    const uint32_t key = raster_key(ch, r);
     const uint32_t set = (key * 2654435761u) >> (32 - raster_set_bits);
     const int first = static_cast<int>(set) * raster_ways;
     for (int w = 0; w < raster_ways; ++w)
-        if (raster_keys[first + w] == key) return raster_table[first + w];
+        if (raster_keys[first + w] == key) return first + w;
 
     const int way = raster_next_way[set];
     raster_next_way[set] = static_cast<uint8_t>((way + 1) % raster_ways);
     raster_keys[first + way] = key;
-    ++raster_fills;
     GlyphRaster& e = raster_table[first + way];
     const StrokedGlyph& g = stroked_glyph(ch);
     const long num = sc.nominal * width_num;
-    e = GlyphRaster{true, false, 0, 0, INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN, {}};
+    e.fits = true;
+    e.points = false;
+    e.ink_lo = e.ink_hi = 0;
+    e.x_lo = e.y_lo = INT16_MAX;
+    e.x_hi = e.y_hi = INT16_MIN;
+    e.count = 0;
     auto along = [&](long u) { return round_div(r + u * num, scale_den); };
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
@@ -285,17 +298,9 @@ const GlyphRaster& glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
         if (!e.points || a > e.ink_hi) e.ink_hi = static_cast<int16_t>(a);
         e.points = true;
     }
-    const Placement at_q{graphics.direction, 0, 0};
-    RasterCollect collect{e, false};
-    trace_glyph(g, sc, at_q, along, collect);
-    if (e.x_lo > e.x_hi) return e;
-    if (e.x_hi - e.x_lo >= 32 || e.y_hi - e.y_lo >= raster_rows) {
-        e.fits = false;
-        return e;
-    }
-    collect.masks = true;
-    trace_glyph(g, sc, at_q, along, collect);
-    return e;
+    RasterCollect collect{e};
+    trace_glyph(g, sc, Placement{graphics.direction, 0, 0}, along, collect);
+    return first + way;
 }
 
 // Where the origin of a glyph at font x o lands: o * N = q * D + r.
@@ -312,44 +317,57 @@ Phase phase_of(long origin, const StrokeScale& sc) {
     return Phase{q, r};
 }
 
-// The glyphs of a text as the cache holds them, kept between the layout
-// and the drawing of a short text.
-struct PlacedGlyph {
-    const GlyphRaster* e;
-    long q;
-};
-constexpr size_t placed_max = 64;
+// The layout of a short text: its span and its inked glyphs with their
+// entries. Kept in a small table of recent texts (labels and values are
+// redrawn at every instant); it holds while its entries keep their keys.
+constexpr size_t layout_chars = 24;
+constexpr int layout_slots = 64;
 
-// stroked_span over the cached glyphs; fills placed[] when the text is
-// short enough, and tells whether its entries all stay valid.
-StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, PlacedGlyph* placed, bool& kept) {
+struct LaidGlyph {
+    uint32_t key;
+    uint16_t entry;
+    uint8_t ch;
+    int32_t q, origin;
+};
+
+struct TextLayout {
+    uint8_t length;  // 0: unused
+    uint8_t size, direction;
+    char text[layout_chars];
     StrokedSpan span;
-    kept = false;
+    uint8_t glyphs;
+    LaidGlyph glyph[layout_chars];
+};
+
+TextLayout layouts[layout_slots];
+
+// stroked_span over the cached glyphs; lays the glyphs out in *layout
+// when given.
+StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* layout) {
+    StrokedSpan span;
     if (s.empty()) return span;
-    const unsigned long fills = raster_fills;
     long pen = 0;
     long ink_lo = 0, ink_hi = 0;
     bool any = false;
-    for (size_t k = 0; k < s.size(); ++k) {
-        const uint8_t c = static_cast<uint8_t>(s[k]);
+    for (char ch : s) {
+        const uint8_t c = static_cast<uint8_t>(ch);
         const StrokedGlyph& g = stroked_glyph(c);
-        if (g.count == 0) {  // a blank only advances
-            if (placed && k < placed_max) placed[k] = PlacedGlyph{nullptr, 0};
-            pen += g.right - g.left;
-            continue;
-        }
-        const Phase ph = phase_of(pen - g.left, sc);
-        const GlyphRaster& e = glyph_raster(c, sc, ph.r);
-        if (placed && k < placed_max) placed[k] = PlacedGlyph{&e, ph.q};
+        const long origin = pen - g.left;
+        pen += g.right - g.left;
+        if (g.count == 0) continue;  // a blank only advances
+        const Phase ph = phase_of(origin, sc);
+        const int entry = glyph_raster(c, sc, ph.r);
+        const GlyphRaster& e = raster_table[entry];
+        if (layout)
+            layout->glyph[layout->glyphs++] =
+                LaidGlyph{raster_keys[entry], static_cast<uint16_t>(entry), c, static_cast<int32_t>(ph.q),
+                          static_cast<int32_t>(origin)};
         if (e.points) {
             if (!any || ph.q + e.ink_lo < ink_lo) ink_lo = ph.q + e.ink_lo;
             if (!any || ph.q + e.ink_hi > ink_hi) ink_hi = ph.q + e.ink_hi;
             any = true;
         }
-        pen += g.right - g.left;
     }
-    // A text filling an entry may have taken over one of its own.
-    kept = placed && s.size() <= placed_max && raster_fills == fills;
     const bool blank_first = !has_ink(stroked_glyph(static_cast<uint8_t>(s.front())));
     const bool blank_last = !has_ink(stroked_glyph(static_cast<uint8_t>(s.back())));
     span.lo = blank_first || !any ? sc.px(0) : ink_lo;
@@ -357,9 +375,41 @@ StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, PlacedGlyph* 
     return span;
 }
 
+bool layout_holds(const TextLayout& t) {
+    for (int i = 0; i < t.glyphs; ++i)
+        if (raster_keys[t.glyph[i].entry] != t.glyph[i].key) return false;
+    return true;
+}
+
+// The layout of s in the current style; null when s is too long to keep
+// or its own glyphs took each other's entries.
+const TextLayout* text_layout(std::string_view s, const StrokeScale& sc) {
+    if (s.empty() || s.size() > layout_chars) return nullptr;
+    uint32_t h = 2166136261u ^ static_cast<uint32_t>(graphics.size * 2 + (graphics.direction ? 1 : 0));
+    for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    TextLayout& t = layouts[h % layout_slots];
+    if (t.length == s.size() && t.size == graphics.size && t.direction == (graphics.direction ? 1 : 0) &&
+        std::string_view(t.text, t.length) == s && layout_holds(t))
+        return &t;
+    t.length = 0;
+    t.glyphs = 0;
+    t.span = cached_span(s, sc, &t);
+    if (!layout_holds(t)) return nullptr;
+    t.size = static_cast<uint8_t>(graphics.size);
+    t.direction = graphics.direction ? 1 : 0;
+    for (size_t i = 0; i < s.size(); ++i) t.text[i] = s[i];
+    t.length = static_cast<uint8_t>(s.size());
+    return &t;
+}
+
+StrokedSpan text_span(std::string_view s, const StrokeScale& sc) {
+    const TextLayout* t = text_layout(s, sc);
+    return t ? t->span : cached_span(s, sc, nullptr);
+}
+
 // rasterise_traced, over the cached glyphs where it can: on_glyph(e, x, y)
-// gets each cached glyph with the pixel its bounds count from, and traces
-// it through plot instead when it returns false.
+// gets each cached glyph with q's pixel, and traces it through plot
+// instead when it returns false.
 template <class Plot, class OnGlyph>
 void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
     if (s.empty()) return;
@@ -368,28 +418,35 @@ void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
         return;
     }
     const StrokeScale sc(graphics.size);
-    PlacedGlyph placed[placed_max];
-    bool kept;
-    const StrokedSpan span = cached_span(s, sc, placed, kept);
+    auto draw = [&](const StrokedSpan& span, const Placement& p, const StrokedGlyph& g, int entry, long q,
+                    long origin) {
+        const GlyphRaster& e = raster_table[entry];
+        if (e.fits) {
+            int bx, by;
+            p.map(q - span.lo, 0, bx, by);
+            if (on_glyph(e, bx, by)) return;
+        }
+        trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
+    };
+    if (const TextLayout* t = text_layout(s, sc)) {
+        const Placement p = place(x, y, t->span.hi - t->span.lo + 1, stroked_cap_rows(sc));
+        for (int i = 0; i < t->glyphs; ++i) {
+            const LaidGlyph& lg = t->glyph[i];
+            draw(t->span, p, stroked_glyph(lg.ch), lg.entry, lg.q, lg.origin);
+        }
+        return;
+    }
+    const StrokedSpan span = cached_span(s, sc, nullptr);
     const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
     long pen = 0;
-    for (size_t k = 0; k < s.size(); ++k) {
-        const uint8_t c = static_cast<uint8_t>(s[k]);
+    for (char ch : s) {
+        const uint8_t c = static_cast<uint8_t>(ch);
         const StrokedGlyph& g = stroked_glyph(c);
         const long origin = pen - g.left;
         pen += g.right - g.left;
         if (g.count == 0) continue;
-        PlacedGlyph at = kept ? placed[k] : PlacedGlyph{nullptr, 0};
-        if (!kept) {
-            const Phase ph = phase_of(origin, sc);
-            at = PlacedGlyph{&glyph_raster(c, sc, ph.r), ph.q};
-        }
-        if (at.e->fits) {
-            int bx, by;
-            p.map(at.q - span.lo, 0, bx, by);
-            if (on_glyph(*at.e, bx, by)) continue;
-        }
-        trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
+        const Phase ph = phase_of(origin, sc);
+        draw(span, p, g, glyph_raster(c, sc, ph.r), ph.q, origin);
     }
 }
 
@@ -403,7 +460,7 @@ struct PixelPlot {
 struct GlyphCopy {
     int color;
     bool operator()(const GlyphRaster& e, int bx, int by) const {
-        if (e.x_lo > e.x_hi) return true;
+        if (e.count == 0) return true;
         const int ox = graphics.vp_x1, oy = graphics.vp_y1;
         long vx1 = -ox, vy1 = -oy, vx2 = graphics_width - 1L - ox, vy2 = graphics_height - 1L - oy;
         if (graphics.clip) {
@@ -412,15 +469,13 @@ struct GlyphCopy {
             vx2 = vx2 < graphics.vp_x2 - ox ? vx2 : graphics.vp_x2 - ox;
             vy2 = vy2 < graphics.vp_y2 - oy ? vy2 : graphics.vp_y2 - oy;
         }
-        const long x1 = static_cast<long>(bx) + e.x_lo, y1 = static_cast<long>(by) + e.y_lo;
-        if (x1 < vx1 || static_cast<long>(bx) + e.x_hi > vx2 || y1 < vy1 || static_cast<long>(by) + e.y_hi > vy2)
+        if (static_cast<long>(bx) + e.x_lo < vx1 || static_cast<long>(bx) + e.x_hi > vx2 ||
+            static_cast<long>(by) + e.y_lo < vy1 || static_cast<long>(by) + e.y_hi > vy2)
             return false;
         const uint8_t colour = static_cast<uint8_t>(color & 0x0F);
-        const int sx = static_cast<int>(x1) + ox, sy = static_cast<int>(y1) + oy;
-        for (int j = 0; j <= e.y_hi - e.y_lo; ++j) {
-            uint8_t* row = &graphics.pixels[sy + j][sx];
-            for (uint32_t m = e.rows[j]; m; m &= m - 1) row[__builtin_ctz(m)] = colour;
-        }
+        unsigned char* at = reinterpret_cast<unsigned char*>(&graphics.pixels) +
+                            (static_cast<long>(by) + oy) * graphics_width + bx + ox;
+        for (int i = 0; i < e.count; ++i) at[e.offsets[i]] = colour;
         return true;
     }
 };
@@ -438,7 +493,7 @@ struct ExtentPlot {
         if (y > e.y2) e.y2 = y;
     }
     bool operator()(const GlyphRaster& g, int bx, int by) {
-        if (g.x_lo > g.x_hi) return true;
+        if (g.count == 0) return true;
         (*this)(bx + g.x_lo, by + g.y_lo);
         (*this)(bx + g.x_hi, by + g.y_hi);
         return true;
@@ -470,9 +525,7 @@ int graphics_text_width(std::string_view cp860) {
     if (cp860.empty()) return 0;
     if (graphics.font == font_stroked) {
         const StrokeScale sc(graphics.size);
-        bool kept;
-        const StrokedSpan span =
-            cacheable(graphics.size) ? cached_span(cp860, sc, nullptr, kept) : stroked_span(cp860, sc);
+        const StrokedSpan span = cacheable(graphics.size) ? text_span(cp860, sc) : stroked_span(cp860, sc);
         return static_cast<int>(span.hi - span.lo + 1);
     }
     return static_cast<int>(8L * graphics.size * static_cast<long>(cp860.size()));
