@@ -1,6 +1,7 @@
 // The "Sistema Corpo-Mola" panel: wall, floor, zig-zag spring and the body
 // sliding with the computed displacement.
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "params/params.h"
@@ -12,8 +13,18 @@ namespace {
 constexpr int anim_panel_x = 2;
 constexpr int anim_panel_y = 2;
 
+// std::nearbyint in the default rounding mode (halves to even), without
+// the library call's saving and restoring of the floating-point state:
+// adding 2^(digits-1) leaves no fraction bits, so the sum rounds.
+long double nearest(long double v) {
+    constexpr long double big = 1 / std::numeric_limits<long double>::epsilon();
+    const long double a = std::fabs(v);
+    if (!(a < big)) return v;  // already whole, infinite or not a number
+    return std::copysign((a + big) - big, v);
+}
+
 // Nearest integer, halves to the even neighbour.
-int round_even(long double v) { return static_cast<int>(std::nearbyint(v)); }
+int round_even(long double v) { return static_cast<int>(nearest(v)); }
 
 void set_origin() {
     run.origin_x = anim_panel_x;
@@ -76,7 +87,7 @@ void draw_spring_and_body() {
 
     // A body at rest is not redrawn after the first instant: the picture
     // already shows it there.
-    if (std::nearbyint(10000 * run.motion.position) == 0 && run.motion.time != params.start_time)
+    if (nearest(10000 * run.motion.position) == 0 && run.motion.time != params.start_time)
         return;
 
     const int coil_length = (xb - 23) - x0;

@@ -1,6 +1,7 @@
 // The four motion graphs: displacement, velocity, acceleration and the
 // energies, traced like an oscilloscope sweep after sweep.
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 #include "params/params.h"
@@ -34,10 +35,20 @@ constexpr int curve_graph[curve_count] = {displacement_graph, velocity_graph, ac
                                           energy_graph,       energy_graph,   energy_graph};
 constexpr int curve_colour[curve_count] = {14, 14, 14, 14, 12, 10};
 
+// std::nearbyint in the default rounding mode (halves to even), without
+// the library call's saving and restoring of the floating-point state:
+// adding 2^(digits-1) leaves no fraction bits, so the sum rounds.
+long double nearest(long double v) {
+    constexpr long double big = 1 / std::numeric_limits<long double>::epsilon();
+    const long double a = std::fabs(v);
+    if (!(a < big)) return v;  // already whole, infinite or not a number
+    return std::copysign((a + big) - big, v);
+}
+
 // Nearest whole pixel, halves to the even neighbour (the default rounding
 // mode). Bounded to the 16-bit range of the plotting state.
 int16_t round_px(long double v) {
-    long double r = std::nearbyint(v);
+    long double r = nearest(v);
     if (!(r > -32768.0L)) return -32768;
     if (r > 32767.0L) return 32767;
     return static_cast<int16_t>(r);
@@ -166,7 +177,7 @@ void advance_graph_points(const MotionState& motion, const OscillatorConstants& 
     if (page_step != 1)
         for (int c = 0; c < curve_count; ++c) graph_previous[c] = graph_current[c];
 
-    const long double dx = std::nearbyint(page_elapsed / params.time_scale);
+    const long double dx = nearest(page_elapsed / params.time_scale);
     for (int c = 0; c < curve_count; ++c)
         graph_current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
 
@@ -183,15 +194,15 @@ void advance_graph_points(const MotionState& motion, const OscillatorConstants& 
         return;
     }
     const long double amp = std::fabs(params.amplitude);
-    graph_current[curve_x].y = round_px(top_x - std::nearbyint(motion.position * 45 / amp));
+    graph_current[curve_x].y = round_px(top_x - nearest(motion.position * 45 / amp));
     graph_current[curve_v].y =
-        round_px(top_v - std::nearbyint(motion.velocity * 45 / constants.velocity_scale));
+        round_px(top_v - nearest(motion.velocity * 45 / constants.velocity_scale));
     graph_current[curve_a].y =
-        round_px(top_a - std::nearbyint(motion.acceleration * 45 / constants.acceleration_scale));
+        round_px(top_a - nearest(motion.acceleration * 45 / constants.acceleration_scale));
     const long double es = constants.energy_scale;
-    graph_current[curve_em].y = round_px(top_e - std::nearbyint(motion.mechanical_energy * 95 / es));
-    graph_current[curve_ep].y = round_px(top_e - std::nearbyint(motion.potential_energy * 95 / es));
-    graph_current[curve_ec].y = round_px(top_e - std::nearbyint(motion.kinetic_energy * 95 / es));
+    graph_current[curve_em].y = round_px(top_e - nearest(motion.mechanical_energy * 95 / es));
+    graph_current[curve_ep].y = round_px(top_e - nearest(motion.potential_energy * 95 / es));
+    graph_current[curve_ec].y = round_px(top_e - nearest(motion.kinetic_energy * 95 / es));
 }
 
 void plot_graph_points(int64_t page_step) {
