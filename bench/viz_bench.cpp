@@ -37,7 +37,8 @@ std::vector<ScriptWord> script_of(const std::vector<std::string>& words) {
 // The work of one displayed instant, as the run does it: evaluate the model,
 // redraw the spring and body, the results and the labels, add a point to
 // every curve; the graphs are wiped once per sweep.
-void BM_Step(benchmark::State& state) {
+// The run's screen as it stands at its first instant.
+void start_step_screen() {
     headless_reset({});
     set_default_parameters();
     init_graphics();
@@ -50,6 +51,10 @@ void BM_Step(benchmark::State& state) {
     draw_animation_panel();
     draw_results_panel();
     draw_graph_frames();
+}
+
+void BM_Step(benchmark::State& state) {
+    start_step_screen();
     const int64_t points = 201;
     for (auto _ : state) {
         evaluate_motion(run.constants, run.motion);
@@ -74,6 +79,37 @@ void BM_Step(benchmark::State& state) {
     state.counters["clipped"] = static_cast<double>(graphics.clipped_pixels);
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The parts of a step, each over an advancing motion: the spring and body,
+// the results (seven value boxes and their texts), the 19 graph labels,
+// one value box's face, and one label's text.
+void BM_StepPart(benchmark::State& state) {
+    start_step_screen();
+    const int part = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        evaluate_motion(run.constants, run.motion);
+        switch (part) {
+            case 0: draw_spring_and_body(); break;
+            case 1: update_results(); break;
+            case 2: draw_graph_labels(run.page_number); break;
+            case 3:
+                set_fill_style(solid_fill, 1);
+                bar(341, 69, 441, 89);
+                break;
+            default:
+                set_text_justify(justify_right, justify_vcentre);
+                set_text_style(font_stroked, 0, 4);
+                set_color(15);
+                format_value(run.motion.time, 12, 2, 4);
+                break;
+        }
+        run.motion.time += params.time_step;
+        benchmark::DoNotOptimize(graphics.pixels[232][68]);
+    }
+    static const char* const names[] = {"spring", "results", "labels", "value_box", "one_label"};
+    state.SetLabel(names[part]);
+}
+BENCHMARK(BM_StepPart)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The time labels of the current sweep as the run last wrote them.
 char last_left[32], last_middle[32], last_right[32];
