@@ -80,9 +80,9 @@ void BM_Step(benchmark::State& state) {
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The parts of a step, each over an advancing motion: the spring and body,
-// the results (seven value boxes and their texts), the 19 graph labels,
-// one value box's face, and one label's text.
+// The parts of a step, each over an advancing motion (the model alone is
+// the last): the spring and body, the results (seven value boxes and their
+// texts), the 19 graph labels, one value box's face, and one label's text.
 void BM_StepPart(benchmark::State& state) {
     start_step_screen();
     const int part = static_cast<int>(state.range(0));
@@ -96,20 +96,21 @@ void BM_StepPart(benchmark::State& state) {
                 set_fill_style(solid_fill, 1);
                 bar(341, 69, 441, 89);
                 break;
-            default:
+            case 4:
                 set_text_justify(justify_right, justify_vcentre);
                 set_text_style(font_stroked, 0, 4);
                 set_color(15);
                 format_value(run.motion.time, 12, 2, 4);
                 break;
+            default: break;
         }
         run.motion.time += params.time_step;
         benchmark::DoNotOptimize(graphics.pixels[232][68]);
     }
-    static const char* const names[] = {"spring", "results", "labels", "value_box", "one_label"};
+    static const char* const names[] = {"spring", "results", "labels", "value_box", "one_label", "model"};
     state.SetLabel(names[part]);
 }
-BENCHMARK(BM_StepPart)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StepPart)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The time labels of the current sweep as the run last wrote them.
 char last_left[32], last_middle[32], last_right[32];
