@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need,
-# skipping those already present.
+# skipping those already present. With arguments, installs those packages
+# instead (the browser version's script passes its own).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   console-setup-linux unifont hershey-fonts-data
   xvfb xdotool imagemagick x11-utils
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
