@@ -31,13 +31,15 @@ Visible visible_area() {
     return v;
 }
 
-// Sets n bytes; boxes are short rows, where word stores beat a string
-// instruction's start-up.
-inline void fill_row(uint8_t* row, int colour, size_t n) {
-    const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(colour);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) std::memcpy(row + i, &pattern, 8);
-    for (; i < n; ++i) row[i] = static_cast<uint8_t>(colour);
+// Sets n bytes; boxes are short rows, where word stores (the last one
+// overlapping) beat a string instruction's start-up.
+inline void fill_row(uint8_t* row, uint64_t pattern, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(pattern);
+        return;
+    }
+    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(row + i, &pattern, 8);
+    std::memcpy(row + n - 8, &pattern, 8);
 }
 
 // Fills the viewport-relative rectangle [x1, x2] x [y1, y2] (x1 <= x2,
@@ -61,7 +63,11 @@ void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
     long long shown = 0;
     if (sx1 <= sx2 && sy1 <= sy2) {
         const size_t n = static_cast<size_t>(sx2 - sx1 + 1);
-        for (long long y = sy1; y <= sy2; ++y) fill_row(&graphics.pixels[y][sx1], c & 0x0F, n);
+        const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(c & 0x0F);
+        if (n == 1)  // a vertical line
+            for (long long y = sy1; y <= sy2; ++y) graphics.pixels[y][sx1] = static_cast<uint8_t>(pattern);
+        else
+            for (long long y = sy1; y <= sy2; ++y) fill_row(&graphics.pixels[y][sx1], pattern, n);
         shown = static_cast<long long>(n) * (sy2 - sy1 + 1);
     }
     graphics.clipped_pixels += static_cast<long>(area - shown);
