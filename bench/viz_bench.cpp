@@ -104,7 +104,12 @@ void BM_StepPart(benchmark::State& state) {
                 break;
             default: break;
         }
+        // sweep after sweep over the same instants, whatever the count
         run.motion.time += params.time_step;
+        if (++run.page_step > 201) {
+            run.page_step = 1;
+            run.motion.time = params.start_time;
+        }
         benchmark::DoNotOptimize(graphics.pixels[232][68]);
     }
     static const char* const names[] = {"spring", "results", "labels", "value_box", "one_label", "model"};

@@ -455,26 +455,31 @@ struct PixelPlot {
     void operator()(int x, int y) const { plot_pixel(x, y, color); }
 };
 
-// Copies a cached glyph straight into the surface when all of it lands on
-// what plot_pixel may write; declines otherwise.
+// Copies cached glyphs straight into the surface when all of a glyph lands
+// on what plot_pixel may write; declines otherwise.
 struct GlyphCopy {
-    int color;
-    bool operator()(const GlyphRaster& e, int bx, int by) const {
-        if (e.count == 0) return true;
+    uint8_t colour;
+    long vx1, vy1, vx2, vy2;  // viewport-relative area plot_pixel writes
+    explicit GlyphCopy(int color) : colour(static_cast<uint8_t>(color & 0x0F)) {
         const int ox = graphics.vp_x1, oy = graphics.vp_y1;
-        long vx1 = -ox, vy1 = -oy, vx2 = graphics_width - 1L - ox, vy2 = graphics_height - 1L - oy;
+        vx1 = -ox;
+        vy1 = -oy;
+        vx2 = graphics_width - 1L - ox;
+        vy2 = graphics_height - 1L - oy;
         if (graphics.clip) {
             vx1 = vx1 > 0 ? vx1 : 0;
             vy1 = vy1 > 0 ? vy1 : 0;
             vx2 = vx2 < graphics.vp_x2 - ox ? vx2 : graphics.vp_x2 - ox;
             vy2 = vy2 < graphics.vp_y2 - oy ? vy2 : graphics.vp_y2 - oy;
         }
+    }
+    bool operator()(const GlyphRaster& e, int bx, int by) const {
+        if (e.count == 0) return true;
         if (static_cast<long>(bx) + e.x_lo < vx1 || static_cast<long>(bx) + e.x_hi > vx2 ||
             static_cast<long>(by) + e.y_lo < vy1 || static_cast<long>(by) + e.y_hi > vy2)
             return false;
-        const uint8_t colour = static_cast<uint8_t>(color & 0x0F);
         unsigned char* at = reinterpret_cast<unsigned char*>(&graphics.pixels) +
-                            (static_cast<long>(by) + oy) * graphics_width + bx + ox;
+                            (static_cast<long>(by) + graphics.vp_y1) * graphics_width + bx + graphics.vp_x1;
         for (int i = 0; i < e.count; ++i) at[e.offsets[i]] = colour;
         return true;
     }

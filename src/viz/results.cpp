@@ -98,26 +98,43 @@ void format_value(long double value, unsigned width, unsigned decimals, int slot
     // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
     if (value == 0) value = 0;
     // Most values shown (scales, sweep times, constants) repeat at every
-    // instant: their texts are kept in a small table.
+    // instant: the texts of the last few are kept, the least recently
+    // shown giving way.
     struct Formatted {
         long double value;
         unsigned width, decimals;
-        uint8_t length;  // 0: unused
+        uint8_t length;
         char text[31];
     };
-    static Formatted kept[64];
+    constexpr int kept_count = 32;
+    static uint64_t kept_key[kept_count];  // 0: unused
+    static uint64_t kept_used[kept_count];
+    static Formatted kept[kept_count];
+    static uint64_t shown;
     const double d = static_cast<double>(value);
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
-    Formatted& k = kept[((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull + width * 31 + decimals) >> 58];
-    if (k.length != 0 && k.value == value && k.width == width && k.decimals == decimals) {
-        std::memcpy(run.text_buf, k.text, k.length);
-        run.text_buf[k.length] = '\0';
+    const uint64_t key = ((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull ^ (width << 8 | decimals)) | 1;
+    int found = -1, oldest = 0;
+    for (int i = 0; i < kept_count; ++i)
+        if (kept_key[i] == key && kept[i].value == value && kept[i].width == width && kept[i].decimals == decimals) {
+            found = i;
+            break;
+        }
+    if (found >= 0) {
+        kept_used[found] = ++shown;
+        std::memcpy(run.text_buf, kept[found].text, kept[found].length);
+        run.text_buf[kept[found].length] = '\0';
     } else {
         const DecimalText t = format_decimal(value, width, decimals);
         std::memcpy(run.text_buf, t.text, t.length);
         run.text_buf[t.length] = '\0';
-        if (t.length > 0 && t.length <= sizeof k.text) {
+        for (int i = 1; i < kept_count; ++i)
+            if (kept_used[i] < kept_used[oldest]) oldest = i;
+        if (t.length <= sizeof kept[oldest].text) {
+            Formatted& k = kept[oldest];
+            kept_key[oldest] = key;
+            kept_used[oldest] = ++shown;
             k.value = value;
             k.width = width;
             k.decimals = decimals;
