@@ -238,7 +238,7 @@ uint32_t raster_keys[raster_sets * raster_ways];  // 0: unused
 GlyphRaster raster_table[raster_sets * raster_ways];
 uint8_t raster_next_way[raster_sets];
 
-bool cacheable(int size) { return graphics.font == font_stroked && size <= cached_size_max; }
+bool cacheable(int size) { return graphics.font == font_stroked && size >= 1 && size <= cached_size_max; }
 
 // Collects a glyph's distinct pixels.
 struct RasterCollect {
