@@ -90,3 +90,13 @@ kill -TERM "$pid"  # SDL turns SIGTERM into a quit: the host prints its figures
 wait "$pid" 2>/dev/null || true
 pid=
 sed -n 's/^quirto: ran /  ran /p' "$work/err"
+
+echo "== a visualization run at 100 % speed, $wait_s s"
+launch
+# Gráficos, Opções: the display speed 100 %, then Visualizar and a key
+for k in Escape Right Down Return Tab 1 0 0 Return Escape Up Return Return; do xdotool key "$k"; sleep 0.2; done
+sleep "$wait_s"
+kill -TERM "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+sed -n 's/^quirto: ran /  ran /p' "$work/err"

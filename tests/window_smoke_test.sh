@@ -86,7 +86,25 @@ xdo_words() {
   esac
 }
 
+# A loaded machine's X server now and then refuses a connection for a
+# moment; a start that found no display is tried again.
 start_quirto() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_quirto_once && return 0
+    [ -n "$win" ] && return 1
+    grep -q 'no display' "$work/quirto.err" 2>/dev/null || break
+    wait "$quirto_pid" 2>/dev/null
+    quirto_pid=
+    echo "  (no display at attempt $attempt; starting again)"
+    sleep 0.5
+  done
+  echo "FAIL: the window did not appear"
+  cat "$work/quirto.err"
+  return 1
+}
+
+start_quirto_once() {
   # QUIRTO_STATS=1 makes the host report its first frame: keys go out only
   # once the program shows its screen
   # The first case's tones go to a file through SDL's disk audio driver, to
@@ -105,7 +123,7 @@ start_quirto() {
     kill -0 "$quirto_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$work/quirto.err"; return 1; }
+  [ -n "$win" ] || return 1
   for _ in $(seq 200); do
     grep -q '^quirto: first frame presented' "$work/quirto.err" && break
     sleep 0.1

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,15 +63,24 @@ uint64_t now_us() {
     return static_cast<uint64_t>(std::max<int64_t>(us, 0));
 }
 
+// Sleeps to shortly before the end, then watches the clock: a sleeping
+// thread wakes tens of microseconds late, which a full-speed run (a 1 ms
+// pause per step) would pay at every step.
 void sleep_until_us(uint64_t target_us) {
-    timespec t = start_time;
-    t.tv_sec += static_cast<time_t>(target_us / 1000000u);
-    t.tv_nsec += static_cast<long>(target_us % 1000000u) * 1000;
-    if (t.tv_nsec >= 1000000000L) {
-        t.tv_nsec -= 1000000000L;
-        ++t.tv_sec;
+    constexpr uint64_t spin_us = 150;
+    if (target_us > spin_us) {
+        const uint64_t wake_us = target_us - spin_us;
+        timespec t = start_time;
+        t.tv_sec += static_cast<time_t>(wake_us / 1000000u);
+        t.tv_nsec += static_cast<long>(wake_us % 1000000u) * 1000;
+        if (t.tv_nsec >= 1000000000L) {
+            t.tv_nsec -= 1000000000L;
+            ++t.tv_sec;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    while (now_us() < target_us) {
     }
 }
 
@@ -160,6 +170,34 @@ void present() {
                      sizeof(uint32_t) * frame_width, first, last);
     }
     if (first > last) return;  // the window already shows this
+    if (from_graphics && !full_redraw) {
+        // A full-speed run changes scattered rows (values, labels, curve
+        // points): only runs of changed rows are scaled and handed over.
+        constexpr int max_runs = 32, joined_gap = 4;
+        SDL_Rect rects[max_runs];
+        int n = 0;
+        if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+        for (int y = first; y <= last;) {
+            int end = y, gap = 0;
+            for (int k = y + 1; k <= last && gap <= joined_gap; ++k) {
+                if (std::memcmp(graphics.pixels[k], shown_indexes[k], graphics_width) != 0 || k == last) {
+                    end = k;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            if (n == max_runs - 1) end = last;
+            std::memcpy(shown_indexes[y], graphics.pixels[y], sizeof shown_indexes[0] * (end - y + 1));
+            rects[n++] = scale_rows(surf, y, end, true);
+            y = end + 1;
+            while (y <= last && std::memcmp(graphics.pixels[y], shown_indexes[y], graphics_width) == 0) ++y;
+        }
+        if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+        SDL_UpdateWindowSurfaceRects(window, rects, n);
+        ++frames_presented;
+        return;
+    }
     if (from_graphics)
         std::memcpy(shown_indexes[first], graphics.pixels[first], sizeof shown_indexes[0] * (last - first + 1));
     else
@@ -330,9 +368,19 @@ void handle_event(const SDL_Event& e) {
     }
 }
 
+uint64_t last_pump_us = 0;
+
 void pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
+    last_pump_us = now_us();
+}
+
+// Asking the window system for events costs tens of microseconds; a
+// full-speed run asks several times a millisecond, and every 4 ms
+// keeps keys and the window as prompt as anyone can see.
+void pump_events_if_stale() {
+    if (now_us() - last_pump_us >= 4000) pump_events();
 }
 
 // Waits for events no longer than until target_us; handles what arrives.
@@ -448,6 +496,9 @@ void print_stats() {
 
 void sdl_host_start() {
     clock_gettime(CLOCK_MONOTONIC, &start_time);
+    // The default 50 us timer slack would stretch every 1 ms pause of a
+    // full-speed run by 5 %.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const char* stats = std::getenv("QUIRTO_STATS");
     stats_wanted = stats && std::strcmp(stats, "1") == 0;
 
@@ -502,14 +553,14 @@ int host_read_key() {
 }
 
 bool host_key_pressed() {
-    pump_events();
+    pump_events_if_stale();
     present_if_due();
     return key_count > 0;
 }
 
 void host_delay_ms(long ms) {
     const uint64_t start = now_us(), target = start + static_cast<uint64_t>(ms) * 1000u;
-    pump_events();
+    pump_events_if_stale();
     // a present costs about a millisecond: a very short delay leaves it to
     // the next wait, unless the window would fall behind for long
     if (ms >= 4 || start - last_present_us >= 3 * frame_interval_us)
@@ -527,7 +578,7 @@ void host_delay_ms(long ms) {
         if (now_us() + 3000 < target) present_if_stale();  // never at the cost of the delay's end
     }
     sleep_until_us(target);
-    pump_events();
+    pump_events_if_stale();
 }
 
 uint64_t host_now_ms() { return now_us() / 1000; }
