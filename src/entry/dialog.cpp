@@ -140,6 +140,19 @@ void draw_dialog_box(int width, int height, std::string_view title) {
     write_at((80 - text_length(title)) / 2, text_box.top, title);
 }
 
+DialogStep finish_field(EntryEnding ending, bool refused, EntryError error) {
+    if (ending == EntryEnding::Help) return DialogStep::NewPass;
+    if (refused) {
+        show_entry_error(error);
+        return DialogStep::NewPass;
+    }
+    if (ending == EntryEnding::Cancel) {
+        close_dialog();
+        return DialogStep::Closed;
+    }
+    return ending == EntryEnding::Forward ? DialogStep::Next : DialogStep::Previous;
+}
+
 void close_dialog() {
     whole_screen();
     park_cursor();

@@ -157,18 +157,11 @@ void edit_display_options() {
                     error = EntryError::BelowMinimum;
                 }
             }
-            if (r.ending == EntryEnding::Help) {
-                new_pass = true;
-            } else if (refuse) {
-                show_entry_error(error);
-                new_pass = true;
-            } else if (r.ending == EntryEnding::Cancel) {
-                close_dialog();
-                return;
-            } else if (current == 1) {
-                current = r.ending == EntryEnding::Forward ? 2 : 0;
-            } else {
-                current = r.ending == EntryEnding::Forward ? 0 : 1;
+            switch (finish_field(r.ending, refuse, error)) {
+                case DialogStep::NewPass: new_pass = true; break;
+                case DialogStep::Closed: return;
+                case DialogStep::Next: current = (current + 1) % 3; break;
+                case DialogStep::Previous: current = (current + 2) % 3; break;
             }
         }
     }

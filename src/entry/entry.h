@@ -71,6 +71,12 @@ void draw_dialog_box(int width, int height, std::string_view title);
 // Leaves a dialog: whole-screen window, cursor parked, menu legend.
 void close_dialog();
 
+// What a dialog does after an entry whose value it has stored and tested:
+// a new pass after help or a refusal (shown here), the end of the dialog on
+// Esc (closed here), otherwise the next or the previous field.
+enum class DialogStep { NewPass, Closed, Next, Previous };
+DialogStep finish_field(EntryEnding ending, bool refused, EntryError error);
+
 // Characters of a UTF-8 text.
 int text_length(std::string_view utf8);
 

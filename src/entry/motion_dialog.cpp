@@ -136,18 +136,14 @@ void edit_motion_values() {
             *fields[current].value = r.value;
             if (current == 1) params.phase_radians = params.phase_degrees * pi_ld / 180;
             set_window(1, 1, 80, 25);
-            EntryError error;
-            if (r.ending == EntryEnding::Help) {
-                show_help(current);
-                new_pass = true;
-            } else if (refused(current, error)) {
-                show_entry_error(error);
-                new_pass = true;
-            } else if (r.ending == EntryEnding::Cancel) {
-                close_dialog();
-                return;
-            } else {
-                current = r.ending == EntryEnding::Forward ? next : previous;
+            EntryError error = EntryError::Zero;
+            if (r.ending == EntryEnding::Help) show_help(current);
+            const bool refuse = r.ending != EntryEnding::Help && refused(current, error);
+            switch (finish_field(r.ending, refuse, error)) {
+                case DialogStep::NewPass: new_pass = true; break;
+                case DialogStep::Closed: return;
+                case DialogStep::Next: current = next; break;
+                case DialogStep::Previous: current = previous; break;
             }
         }
     }

@@ -86,16 +86,11 @@ void edit_time_options() {
                     error = EntryError::BelowMinimum;
                 }
             }
-            if (r.ending == EntryEnding::Help) {
-                new_pass = true;
-            } else if (refuse) {
-                show_entry_error(error);
-                new_pass = true;
-            } else if (r.ending == EntryEnding::Cancel) {
-                close_dialog();
-                return;
-            } else {
-                current = 1 - current;  // both directions lead to the other field
+            switch (finish_field(r.ending, refuse, error)) {
+                case DialogStep::NewPass: new_pass = true; break;
+                case DialogStep::Closed: return;
+                case DialogStep::Next:
+                case DialogStep::Previous: current = 1 - current; break;  // both lead to the other field
             }
         }
     }

@@ -5,12 +5,6 @@
 
 namespace {
 
-constexpr uint8_t vertical = 0xB3;
-constexpr uint8_t corner_top_left = 0xDA;
-constexpr uint8_t corner_top_right = 0xBF;
-constexpr uint8_t corner_bottom_left = 0xC0;
-constexpr uint8_t corner_bottom_right = 0xD9;
-
 void put(int col, int row, uint8_t ch) {
     goto_xy(col, row);
     write_char(ch);

@@ -13,13 +13,6 @@ TextBox text_box;
 
 namespace {
 
-constexpr uint8_t light_shade = 0xB0;
-constexpr uint8_t horizontal = 0xC4;
-constexpr uint8_t vertical = 0xB3;
-constexpr uint8_t corner_top_left = 0xDA;
-constexpr uint8_t corner_top_right = 0xBF;
-constexpr uint8_t corner_bottom_left = 0xC0;
-constexpr uint8_t corner_bottom_right = 0xD9;
 
 // One piece of a key legend: a key name (yellow) or its meaning (grey).
 struct LegendPart {

@@ -6,6 +6,15 @@
 constexpr int screen_line_length = 78;   // shade_line, blank_line, shadow_line
 constexpr int border_line_length = 79;
 
+// Code page 860 characters of the boxes and the desktop.
+constexpr uint8_t light_shade = 0xB0;
+constexpr uint8_t horizontal = 0xC4;
+constexpr uint8_t vertical = 0xB3;
+constexpr uint8_t corner_top_left = 0xDA;
+constexpr uint8_t corner_top_right = 0xBF;
+constexpr uint8_t corner_bottom_left = 0xC0;
+constexpr uint8_t corner_bottom_right = 0xD9;
+
 // Code page 860 bytes, not UTF-8: write them with write_raw.
 extern char shade_line[screen_line_length + 1];
 extern char blank_line[screen_line_length + 1];
