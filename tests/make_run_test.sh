@@ -56,7 +56,8 @@ fail() {
 # first frame; sets win
 start_make_run() {
   : >"$work/make.out"
-  QUIRTO_STATS=1 setsid make -C "$clone" run JOBS=4 >"$work/make.out" 2>&1 &
+  # the outer make's flags (a jobserver that ctest does not pass on) stay out
+  QUIRTO_STATS=1 setsid -w env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$clone" run JOBS=4 >"$work/make.out" 2>&1 &
   make_pid=$!
   win=
   for _ in $(seq 1800); do
