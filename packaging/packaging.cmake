@@ -54,7 +54,8 @@ install(FILES README.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt doc
           ${_pkg}/copyright ${_pkg}/changelog.gz
         DESTINATION ${_doc}/quirto COMPONENT quirto)
 
-install(TARGETS quirto-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT replay)
+# OPTIONAL: a `make run` tree builds the program alone
+install(TARGETS quirto-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT replay OPTIONAL)
 install(FILES ${_pkg}/quirto-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT replay)
 install(FILES ${_pkg}/copyright ${_pkg}/changelog.gz DESTINATION ${_doc}/quirto-replay COMPONENT replay)
 
