@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps build run test test-release test-asan bench screenshot clean web
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot package clean web
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,12 +10,25 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
+deps-run:
+	@scripts/install-deps.sh --runtime
+
 build: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-run: build
-	./build/release/quirto
+# The program alone, in its own build tree without tests or benchmarks. Its
+# own end (a confirmed exit, the window closed) is exit status 1: no error
+# of make's; any other failure still is.
+run: deps-run
+	cmake --preset run >/dev/null
+	cmake --build --preset run -j $(JOBS)
+	@status=0; ./build/run/quirto || status=$$?; \
+	  if [ $$status -gt 1 ]; then echo "quirto ended with exit status $$status" >&2; exit $$status; fi
+
+# build/release/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
+package: build
+	cmake --build --preset release --target package -j $(JOBS)
 
 test-release: build
 	ctest --preset release -j $(JOBS)
@@ -45,7 +58,7 @@ screenshot: build
 web:
 	@scripts/install-web-deps.sh
 	@[ -f build/web/CMakeCache.txt ] || emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build/web -j
+	cmake --build build/web -j $(JOBS)
 	@echo "Serving the program on http://127.0.0.1:8000/ (Ctrl-C to stop)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web/site
 

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need,
-# skipping those already present. With arguments, installs those packages
+# skipping those already present. With --runtime, only what building and
+# running the program needs (make run); with other arguments, those packages
 # instead (the browser version's script passes its own).
 set -euo pipefail
 
-packages=(
+# building and running quirto (libpng-dev: quirto-replay, configured with it)
+runtime=(
   build-essential cmake pkg-config python3
-  libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+  libsdl2-dev libpng-dev
   console-setup-linux unifont hershey-fonts-data
-  xvfb xdotool imagemagick x11-utils
 )
-[ $# -gt 0 ] && packages=("$@")
+# the tests, the benchmarks and the package checks
+test_tools=(
+  libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick x11-utils
+  lintian desktop-file-utils appstream git
+)
+packages=("${runtime[@]}" "${test_tools[@]}")
+if [ "${1:-}" = --runtime ]; then
+  packages=("${runtime[@]}")
+elif [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

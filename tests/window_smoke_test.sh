@@ -5,6 +5,8 @@
 # shows. Then close the window: the program must end with exit status 1.
 #
 # Usage: window_smoke_test.sh BUILD_DIR [SOURCE_DIR]
+# BUILD_DIR holds quirto and quirto-replay (a build tree, or an installed
+# bin folder).
 # Each case is a line of CASES (or of $QUIRTO_SMOKE_CASES): a name, then
 # replay words (key names and quoted texts without blanks, as quirto-replay
 # takes them). A name ending in @WxH resizes the window to W x H first.
@@ -12,8 +14,10 @@
 set -uo pipefail
 
 build_dir=${1:?build dir}
+source_dir=${2:-$(dirname "$0")/..}
 quirto=$build_dir/quirto
 replay=$build_dir/quirto-replay
+icon_png=$source_dir/assets/icon/quirto-64.png
 
 CASES=${QUIRTO_SMOKE_CASES:-"start
 menus Esc Right Right Left
@@ -27,7 +31,7 @@ keypad Esc Down Enter Down Up Home End Right Left
 letterboxed@1000x600 Esc Right Enter
 pillarboxed@700x900 Esc Down"}
 
-for tool in Xvfb xdotool import convert python3; do
+for tool in Xvfb xdotool xprop import convert python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
     exit 77
@@ -215,6 +219,29 @@ if bad:
 EOF
 }
 
+# The window's icon (_NET_WM_ICON: width, height, then ARGB cardinals) must
+# be the program's 64 px icon, pixel for pixel.
+check_icon() {
+  xprop -id "$1" -notype 32c _NET_WM_ICON >"$work/icon.prop" 2>&1
+  convert "$2" -depth 8 rgba:"$work/icon.rgba" || return 1
+  python3 - "$work/icon.prop" "$work/icon.rgba" <<'EOF'
+import sys
+
+prop = open(sys.argv[1]).read()
+if '=' not in prop:
+    sys.exit('no _NET_WM_ICON on the window: ' + prop.strip())
+values = [int(v) for v in prop.split('=', 1)[1].split(',')]
+w, h, argb = values[0], values[1], values[2:]
+rgba = open(sys.argv[2], 'rb').read()
+if (w, h) != (64, 64) or len(argb) < w * h:
+    sys.exit('icon of %dx%d with %d pixels, not 64x64' % (w, h, len(argb)))
+for i in range(w * h):
+    r, g, b, a = rgba[4 * i:4 * i + 4]
+    if argb[i] != (a << 24 | r << 16 | g << 8 | b):
+        sys.exit('icon pixel %d,%d is %08x, the PNG has %02x%02x%02x%02x (ARGB)' % (i % w, i // w, argb[i], a, r, g, b))
+EOF
+}
+
 # What a window manager's close button does: a WM_DELETE_WINDOW message,
 # sent here over the X protocol itself (xdotool's windowclose destroys the
 # window instead).
@@ -322,6 +349,14 @@ while IFS= read -r line; do
     failures=$((failures + 1))
     kill "$quirto_pid" 2>/dev/null; wait "$quirto_pid" 2>/dev/null; quirto_pid=
     continue
+  fi
+  if [ "$name" = start ]; then
+    if msg=$(check_icon "$win" "$icon_png" 2>&1); then
+      echo "  the window carries the program's icon"
+    else
+      echo "FAIL: $name: $msg"
+      failures=$((failures + 1))
+    fi
   fi
   # 2x by default where the display has room (Xvfb's is 1600x1200)
   if [ -z "$size" ]; then

@@ -21,6 +21,7 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/icon.h"
 #include "platform/render.h"
 
 namespace {
@@ -528,6 +529,13 @@ void sdl_host_start() {
         std::exit(1);
     }
     SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
+    // The icon table outlives the surface, which only borrows its bytes.
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char*>(window_icon_rgba), window_icon_width, window_icon_height, 32,
+            4 * window_icon_width, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
     // the first hand-over of a surface is the slow one: do it now, in black
     SDL_Surface* surf = SDL_GetWindowSurface(window);
     SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary DESTDIR: every file of the desktop
+# program is there, the desktop entry and the AppStream metadata pass their
+# validators, the manual pages format cleanly, and the installed quirto opens
+# its window with its icon and first screen (the window smoke test's start
+# case, run on the installed binaries).
+#
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+
+build_dir=${1:?build dir}
+source_dir=${2:?source dir}
+for tool in desktop-file-validate appstreamcli man identify; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dest=$work/dest
+if ! DESTDIR=$dest cmake --install "$build_dir" --prefix /usr >"$work/install.log" 2>&1; then
+  echo "FAIL: cmake --install"
+  cat "$work/install.log"
+  exit 1
+fi
+root=$dest/usr
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+app_id=$(sed -n 's/^QUIRTO_APP_ID:STRING=//p' "$build_dir/CMakeCache.txt")
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+expected="bin/quirto
+bin/quirto-replay
+share/applications/quirto.desktop
+share/icons/hicolor/scalable/apps/quirto.svg
+share/icons/hicolor/48x48/apps/quirto.png
+share/icons/hicolor/64x64/apps/quirto.png
+share/icons/hicolor/128x128/apps/quirto.png
+share/icons/hicolor/192x192/apps/quirto.png
+share/icons/hicolor/256x256/apps/quirto.png
+share/icons/hicolor/512x512/apps/quirto.png
+share/metainfo/$app_id.metainfo.xml
+share/man/man6/quirto.6.gz
+share/man/man1/quirto-replay.1.gz
+share/doc/quirto/README.md
+share/doc/quirto/LICENSE
+share/doc/quirto/THIRD-PARTY-NOTICES
+share/doc/quirto/HERSHEY-NOTICE.txt
+share/doc/quirto/copyright
+share/doc/quirto/changelog.gz"
+while IFS= read -r f; do
+  [ -s "$root/$f" ] || fail "$f was not installed"
+done <<<"$expected"
+for exe in quirto quirto-replay; do
+  [ -x "$root/bin/$exe" ] || fail "bin/$exe is not executable"
+done
+# each PNG is the size its folder says
+for png in "$root"/share/icons/hicolor/*x*/apps/quirto.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  got=$(identify -format '%wx%h' "$png" 2>/dev/null)
+  [ "$got" = "$size" ] || fail "${png#"$root"/} is $got, not $size"
+done
+
+if ! desktop-file-validate "$root/share/applications/quirto.desktop" >"$work/desktop.out" 2>&1; then
+  fail "desktop-file-validate:"
+  cat "$work/desktop.out"
+fi
+desktop=$root/share/applications/quirto.desktop
+for line in 'Name=Quirto' 'Exec=quirto' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Science;Physics;'; do
+  grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
+done
+
+metainfo=$root/share/metainfo/$app_id.metainfo.xml
+if ! appstreamcli validate --no-net "$metainfo" >"$work/appstream.out" 2>&1; then
+  fail "appstreamcli validate:"
+  cat "$work/appstream.out"
+fi
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
+
+# man's own warnings (groff's -ww) are failures; the header carries the version
+for page in man6/quirto.6.gz man1/quirto-replay.1.gz; do
+  if ! MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/$page" >"$work/man.out" 2>"$work/man.err" ||
+    [ -s "$work/man.err" ]; then
+    fail "$page does not format cleanly:"
+    cat "$work/man.err"
+  fi
+  grep -q "Quirto $version" "$work/man.out" || fail "$page does not name version $version"
+done
+
+# the installed program itself, in a window, with its icon
+if QUIRTO_SMOKE_CASES=start bash "$source_dir/tests/window_smoke_test.sh" "$root/bin" "$source_dir" >"$work/smoke.out" 2>&1; then
+  sed 's/^/  /' "$work/smoke.out"
+else
+  status=$?
+  sed 's/^/  /' "$work/smoke.out"
+  [ $status = 77 ] && exit 77
+  fail "the installed quirto failed the window smoke test"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "install test passed"
