@@ -20,8 +20,8 @@ struct StrokedGlyph {
     bool present;
 };
 constexpr int16_t font_pen_up = -32768;
-// A pen-up point's y says how the points after it, up to the next pen-up,
-// are placed: font_pen_up, as drawn; mark_above, an accent whose bottom
+// A pen-up point's y other than font_pen_up says how the points after it
+// are placed (a plain pen-up between them changes nothing): mark_above, an accent whose bottom
 // (y = 0) stands a blank pixel row above the ink before it; mark_below, a
 // cedilla whose top (y = 0) stands a blank row under it; square_dot and
 // square_comma, one point drawn as a dot of 2 x 2 pixels, its bottom left

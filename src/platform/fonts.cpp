@@ -115,7 +115,7 @@ StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
         for (int k = 0; k < g.count; ++k) {
             const int16_t* pt = font_stroke_points[g.first + k];
             if (pt[0] == font_pen_up) {
-                placing = pt[1];
+                if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
                 continue;
             }
             long u = sc.px(origin + pt[0]);
@@ -179,7 +179,7 @@ void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& 
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
         if (pt[0] == font_pen_up) {
-            placing = pt[1];
+            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
             down = false;
             continue;
         }
@@ -335,7 +335,7 @@ int glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
         if (pt[0] == font_pen_up) {
-            placing = pt[1];
+            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
             continue;
         }
         const long a = along(pt[0]);
