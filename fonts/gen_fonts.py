@@ -334,12 +334,20 @@ def short_minus(glyph, half, shift):
     return left, right, [[(c - half, y), (c + half, y)]]
 
 
-def superscript(base):
-    """A small raised copy of a digit or letter, for the squared unit."""
-    _left, _right, strokes = base
-    top = CAP_TOP
-    small = [[(x * 0.5, top + (y - CAP_TOP) * 0.5) for x, y in s] for s in strokes]
-    return -6, 6, small
+# Glyphs whose simplex curves run into one blot at size 4 (the x-height is
+# four pixel rows there), redrawn with as few turns as their shape needs:
+# every bend of the s on a row of its own, the squared sign's 2 over four
+# rows, the percent sign's circles as square dots either side of its bar.
+REDRAWN = {
+    "s": [[(6, -4), (4, -5), (-3, -5), (-5, -3.5), (-4, 0), (5, 4), (6, 6.5), (4, 9), (-3, 9), (-5, 8)]],
+    "%": [[(9, -12), (-9, 9)], "dot", [(-8, -9)], [(6, 9)]],
+    "\u00b2": [[(-2.5, -10.5), (-1, -12), (2, -12), (3, -10.5), (3, -9), (-3, -2), (3.5, -2)]],
+}
+
+
+def redrawn(glyph, ch):
+    left, right, _strokes = glyph
+    return left, right, REDRAWN[ch]
 
 
 def stroked_glyphs(jhf, cp860):
@@ -356,7 +364,8 @@ def stroked_glyphs(jhf, cp860):
         by_char[ch] = dot_lowered(by_char[ch])
     by_char["c"] = opened(by_char["c"], 1, 1)
     by_char["e"] = opened(by_char["e"], 0, 1)
-    by_char["s"] = opened(by_char["s"], 1, 1)
+    by_char["s"] = redrawn(by_char["s"], "s")
+    by_char["%"] = redrawn(by_char["%"], "%")
     for ch in ":;":
         by_char[ch] = upper_dot_raised(by_char[ch])
     by_char["."] = square_dots(by_char["."], "dot", 16)
@@ -376,7 +385,7 @@ def stroked_glyphs(jhf, cp860):
                 out[b] = compose(by_char[base_ch], COMBINING[mark], base_ch.isupper())
                 continue
         if u == 0x00B2:
-            out[b] = superscript(by_char["2"])
+            out[b] = (-6, 6, REDRAWN["\u00b2"])
         elif u == 0x2502:
             # a bar that the arrows of the help window's key line complete
             out[b] = (-2.5, 2.5, [[(0, BAR_TOP), (0, BAR_BOTTOM)]])
