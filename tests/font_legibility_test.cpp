@@ -105,8 +105,10 @@ std::string cp(const char* utf8) { return utf8_to_cp860(utf8); }
 const std::map<char, char> accented = {
     {cp("á")[0], 'a'}, {cp("à")[0], 'a'}, {cp("â")[0], 'a'}, {cp("ã")[0], 'a'}, {cp("é")[0], 'e'},
     {cp("ê")[0], 'e'}, {cp("í")[0], 'i'}, {cp("ó")[0], 'o'}, {cp("ô")[0], 'o'}, {cp("õ")[0], 'o'},
-    {cp("ú")[0], 'u'}, {cp("ü")[0], 'u'}, {cp("ç")[0], 'c'}, {cp("Á")[0], 'A'}, {cp("É")[0], 'E'},
-    {cp("Ç")[0], 'C'}, {cp("Ã")[0], 'A'}, {cp("Ó")[0], 'O'}};
+    {cp("ú")[0], 'u'}, {cp("ü")[0], 'u'}, {cp("ç")[0], 'c'}, {cp("Á")[0], 'A'}, {cp("À")[0], 'A'},
+    {cp("Â")[0], 'A'}, {cp("Ã")[0], 'A'}, {cp("É")[0], 'E'}, {cp("Ê")[0], 'E'}, {cp("Í")[0], 'I'},
+    {cp("Ó")[0], 'O'}, {cp("Ô")[0], 'O'}, {cp("Õ")[0], 'O'}, {cp("Ú")[0], 'U'}, {cp("Ü")[0], 'U'},
+    {cp("Ç")[0], 'C'}};
 
 // One text at its own style, with the offsets of the copies drawn of it on
 // the same line (a shadow, or three copies a pixel apart).
@@ -175,28 +177,46 @@ TEST_F(FontLegibility, CommasHaveATailUnderTheBaselineAndDotsDoNot) {
     }
 }
 
+// Glyph k of s, an accented letter, drawn in the style of c: its mark (the
+// touching pixels of which some are not the plain letter's) stands a blank
+// row above or under the rest.
+void expect_mark_clear(const TextCall& c, const std::string& s, size_t k) {
+    const Pixels glyph = own(c, s, k, s[k]);
+    const Pixels plain = own(c, s, k, accented.at(s[k]));
+    Pixels mark;
+    for (const Pixels& part : pieces(glyph))
+        if (!minus(part, plain).empty()) mark.insert(part.begin(), part.end());
+    const Pixels letter = minus(glyph, mark);
+    ASSERT_FALSE(mark.empty());
+    ASSERT_FALSE(letter.empty()) << "the mark touches its letter";
+    if (rows(mark).hi < rows(letter).lo)
+        EXPECT_GE(rows(letter).lo - rows(mark).hi, 2) << "no blank row under the accent";
+    else
+        EXPECT_GE(rows(mark).lo - rows(letter).hi, 2) << "the mark is neither above nor under its letter";
+}
+
 TEST_F(FontLegibility, AccentsAndCedillasStandABlankRowClearOfTheirLetter) {
     for (const Shown& t : *texts) {
         const std::string s = utf8_to_cp860(t.call.text);
         for (size_t k = 0; k < s.size(); ++k) {
-            auto base = accented.find(s[k]);
-            if (base == accented.end()) continue;
+            if (!accented.count(s[k])) continue;
             SCOPED_TRACE(t.call.text + " at size " + std::to_string(t.call.size) + ", character " + std::to_string(k));
-            // the mark: the touching pixels of which some are not the letter's
-            const Pixels glyph = own(t.call, s, k, s[k]);
-            const Pixels plain = own(t.call, s, k, base->second);
-            Pixels mark;
-            for (const Pixels& part : pieces(glyph))
-                if (!minus(part, plain).empty()) mark.insert(part.begin(), part.end());
-            const Pixels letter = minus(glyph, mark);
-            ASSERT_FALSE(mark.empty());
-            ASSERT_FALSE(letter.empty());
-            if (rows(mark).hi < rows(letter).lo)
-                EXPECT_GE(rows(letter).lo - rows(mark).hi, 2) << "the accent touches its letter";
-            else
-                EXPECT_GE(rows(mark).lo - rows(letter).hi, 2) << "the mark is neither above nor under its letter";
+            expect_mark_clear(t.call, s, k);
         }
     }
+}
+
+// Texts to come may use any letter of the language, capitals included.
+TEST_F(FontLegibility, EveryAccentedLetterKeepsItsMarkClearAtEverySize) {
+    for (int size = 4; size <= 6; ++size)
+        for (const auto& [letter, plain] : accented) {
+            SCOPED_TRACE(cp860_to_utf8(std::string(1, letter)) + " at size " + std::to_string(size));
+            TextCall c{};
+            c.font = font_stroked;
+            c.size = size;
+            // after a tall letter, so that its ink is not taken for the mark's neighbour
+            expect_mark_clear(c, std::string("l") + letter, 1);
+        }
 }
 
 TEST_F(FontLegibility, DotsAreTwoPixelsWideAndStayApartInEveryCopy) {
