@@ -19,6 +19,9 @@
 // axis keep clear of it), whatever the size. Direction 1 turns the text a
 // quarter turn counter-clockwise (it reads upward, its first character at
 // the bottom); justification still refers to the turned box on the screen.
+// Accents, the cedilla and the square dots of "." and "," are placed in
+// pixels rather than scaled (font_data.h): at 4 to 6 pixel rows of x-height
+// a scaled gap rounds to nothing and a scaled dot to one pixel.
 #include "platform/fonts.h"
 
 #include <cstdint>
