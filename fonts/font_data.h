@@ -20,6 +20,13 @@ struct StrokedGlyph {
     bool present;
 };
 constexpr int16_t font_pen_up = -32768;
+// A pen-up point's y other than font_pen_up says how the points after it
+// are placed (a plain pen-up between them changes nothing): mark_above, an accent whose bottom
+// (y = 0) stands a blank pixel row above the ink before it; mark_below, a
+// cedilla whose top (y = 0) stands a blank row under it; square_dot and
+// square_comma, one point drawn as a dot of 2 x 2 pixels, its bottom left
+// pixel at the point, the comma's with a tail of two pixels under it.
+enum StrokePlacing : int16_t { mark_above = 1, mark_below = 2, square_dot = 3, square_comma = 4 };
 constexpr int font_cap_top = -120;
 constexpr int font_baseline = 90;
 extern const StrokedGlyph font_stroked_glyphs[256];

@@ -187,28 +187,32 @@ CAPITAL_WIDTH = 0.8
 # line draws over its ends, above and below the letters.
 BAR_TOP, BAR_BOTTOM = -28.5, 21.5
 
-# Accent strokes around x = 0 with their bottom at y = 0; they are moved
-# above the letter.  Capitals get flatter ones so that they stay low.
+# Accent strokes around x = 0 with their bottom at y = 0. The rasteriser
+# stands them a blank pixel row above the letter's ink, whatever the size,
+# so that a small "ã" never reads as an "a" with a bar on it.  Capitals get
+# flatter ones so that they stay low.
 ACCENTS = {
     "acute": ([[(-1.5, 0), (2, -4)]], [[(-1.5, 0), (2, -3)]]),
     "grave": ([[(1.5, 0), (-2, -4)]], [[(1.5, 0), (-2, -3)]]),
     "circumflex": ([[(-4, 0), (0, -4), (4, 0)]], [[(-4, 0), (0, -3), (4, 0)]]),
     "tilde": ([[(-4.5, -0.5), (-2.5, -2.5), (-1, -2.5), (1, -0.5), (2.5, -0.5), (4.5, -2.5)]],
               [[(-4.5, -0.5), (-2.5, -2.5), (-1, -2.5), (1, -0.5), (2.5, -0.5), (4.5, -2.5)]]),
-    "diaeresis": ([[(-3, -1), (-3, -2)], [(3, -1), (3, -2)]],
-                  [[(-3, -0.5), (-3, -1.5)], [(3, -0.5), (3, -1.5)]]),
+    "diaeresis": ([[(-3, 0)], [(3, 0)]], [[(-3, 0)], [(3, 0)]]),
 }
 COMBINING = {0x0301: "acute", 0x0300: "grave", 0x0302: "circumflex", 0x0303: "tilde",
              0x0308: "diaeresis", 0x0327: "cedilla"}
-# Gap between a letter and its accent, and the accents' bottom rows.
-LOWER_ACCENT_BOTTOM = X_TOP - 3
-UPPER_ACCENT_BOTTOM = CAP_TOP - 2.5
-CEDILLA = [[(0, BASELINE), (0, BASELINE + 2), (2, BASELINE + 3), (2, BASELINE + 4.5),
-            (0.5, BASELINE + 5.5), (-1.5, BASELINE + 5.5)]]
+# The cedilla's hook, its top at y = 0, stood a blank row under the letter;
+# at size 4 it is one row, as a graph title has only three under it.
+CEDILLA = [[(1.5, 0), (1.5, 1), (-1.5, 2)]]
+
+# Pen-up codes that say how the strokes after them are placed (see
+# fonts/font_data.h): above or under the letter's ink, or as the square
+# dot of "." and ",".
+PEN_UP_CODES = {"up": PEN_UP, "above": 1, "below": 2, "dot": 3, "comma": 4}
 
 
 def ink_x(strokes):
-    xs = [x for s in strokes for x, _ in s]
+    xs = [x for s in strokes if not isinstance(s, str) for x, _ in s]
     return min(xs), max(xs)
 
 
@@ -218,14 +222,13 @@ def compose(base, mark, upper):
     cx = round((lo + hi)) / 2.0  # centre of the ink, on a half unit
     if mark == "cedilla":
         extra = [[(cx + x, y) for x, y in s] for s in CEDILLA]
-        return left, right, strokes + extra
+        return left, right, strokes + ["below"] + extra
     if not upper:
         # a dotless base for i and j: drop the strokes above the x-height
         strokes = [s for s in strokes if max(y for _, y in s) >= X_TOP]
     shape = ACCENTS[mark][1 if upper else 0]
-    bottom = UPPER_ACCENT_BOTTOM if upper else LOWER_ACCENT_BOTTOM
-    extra = [[(cx + x, bottom + y) for x, y in s] for s in shape]
-    return left, right, strokes + extra
+    extra = [[(cx + x, y) for x, y in s] for s in shape]
+    return left, right, strokes + ["above"] + extra
 
 
 def condensed(glyph):
@@ -306,12 +309,45 @@ def opened(glyph, head, tail):
     return left, right, strokes
 
 
-def superscript(base):
-    """A small raised copy of a digit or letter, for the squared unit."""
-    _left, _right, strokes = base
-    top = CAP_TOP
-    small = [[(x * 0.5, top + (y - CAP_TOP) * 0.5) for x, y in s] for s in strokes]
-    return -6, 6, small
+def square_dots(glyph, kind, advance):
+    """The period and the comma become one square dot of two by two pixels
+    on the baseline (the comma with a tail under it), as a stroke of one
+    point would be a single pixel at small sizes; the period's advance is
+    widened so that the dots of "..." keep a blank column between them even
+    when a text is drawn three times, a pixel apart."""
+    left, right, strokes = glyph
+    xs = [x for x, _ in strokes[0]]
+    cx = round((min(xs) + max(xs))) / 2.0 - 1
+    if advance:
+        left, right = -advance / 2.0, advance / 2.0
+    return left, right, [kind, [(cx, BASELINE)]]
+
+
+def short_minus(glyph, half, shift):
+    """The simplex hyphen is as long as two digits; as a minus it ran into
+    the digit after it. Shortened and moved towards that digit, its advance
+    kept (the key line of the help window places its bars by the text's
+    width)."""
+    left, right, strokes = glyph
+    (x1, y), (x2, _) = strokes[0]
+    c = (x1 + x2) / 2.0 + shift
+    return left, right, [[(c - half, y), (c + half, y)]]
+
+
+# Glyphs whose simplex curves run into one blot at size 4 (the x-height is
+# four pixel rows there), redrawn with as few turns as their shape needs:
+# every bend of the s on a row of its own, the squared sign's 2 over four
+# rows, the percent sign's circles as square dots either side of its bar.
+REDRAWN = {
+    "s": [[(6, -4), (4, -5), (-3, -5), (-5, -3.5), (-4, 0), (5, 4), (6, 6.5), (4, 9), (-3, 9), (-5, 8)]],
+    "%": [[(9, -12), (-9, 9)], "dot", [(-8, -9)], [(6, 9)]],
+    "\u00b2": [[(-2.5, -10.5), (-1, -12), (2, -12), (3, -10.5), (3, -9), (-3, -2), (3.5, -2)]],
+}
+
+
+def redrawn(glyph, ch):
+    left, right, _strokes = glyph
+    return left, right, REDRAWN[ch]
 
 
 def stroked_glyphs(jhf, cp860):
@@ -328,9 +364,13 @@ def stroked_glyphs(jhf, cp860):
         by_char[ch] = dot_lowered(by_char[ch])
     by_char["c"] = opened(by_char["c"], 1, 1)
     by_char["e"] = opened(by_char["e"], 0, 1)
-    by_char["s"] = opened(by_char["s"], 1, 1)
+    by_char["s"] = redrawn(by_char["s"], "s")
+    by_char["%"] = redrawn(by_char["%"], "%")
     for ch in ":;":
         by_char[ch] = upper_dot_raised(by_char[ch])
+    by_char["."] = square_dots(by_char["."], "dot", 16)
+    by_char[","] = square_dots(by_char[","], "comma", 0)
+    by_char["-"] = short_minus(by_char["-"], 5, 3)
     out = [None] * 256
     for b in range(256):
         u = cp860[b]
@@ -345,7 +385,7 @@ def stroked_glyphs(jhf, cp860):
                 out[b] = compose(by_char[base_ch], COMBINING[mark], base_ch.isupper())
                 continue
         if u == 0x00B2:
-            out[b] = superscript(by_char["2"])
+            out[b] = (-6, 6, REDRAWN["\u00b2"])
         elif u == 0x2502:
             # a bar that the arrows of the help window's key line complete
             out[b] = (-2.5, 2.5, [[(0, BAR_TOP), (0, BAR_BOTTOM)]])
@@ -390,9 +430,15 @@ def emit(out_path, text16, bitmap8, have8, stroked, cp860):
             continue
         left, right, strokes = g
         first = len(points)
-        for k, s in enumerate(strokes):
-            if k:
+        after_code = True
+        for s in strokes:
+            if isinstance(s, str):
+                points.append((PEN_UP, PEN_UP_CODES[s]))
+                after_code = True
+                continue
+            if not after_code:
                 points.append((PEN_UP, PEN_UP))
+            after_code = False
             for x, y in s:
                 points.append((fine(x), fine(y)))
         for x, y in points[first:]:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "platform/cp860.h"
@@ -83,8 +84,15 @@ void child_shot(const std::string& name) {
 [[noreturn]] void child_script_end(bool time_limit) { child_finish(time_limit ? 'L' : 'S', 0); }
 
 void child_text(int x, int y, std::string_view s) {
+    TextExtent e = graphics_text_extent(x - graphics.vp_x1, y - graphics.vp_y1, utf8_to_cp860(s));
+    if (!e.empty) {
+        e.x1 += graphics.vp_x1;
+        e.x2 += graphics.vp_x1;
+        e.y1 += graphics.vp_y1;
+        e.y2 += graphics.vp_y1;
+    }
     child_texts.push_back({x, y, graphics.font, graphics.direction, graphics.size, graphics.h_justify,
-                           graphics.v_justify, graphics.color, std::string(s)});
+                           graphics.v_justify, graphics.color, e, std::string(s)});
 }
 
 struct Reader {
@@ -232,4 +240,30 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
             result.crash = "child ended with status " + std::to_string(WEXITSTATUS(wstatus)) + " without a result";
     }
     return result;
+}
+
+std::vector<TextCall> graphics_texts_of_every_screen() {
+    std::string deletes;
+    for (int i = 0; i < 14; ++i) deletes += " Del";
+    const std::string screens =
+        " Space wait:3000 F3 wait:500 F3 F2 wait:500 F2 F1 Enter Esc Down Enter Esc Down Enter Esc Down Enter"
+        " Esc Down Enter Esc Esc wait:300";
+    const std::string scripts[] = {
+        "Enter Right Enter" + screens,
+        // friction 1 in the motion values
+        "Space Enter Tab Tab Tab Tab" + deletes + " '1' Enter Esc Right Enter" + screens,
+    };
+    RunOptions o;
+    o.record_texts = true;
+    std::vector<TextCall> all;
+    std::set<std::string> seen;
+    for (const std::string& script : scripts) {
+        RunResult r = run_program(script, o);
+        if (r.end != RunResult::ScriptEnded) throw std::runtime_error("the screens' script did not end: " + r.crash);
+        for (TextCall& t : r.texts) {
+            std::string key(reinterpret_cast<const char*>(&t), offsetof(TextCall, ink));
+            if (seen.insert(key + t.text).second) all.push_back(std::move(t));
+        }
+    }
+    return all;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 
@@ -29,6 +30,7 @@ struct ScreenShot {
 
 struct TextCall {
     int x, y, font, direction, size, h_justify, v_justify, color;
+    TextExtent ink;  // screen pixels the call covered, clipping aside
     std::string text;
 };
 
@@ -62,3 +64,9 @@ std::vector<std::string> words_of(const std::string& script);
 inline RunResult run_program(const std::string& script, const RunOptions& options = {}) {
     return run_program(words_of(script), options);
 }
+
+// Every out_text_xy call of the visualization's screens as the program
+// makes them: a run and its prompt, both display modes, both views of the
+// results panel, the help window's menu and pages, and a run with friction.
+// Repeated calls (same text, place, style and colour) are kept once.
+std::vector<TextCall> graphics_texts_of_every_screen();

@@ -19,6 +19,9 @@
 // axis keep clear of it), whatever the size. Direction 1 turns the text a
 // quarter turn counter-clockwise (it reads upward, its first character at
 // the bottom); justification still refers to the turned box on the screen.
+// Accents, the cedilla and the square dots of "." and "," are placed in
+// pixels rather than scaled (font_data.h): at 4 to 6 pixel rows of x-height
+// a scaled gap rounds to nothing and a scaled dot to one pixel.
 #include "platform/fonts.h"
 
 #include <cstdint>
@@ -51,6 +54,9 @@ struct StrokeScale {
     long px(long u) const { return round_div(u * nominal * width_num, cap_units * width_den); }
     long py(long v) const { return round_div(v * (nominal - 1), cap_units); }
 };
+
+// Columns a point covers right of its own: a square dot is two wide.
+long square_width(int placing) { return placing == square_dot || placing == square_comma ? 1 : 0; }
 
 const StrokedGlyph& stroked_glyph(uint8_t ch) {
     const StrokedGlyph& g = font_stroked_glyphs[ch];
@@ -108,12 +114,16 @@ StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
     for (char c : s) {
         const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
         long origin = pen - g.left;
+        int placing = font_pen_up;
         for (int k = 0; k < g.count; ++k) {
             const int16_t* pt = font_stroke_points[g.first + k];
-            if (pt[0] == font_pen_up) continue;
+            if (pt[0] == font_pen_up) {
+                if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
+                continue;
+            }
             long u = sc.px(origin + pt[0]);
             if (!any || u < ink_lo) ink_lo = u;
-            if (!any || u > ink_hi) ink_hi = u;
+            if (!any || u + square_width(placing) > ink_hi) ink_hi = u + square_width(placing);
             any = true;
         }
         pen += g.right - g.left;
@@ -152,16 +162,50 @@ void trace_line(int x1, int y1, int x2, int y2, Plot& plot) {
 template <class Along, class Plot>
 void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& p, Along along, Plot& plot) {
     const long base = sc.py(font_baseline);
+    // the rows of the letter's own ink, which its marks keep clear of
+    long top = 0, bottom = 0;
+    bool seen = false;
+    for (int k = 0; k < g.count; ++k) {
+        const int16_t* pt = font_stroke_points[g.first + k];
+        if (pt[0] == font_pen_up) {
+            if (pt[1] == mark_above || pt[1] == mark_below) break;
+            continue;
+        }
+        const long b = sc.py(pt[1]) - base;
+        if (!seen || b < top) top = b;
+        if (!seen || b > bottom) bottom = b;
+        seen = true;
+    }
+    int placing = font_pen_up;
     bool down = false;
     int px = 0, py = 0;
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
         if (pt[0] == font_pen_up) {
+            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
             down = false;
             continue;
         }
+        const long a = along(pt[0]);
+        const long b = placing == mark_above   ? top - 2 + sc.py(pt[1])
+                       : placing == mark_below ? bottom + 2 + sc.py(pt[1])
+                                               : sc.py(pt[1]) - base;
         int nx, ny;
-        p.map(along(pt[0]), sc.py(pt[1]) - base, nx, ny);
+        if (placing == square_dot || placing == square_comma) {
+            static constexpr int square[4][2] = {{0, 0}, {1, 0}, {0, -1}, {1, -1}};
+            static constexpr int tail[2][2] = {{1, 1}, {0, 2}};
+            for (const auto& d : square) {
+                p.map(a + d[0], b + d[1], nx, ny);
+                plot(nx, ny);
+            }
+            if (placing == square_comma)
+                for (const auto& d : tail) {
+                    p.map(a + d[0], b + d[1], nx, ny);
+                    plot(nx, ny);
+                }
+            continue;
+        }
+        p.map(a, b, nx, ny);
         // a stroke of one point is a dot
         bool alone = !down && (k + 1 == g.count || font_stroke_points[g.first + k + 1][0] == font_pen_up);
         if (down)
@@ -290,12 +334,17 @@ int glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
     e.x_hi = e.y_hi = INT16_MIN;
     e.count = 0;
     auto along = [&](long u) { return round_div(r + u * num, scale_den); };
+    int placing = font_pen_up;
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
-        if (pt[0] == font_pen_up) continue;
+        if (pt[0] == font_pen_up) {
+            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
+            continue;
+        }
         const long a = along(pt[0]);
         if (!e.points || a < e.ink_lo) e.ink_lo = static_cast<int16_t>(a);
-        if (!e.points || a > e.ink_hi) e.ink_hi = static_cast<int16_t>(a);
+        if (!e.points || a + square_width(placing) > e.ink_hi)
+            e.ink_hi = static_cast<int16_t>(a + square_width(placing));
         e.points = true;
     }
     RasterCollect collect{e};
