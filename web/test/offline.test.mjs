@@ -60,6 +60,25 @@ describe('the installable site', () => {
     assert.deepEqual(icons, ['192x192 any 192x192', '512x512 any 512x512', '512x512 maskable 512x512']);
   });
 
+  test('is installable as Chromium judges it', async () => {
+    const server = await serve_site(site_dir);
+    const context = await browser.newContext();
+    try {
+      const { page } = await open_in(context, server.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.equal(manifest.url, `${server.url}manifest.webmanifest`);
+      assert.deepEqual(manifest.errors, []);
+      // a test browser's context is always a private one; nothing else may stand in the way
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+
   test('loads and runs offline after one visit, and serves the next build on the next online load', async () => {
     const server = await serve_site(site);
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
