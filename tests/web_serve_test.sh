@@ -31,7 +31,8 @@ print(s.getsockname()[1], flush=True); time.sleep(120)' >"$work/busy" &
 pids+=($!)
 busy=$(first_line "$work/busy")
 
-# Each case: what runs, then the line its failure must show.
+# Each case: what runs, then the line its failure must show. make runs as
+# from a shell, whatever make runs this test.
 check_refused() {
   local what=$1 expected=$2; shift 2
   local rc=0
@@ -44,7 +45,7 @@ check_refused() {
   echo "ok: $what"
 }
 check_refused "make web on a busy port" "port $busy on 127.0.0.1 is already in use" \
-  make --no-print-directory -C "$src" web PORT="$busy" WEB_BUILD="$work/never-built"
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C "$src" web PORT="$busy" WEB_BUILD="$work/never-built"
 [ ! -e "$work/never-built" ] || fail "make web built before it found the port busy"
 mkdir -p "$work/site"
 printf '<!doctype html><title>t</title>\n' >"$work/site/index.html"
