@@ -60,6 +60,11 @@ describe('the installable site', () => {
     assert.deepEqual(icons, ['192x192 any 192x192', '512x512 any 512x512', '512x512 maskable 512x512']);
   });
 
+  test("names its cache after the project's version", () => {
+    const project = /project\(quirto VERSION ([0-9.]+)/.exec(readFileSync(join(repo, 'CMakeLists.txt'), 'utf8'))[1];
+    assert.match(readFileSync(join(site_dir, 'sw.js'), 'utf8'), new RegExp(`const VERSION = '${project.replaceAll('.', '\\.')}';`));
+  });
+
   test('is installable as Chromium judges it', async () => {
     const server = await serve_site(site_dir);
     const context = await browser.newContext();
