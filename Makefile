@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot package clean web
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot package clean site web
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -53,14 +53,26 @@ screenshot: build
 	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
 
-# The browser version: builds it with emscripten and serves it on
-# http://127.0.0.1:8000/ (Ctrl-C stops the server).
+# The browser version. `make site` builds it with emscripten: the site for
+# any static server in build/web/site/, and the one-file page
+# build/web/quirto.html that works opened from disk. `make web` builds it and
+# serves it on http://$(HOST):$(PORT)/ (Ctrl-C stops the server);
+# `make web HOST=0.0.0.0 PORT=8080` serves the classroom's network. A busy
+# port is told before anything is built. Plain assignments, so that a HOST
+# or PORT of the environment never picks the address: only the command line.
+HOST = 127.0.0.1
+PORT = 8000
+WEB_BUILD = build/web
+
+site:
+	@scripts/install-web-deps.sh --build-only
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
 web:
-	@scripts/install-web-deps.sh
-	@[ -f build/web/CMakeCache.txt ] || emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build build/web -j $(JOBS)
-	@echo "Serving the program on http://127.0.0.1:8000/ (Ctrl-C to stop)"
-	python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web/site
+	@python3 scripts/serve-web.py --check --host '$(HOST)' --port '$(PORT)'
+	@$(MAKE) --no-print-directory site
+	@python3 scripts/serve-web.py --host '$(HOST)' --port '$(PORT)' --dir '$(WEB_BUILD)/site'
 
 clean:
 	rm -rf build

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs what building and testing the browser version needs: Debian's
-# emscripten and chromium, Node.js with npm where they are missing, and the
-# npm packages of the browser tests (web/node_modules).
+# Installs what the browser version needs: to build it, Debian's emscripten
+# (with Node.js, which it runs) and python3; to test it, also chromium, npm
+# and the npm packages of the browser tests (web/node_modules).
+#   --build-only   only what building needs (what `make site` and `make web` use)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten chromium python3)
+build_only=false
+[ "${1:-}" = --build-only ] && build_only=true
+
+packages=(emscripten python3)
 # Node.js may come from elsewhere than Debian (it then brings its own npm).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+if ! $build_only; then
+  packages+=(chromium)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 scripts/install-deps.sh "${packages[@]}"
+$build_only && exit 0
 
 # The browser tests' own packages, as locked; Playwright never downloads a
 # browser (it drives Debian's chromium).

@@ -22,4 +22,5 @@ fi
 cmake --build "$web" -j "$(nproc)" >"$web/build.log" 2>&1 || { cat "$web/build.log"; exit 1; }
 
 cd "$src/web"
-QUIRTO_SITE="$web/site" QUIRTO_REPLAY="$build/quirto-replay" node --test test/browser.test.mjs
+# one file at a time: the timing checks want the machine to themselves
+QUIRTO_SITE="$web/site" QUIRTO_REPLAY="$build/quirto-replay" node --test --test-concurrency=1 test/*.test.mjs

@@ -8,6 +8,7 @@
     first_frame_ms: 0,  // page time of the first one
     tone_log: [],       // [page ms, Hz] per tone started, [page ms, 0] per stop
     ended_status: null,
+    start_failed: false,  // the program could not start (message shown)
   };
   Module.quirto = q;
 
@@ -189,11 +190,28 @@
 
   Module.onRuntimeInitialized = function () {
     ready = true;
+    if (q.start_failed) { status.textContent = ''; q.start_failed = false; }
     want_frame();
     for (var i = 0; i < early_keys.length; ++i) deliver(early_keys[i]);
     early_keys = [];
   };
+  // A program that cannot start says so instead of leaving a black page: a
+  // wasm that did not load ends in a rejected promise, not in an abort. The
+  // site's page opened from disk cannot fetch it, and there browsers do not
+  // even report the rejection, so that case is told at once (and the text
+  // goes if the program starts after all).
+  function not_started() {
+    if (ready || !status) return;
+    if (hint) { hint.hidden = true; hint = null; }
+    status.textContent = location.protocol === 'file:'
+      ? 'Aberta do disco, esta página não inicia o programa: abra o arquivo quirto.html, que funciona sem servidor.'
+      : 'O programa não pôde iniciar neste navegador. Recarregue a página ou use um navegador atualizado.';
+    q.start_failed = true;
+  }
+  window.addEventListener('unhandledrejection', not_started);
+  if (location.protocol === 'file:' && !Module.wasmBinary) not_started();
   Module.onAbort = function () {
-    if (status) status.textContent = 'O programa parou com um erro.';
+    if (!ready) not_started();
+    else if (status) status.textContent = 'O programa parou com um erro.';
   };
 })();

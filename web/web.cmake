@@ -58,3 +58,35 @@ foreach(f ${quirto_page_files})
   list(APPEND quirto_page_outputs ${QUIRTO_SITE_DIR}/${f})
 endforeach()
 add_custom_target(quirto_web_page ALL DEPENDS ${quirto_page_outputs})
+
+# The installable site: its manifest, the icons, the script that installs
+# the service worker. Then the service worker itself (its cache is named
+# after the project's version and keeps every file of the site) and the
+# one-file page build/web/quirto.html, from the finished site.
+set(quirto_app_files
+  web/manifest.webmanifest:manifest.webmanifest
+  web/sw-register.js:sw-register.js
+  assets/icon/quirto-192.png:icon-192.png
+  assets/icon/quirto-512.png:icon-512.png
+  assets/icon/quirto-maskable-512.png:icon-maskable-512.png)
+foreach(pair ${quirto_app_files})
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/${to}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${from} ${QUIRTO_SITE_DIR}/${to}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${from})
+  list(APPEND quirto_page_outputs ${QUIRTO_SITE_DIR}/${to})
+endforeach()
+add_custom_target(quirto_web_app DEPENDS ${quirto_page_outputs})
+
+set(QUIRTO_ONE_FILE ${CMAKE_BINARY_DIR}/quirto.html)
+add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
+          --site ${QUIRTO_SITE_DIR} --version ${PROJECT_VERSION}
+          --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE}
+  DEPENDS quirto_web ${quirto_page_outputs} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
+          ${CMAKE_SOURCE_DIR}/web/sw.js.in
+  COMMENT "Packing the site's service worker and the one-file page")
+add_custom_target(quirto_web_pack ALL DEPENDS ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE})
+add_dependencies(quirto_web_pack quirto_web_page quirto_web_app)

@@ -1,7 +1,7 @@
 // Shared pieces of the browser tests and the browser benchmark: a static
 // server for the built page, Debian's Chromium through Playwright, the
 // replay words played as real key presses, PNG reading and the replay tool.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, extname, join, normalize, resolve, sep } from 'node:path';
@@ -202,4 +202,66 @@ export function differences(expected, got) {
     }
   }
   return diffs;
+}
+
+// The one-file page `make site` writes beside the site.
+export const one_file_page = resolve(process.env.QUIRTO_ONE_FILE ?? join(site_dir, '..', 'quirto.html'));
+
+// Serves dir with the project's own server (scripts/serve-web.py) on
+// 127.0.0.1 at a port the system picks; `requests` lists the paths it was
+// asked for, as its log shows them.
+export async function serve_site(dir = site_dir) {
+  const script = join(repo, 'scripts/serve-web.py');
+  const child = spawn('python3', [script, '--host', '127.0.0.1', '--port', '0', '--dir', dir],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+  const requests = [];
+  let log = '';
+  child.stderr.setEncoding('utf8');
+  child.stderr.on('data', (s) => {
+    log += s;
+    for (const m of s.matchAll(/"GET (\S+) HTTP/g)) requests.push(m[1]);
+  });
+  const url = await new Promise((ok, fail) => {
+    let out = '';
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', (s) => {
+      out += s;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+      if (m) ok(m[0]);
+    });
+    child.on('exit', (code) => fail(new Error(`serve-web.py ended (${code}): ${log}`)));
+  });
+  return {
+    url, requests,
+    close: () => new Promise((ok) => {
+      if (child.exitCode !== null) return ok();
+      child.once('exit', ok);
+      child.kill('SIGTERM');
+    }),
+  };
+}
+
+// A browser context with no network at all: the page file itself is the
+// only request let through; `blocked` lists every other one.
+export async function offline_context(browser, allowed_url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
+  const blocked = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url === allowed_url) return route.continue();
+    blocked.push(url);
+    return route.abort('internetdisconnected');
+  });
+  return { context, blocked };
+}
+
+// open_page for a page of a given context.
+export async function open_in(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+  return { page, errors };
 }

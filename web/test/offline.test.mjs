@@ -1,0 +1,127 @@
+// The installable site: its manifest, and the service worker that keeps the
+// site after one online visit and takes a new build on the next online load.
+// Runs on a copy of the built site, served by the project's own server, so
+// that a second build can be made in place of the first.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvas_pixels, decode_png, differences, launch, open_in, play, replay, replay_shot, serve_site, settle, site_dir,
+} from './support.mjs';
+
+const repo = fileURLToPath(new URL('../..', import.meta.url));
+let browser, work, site, shots;
+before(async () => {
+  browser = await launch();
+  work = mkdtempSync(join(tmpdir(), 'quirto-offline-'));
+  site = join(work, 'site');
+  cpSync(site_dir, site, { recursive: true });
+  shots = mkdtempSync(join(work, 'shots-'));
+  replay(shots, ['Enter', 'Right', 'shot:graphs_menu']);
+});
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// The program runs: a key or two, and the canvas shows the replay's screen.
+async function runs(page) {
+  await play(page, ['Enter', 'Right'], async () => {});
+  await settle(page);
+  assert.deepEqual(differences(replay_shot(shots, 'graphs_menu'), await canvas_pixels(page)), []);
+}
+
+const cache_names = (page) => page.evaluate(() => caches.keys());
+
+// The packing step of the build, run again on the copy as a build of
+// another version would run it.
+function rebuild(version) {
+  execFileSync('python3', [join(repo, 'scripts/pack-web.py'), '--site', site, '--version', version,
+                           '--sw-template', join(repo, 'web/sw.js.in'), '--onefile', join(work, 'quirto.html')]);
+}
+
+describe('the installable site', () => {
+  test('has a manifest with the icons, in Portuguese, standalone and landscape', () => {
+    const m = JSON.parse(readFileSync(join(site_dir, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(m.name, 'Quirto');
+    assert.equal(m.lang, 'pt');
+    assert.equal(m.display, 'standalone');
+    assert.equal(m.orientation, 'landscape');
+    assert.match(m.description, /oscilador massa-mola/);
+    const icons = m.icons.map((i) => {
+      const png = decode_png(readFileSync(join(site_dir, i.src)));
+      return `${i.sizes} ${i.purpose} ${png.width}x${png.height}`;
+    });
+    assert.deepEqual(icons, ['192x192 any 192x192', '512x512 any 512x512', '512x512 maskable 512x512']);
+  });
+
+  test("names its cache after the project's version", () => {
+    const project = /project\(quirto VERSION ([0-9.]+)/.exec(readFileSync(join(repo, 'CMakeLists.txt'), 'utf8'))[1];
+    assert.match(readFileSync(join(site_dir, 'sw.js'), 'utf8'), new RegExp(`const VERSION = '${project.replaceAll('.', '\\.')}';`));
+  });
+
+  test('is installable as Chromium judges it', async () => {
+    const server = await serve_site(site_dir);
+    const context = await browser.newContext();
+    try {
+      const { page } = await open_in(context, server.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.equal(manifest.url, `${server.url}manifest.webmanifest`);
+      assert.deepEqual(manifest.errors, []);
+      // a test browser's context is always a private one; nothing else may stand in the way
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+
+  test('loads and runs offline after one visit, and serves the next build on the next online load', async () => {
+    const server = await serve_site(site);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
+    try {
+      const { page, errors } = await open_in(context, server.url);
+      const version = /const VERSION = '([^']+)'/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1];
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+      assert.deepEqual(await cache_names(page), [`quirto-${version}`]);
+      await runs(page);
+
+      // No network: the worker answers from its cache, the server hears nothing.
+      await context.setOffline(true);
+      const heard = server.requests.length;
+      await page.reload();
+      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await runs(page);
+      assert.deepEqual(server.requests.slice(heard), [], 'requests that reached the server offline');
+
+      // A new build, then one online load shows it; its worker replaces the
+      // old cache with the new build, which is what the next offline load gets.
+      writeFileSync(join(site, 'index.html'),
+                    readFileSync(join(site, 'index.html'), 'utf8').replace('<title>', '<meta name="build" content="next">\n<title>'));
+      rebuild(`${version}.1`);
+      await context.setOffline(false);
+      await page.reload();
+      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the new build online');
+      await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name),
+                                 `quirto-${version}.1`, { timeout: 10000 });
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the new build offline');
+      await runs(page);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+});
