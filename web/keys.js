@@ -46,9 +46,11 @@
       button.quirto_pointer = true;
       release(button);
       try { button.setPointerCapture(e.pointerId); } catch (err) {}
-      button.classList.add('down');
       q.press(codes);
       hold(button, codes);
+      // lit after the program has had the key: a style change before it
+      // would hold the new screen back by a frame
+      setTimeout(function () { if (button.quirto_timer) button.classList.add('down'); }, 0);
     });
     ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
       button.addEventListener(type, function () { release(button); });
