@@ -62,6 +62,10 @@
     });
   });
   panel.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // a key held while the page loses the focus is let go
+  window.addEventListener('blur', function () {
+    Array.prototype.forEach.call(panel.querySelectorAll('button[data-key]'), release);
+  });
 
   // Shown by itself on touch screens; the footer's button shows or hides it.
   function show(shown) {
