@@ -242,13 +242,15 @@ describe('school keyboards', () => {
     const asked = async (words) => {
       const { page } = await open_page(browser, server.url);
       try {
-        let dialog = null;
-        page.on('dialog', (d) => { dialog = d.type(); d.dismiss().catch(() => {}); });
         await play(page, words, async () => {});
         await settle(page);
+        // either the question comes, or the page reloads without one
+        const outcome = Promise.race([
+          page.waitForEvent('dialog').then(async (d) => { await d.dismiss(); return d.type(); }),
+          page.waitForEvent('load').then(() => null),
+        ]);
         await page.evaluate(() => { location.reload(); });
-        await page.waitForTimeout(500);
-        return dialog;
+        return await outcome;
       } finally {
         await page.close();
       }
