@@ -7,8 +7,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
+# everything building and testing need, the browser version's tools included
 deps:
 	@scripts/install-deps.sh
+	@scripts/install-web-deps.sh
 
 deps-run:
 	@scripts/install-deps.sh --runtime

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The browser version in headless Chromium against the replay tool of this
 # build: builds the web version beside the build if needed, then runs the
-# browser tests. Arguments: BUILD_DIR SOURCE_DIR.
+# browser tests. Arguments: BUILD_DIR SOURCE_DIR. Installs nothing (`make
+# deps` does): without its tools the test is skipped and says why.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
+
+skip() {
+  echo "SKIP: $1 (make deps, or scripts/install-web-deps.sh, installs it)"
+  exit 77
+}
 
 # The web build is the same for every native build: run it once, with the
 # release build, not again with the sanitizer build.
@@ -13,7 +19,14 @@ if grep -q '^QUIRTO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   exit 77
 fi
 
-"$src/scripts/install-web-deps.sh"
+for tool in emcmake node; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing"
+done
+command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 || [ -n "${QUIRTO_CHROMIUM:-}" ] ||
+  skip "chromium is missing"
+for module in playwright-core @axe-core/playwright; do
+  [ -f "$src/web/node_modules/$module/package.json" ] || skip "the npm package $module is missing from web/node_modules"
+done
 
 web="$build/web"
 if [ ! -f "$web/CMakeCache.txt" ]; then

@@ -28,6 +28,7 @@ typed Esc Enter '0,25'
 fields Esc Enter '0,25' Enter Tab S-Tab End PgDn
 edit Esc Enter '0,25' Bksp Home Del Ins '7' PgUp
 keypad Esc Down Enter Down Up Home End Right Left
+keypad_decimal Esc Enter '0,25' Tab
 letterboxed@1000x600 Esc Right Enter
 pillarboxed@700x900 Esc Down"}
 
@@ -71,10 +72,10 @@ done
 # The X libraries' own allocations are no leaks of the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
-# replay word -> xdotool command words; in a case named keypad* the keys
+# replay word -> xdotool command words; in the case named keypad the keys
 # that the keypad has come from the keypad (Num Lock off)
 xdo_words() {
-  if [[ $case_name == keypad* ]]; then
+  if [[ $case_name == keypad ]]; then
     case $1 in
       Enter) echo key KP_Enter; return ;; Up|Down|Left|Right|Home|End) echo key "KP_$1"; return ;;
       PgUp) echo key KP_Prior; return ;; PgDn) echo key KP_Next; return ;;
@@ -140,10 +141,22 @@ start_quirto_once() {
   return 1
 }
 
+# In the case keypad_decimal the comma of a typed text comes from the
+# keypad's decimal key, Num Lock on, with a Portuguese layout (which gives
+# "." there) where setxkbmap can set one.
 send_words() {
   local w
   for w in "$@"; do
-    if [[ $w == \'*\' ]]; then
+    if [[ $case_name == keypad_decimal && $w == \'*\' ]]; then
+      local text=${w:1:${#w}-2} part
+      while [ -n "$text" ]; do
+        part=${text%%,*}
+        [ -n "$part" ] && xdotool type --delay 30 "$part"
+        [ "$part" = "$text" ] && break
+        xdotool key KP_Decimal
+        text=${text#*,}
+      done
+    elif [[ $w == \'*\' ]]; then
       xdotool type --delay 30 "${w:1:${#w}-2}"
     else
       # shellcheck disable=SC2046
@@ -324,6 +337,10 @@ for (wh, wd), (gh, gd) in zip(want, got):
 EOF
 }
 
+# Num Lock: off in the test's own X server until a case turns it on.
+numlock_on() { xdotool key Num_Lock; }
+numlock_off() { xdotool key Num_Lock; }
+
 failures=0
 while IFS= read -r line; do
   [ -n "$line" ] || continue
@@ -344,6 +361,10 @@ while IFS= read -r line; do
   [ -f "$attr" ] || attr=/dev/null
   size=
   [[ $name == *@* ]] && size=${name#*@}
+  if [ "$name" = keypad_decimal ]; then
+    command -v setxkbmap >/dev/null && setxkbmap pt
+    numlock_on
+  fi
   if ! start_quirto || { [ -n "$size" ] && ! xdotool windowsize "$win" "${size%x*}" "${size#*x}"; } ||
     ! send_words "$@"; then
     failures=$((failures + 1))
@@ -384,6 +405,10 @@ while IFS= read -r line; do
     convert "$work/$name/window.ppm" "$work/$name/window.png" 2>/dev/null
     failures=$((failures + 1))
     keep_work=1
+  fi
+  if [ "$name" = keypad_decimal ]; then
+    numlock_off
+    command -v setxkbmap >/dev/null && setxkbmap us
   fi
   # closing the window ends the program at once with exit status 1
   close_window "$win" || kill "$quirto_pid"

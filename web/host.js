@@ -60,22 +60,38 @@
     ArrowRight: [0, 77], End: [0, 79], ArrowDown: [0, 80], PageDown: [0, 81],
     Insert: [0, 82], Delete: [0, 83],
   };
+  // A Chromebook's top row: back, forward, reload and full screen sit where
+  // F1 to F4 are, and send these instead.
+  var top_row = {
+    BrowserBack: [0, 59], BrowserForward: [0, 60], BrowserRefresh: [0, 61], ZoomToggle: [0, 62],
+  };
+  function codes_of(e) {
+    if (e.codes) return e.codes;  // from the on-screen keys
+    if (e.key === 'Tab') return e.shiftKey ? [0, 15] : [9];
+    return named[e.key] || top_row[e.key] || top_row[e.code] || null;
+  }
+  // The keypad's decimal key types the decimal comma whatever the layout
+  // makes of it (a Portuguese one gives "."); with Num Lock off it is Del.
+  function char_of(e) {
+    var chars = Array.from(e.key || '');
+    if (chars.length !== 1) return null;
+    return e.code === 'NumpadDecimal' ? ',' : chars[0];
+  }
   // The way into the program's key buffer (replaced by the tests to watch it).
   q.push_key = function (code) { Module._web_push_key(code); };
   q.push_char = function (code_point) { return Module._web_push_char(code_point) !== 0; };
   // Hands a key to the program; false when the program has no use for it,
   // so the browser keeps its own action for it.
   function deliver(e) {
-    var codes = e.key === 'Tab' ? (e.shiftKey ? [0, 15] : [9]) : named[e.key];
+    var codes = codes_of(e);
     if (codes) {
       for (var i = 0; i < codes.length; ++i) q.push_key(codes[i]);
       return true;
     }
     // A character as the layout produced it; one code point, so "+" and ","
     // come from wherever the keyboard has them, keypad included.
-    var chars = Array.from(e.key);
-    if (chars.length !== 1) return false;
-    return q.push_char(chars[0].codePointAt(0));
+    var c = char_of(e);
+    return c !== null && q.push_char(c.codePointAt(0));
   }
   function wanted(e) {
     if (e.isComposing || e.metaKey) return false;
@@ -83,22 +99,31 @@
     if (e.ctrlKey !== e.altKey) return false;
     return true;
   }
-  window.addEventListener('keydown', function (e) {
-    if (!wanted(e)) return;
+  // Whether the key went to the program (or waits for it to start).
+  function take_key(e) {
     start_audio();
     if (hint) { hint.hidden = true; hint = null; }
-    if (q.ended_status !== null) return;
+    if (q.ended_status !== null) return false;
     if (!ready) {
-      if (e.key === 'Tab' || named[e.key] || Array.from(e.key).length === 1) {
-        early_keys.push({ key: e.key, shiftKey: e.shiftKey });
-        e.preventDefault();
-      }
-      return;
+      if (!codes_of(e) && char_of(e) === null) return false;
+      early_keys.push({ key: e.key, code: e.code, shiftKey: e.shiftKey, codes: e.codes });
+      return true;
     }
-    if (deliver(e)) {
-      e.preventDefault();
-      key_arrived();
-    }
+    if (!deliver(e)) return false;
+    key_arrived();
+    return true;
+  }
+  window.addEventListener('keydown', function (e) {
+    if (wanted(e) && take_key(e)) e.preventDefault();
+  });
+  // The codes of one key of the on-screen panel.
+  q.press = function (codes) { take_key({ codes: codes }); };
+
+  // Leaving or reloading the page loses the values the student typed.
+  window.addEventListener('beforeunload', function (e) {
+    if (!ready || q.ended_status !== null || !Module._web_values_changed()) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
 
   // --- tones -------------------------------------------------------------
@@ -106,6 +131,16 @@
   // click) starts it; until then, and where it cannot start, tones are
   // silent and every delay keeps its length.
   var audio = null, gain = null, osc = null;
+  var volume = 0.08;
+  // Muting silences the tones only: they are still started and stopped at
+  // their times, so the program's timing does not change.
+  q.muted = false;
+  try { q.muted = localStorage.getItem('quirto-som') === 'desligado'; } catch (err) {}
+  q.set_muted = function (muted) {
+    q.muted = !!muted;
+    try { localStorage.setItem('quirto-som', q.muted ? 'desligado' : 'ligado'); } catch (err) {}
+    if (gain) gain.gain.value = q.muted ? 0 : volume;
+  };
   function start_audio() {
     try {
       if (!audio) {
@@ -113,7 +148,7 @@
         if (!Ctx) return;
         audio = new Ctx({ latencyHint: 'interactive' });
         gain = audio.createGain();
-        gain.gain.value = 0.08;
+        gain.gain.value = q.muted ? 0 : volume;
         gain.connect(audio.destination);
       }
       if (audio.state === 'suspended') audio.resume().catch(function () {});
@@ -180,15 +215,42 @@
     }
   }
 
+  var restart_button = document.getElementById('restart');
   q.ended = function (code) {
     q.ended_status = code;
     want_frame();
-    if (status) status.textContent = 'O programa terminou. Recarregue a página para recomeçar.';
+    if (status) status.textContent = 'O programa terminou.';
+    if (restart_button) restart_button.hidden = false;
   };
+
+  // Starting again: the memory as it was before main, the waits of the
+  // ended run forgotten, then main once more.
+  var memory_at_start = null, stack_at_start = 0;
+  q.restart = function () {
+    if (q.ended_status === null || !memory_at_start) return;
+    HEAPU8.set(memory_at_start);
+    Asyncify.currData = null;
+    Asyncify.state = Asyncify.State.Normal;
+    stackRestore(stack_at_start);
+    key_waiter = null;
+    q.ended_status = null;
+    if (status) status.textContent = '';
+    if (restart_button) restart_button.hidden = true;
+    want_frame();
+    soon(function () { Module._main(0, 0); });
+  };
+  if (restart_button) {
+    restart_button.addEventListener('click', function () {
+      q.restart();
+      if (canvas) canvas.focus();
+    });
+  }
   q.idle = function () { return ready && Module._web_idle() !== 0; };
   q.instants = function () { return ready ? Module._web_instants() : 0; };
 
   Module.onRuntimeInitialized = function () {
+    memory_at_start = HEAPU8.slice();
+    stack_at_start = stackSave();
     ready = true;
     if (q.start_failed) { status.textContent = ''; q.start_failed = false; }
     want_frame();

@@ -28,7 +28,7 @@ set(quirto_em_env ${CMAKE_COMMAND} -E env "NODE_PATH=${QUIRTO_NODE_PATH}"
     "EM_CONFIG=${CMAKE_BINARY_DIR}/emscripten.cfg")
 
 set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(quirto_web_js ${CMAKE_SOURCE_DIR}/web/host.js)
+set(quirto_web_js ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js)
 
 add_executable(quirto_web src/platform/host_web.cpp)
 target_link_libraries(quirto_web PRIVATE quirto_core)
@@ -37,7 +37,7 @@ set_target_properties(quirto_web PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${QUIRTO_SITE_DIR}
   CXX_LINKER_LAUNCHER "${quirto_em_env}"
-  LINK_DEPENDS ${quirto_web_js})
+  LINK_DEPENDS "${quirto_web_js}")
 # The waits of the host hand control back to the browser (ASYNCIFY); the
 # stack they save is deep enough for the program's deepest wait.
 target_link_options(quirto_web PRIVATE
@@ -46,10 +46,17 @@ target_link_options(quirto_web PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
-  "SHELL:--pre-js ${quirto_web_js}")
+  # the stack pointer as it was before main, for starting again
+  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore']"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/host.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/keys.js")
 
 # The page itself.
 set(quirto_page_files index.html style.css)
+# the favicon, from the project's icon
+configure_file(${CMAKE_SOURCE_DIR}/assets/icon/quirto.svg ${QUIRTO_SITE_DIR}/quirto.svg COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/assets/icon/quirto-32.png ${QUIRTO_SITE_DIR}/quirto-32.png COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/assets/icon/quirto-192.png ${QUIRTO_SITE_DIR}/quirto-192.png COPYONLY)
 set(quirto_page_outputs)
 foreach(f ${quirto_page_files})
   add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/${f}

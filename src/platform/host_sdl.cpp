@@ -286,11 +286,23 @@ uint8_t keypad_scan(SDL_Scancode s) {
     }
 }
 
+// The keypad's decimal key types the decimal comma whatever the layout
+// makes of it (a Portuguese one gives "."); the text it also sends is
+// dropped.
+bool drop_keypad_text;
+
 // Keys without a character. Printable characters arrive as text input
 // instead, so that every keyboard layout gives the right one and no key is
 // delivered twice.
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
+    drop_keypad_text = false;
+    if ((mod & KMOD_NUM) &&
+        (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
+        push_key(',');
+        drop_keypad_text = true;
+        return;
+    }
     switch (k.keysym.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -331,6 +343,10 @@ void on_key_down(const SDL_KeyboardEvent& k) {
 }
 
 void on_text_input(const char* utf8) {
+    if (drop_keypad_text) {
+        drop_keypad_text = false;
+        if (utf8[0] != '\0' && utf8[1] == '\0') return;
+    }
     // one code page 860 byte per character; characters without one are dropped
     long unmapped = 0;
     const std::string bytes = utf8_to_cp860(utf8, &unmapped);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "params/params.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
 #include "platform/graphics.h"
@@ -141,6 +142,22 @@ EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
 // Whether the program waits for a key with none typed ahead: the screen
 // then stays as it is until the next key.
 EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_count == 0 ? 1 : 0; }
+
+// Whether the student has changed a value from its default, so that
+// leaving the page would lose work.
+EMSCRIPTEN_KEEPALIVE int web_values_changed() {
+    const SimulationParameters now = params;
+    set_default_parameters();
+    const SimulationParameters defaults = params;
+    params = now;
+    const bool same = now.amplitude == defaults.amplitude && now.phase_radians == defaults.phase_radians &&
+                      now.phase_degrees == defaults.phase_degrees &&
+                      now.spring_constant == defaults.spring_constant && now.mass == defaults.mass &&
+                      now.friction == defaults.friction && now.time_step == defaults.time_step &&
+                      now.start_time == defaults.start_time && now.frame_delay_ms == defaults.frame_delay_ms &&
+                      now.time_scale == defaults.time_scale && now.display_mode == defaults.display_mode;
+    return same ? 0 : 1;
+}
 
 // Instants the visualization has shown, for the speed figures.
 EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants); }

@@ -265,3 +265,53 @@ export async function open_in(context, url) {
   await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
   return { page, errors };
 }
+
+// A page in a browser context of its own, as a device profile describes it
+// (viewport, device pixel ratio, touch); closing the page closes both.
+export async function open_device_page(browser, url, profile) {
+  const context = await browser.newContext(profile);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('close', () => { context.close().catch(() => {}); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+  return { page, errors };
+}
+
+// The button of the on-screen keys for a replay word or one character.
+export function key_button(page, word) {
+  return page.locator(`#keys button[data-key="${word.replace(/["\\]/g, '\\$&')}"]`).first();
+}
+
+// Plays replay words as taps on the on-screen keys; a quoted text is typed
+// one character key at a time.
+export async function tap_words(page, words, on_shot) {
+  for (const w of words) {
+    if (w.startsWith('shot:')) await on_shot(w.slice(5));
+    else if (w.startsWith('wait:')) await page.waitForTimeout(Number(w.slice(5)));
+    else if (w.length >= 3 && w.startsWith("'") && w.endsWith("'")) {
+      for (const c of Array.from(w.slice(1, -1))) await key_button(page, c).tap();
+    } else await key_button(page, w).tap();
+  }
+}
+
+// canvas_pixels for a page of any device pixel ratio: the screenshot is in
+// device pixels, the canvas's box in CSS pixels.
+export async function canvas_pixels_scaled(page) {
+  const canvas = page.locator('#screen');
+  const size = await canvas.evaluate((c) => ({ w: c.width, h: c.height, ratio: window.devicePixelRatio }));
+  const box = await canvas.boundingBox();
+  const png = decode_png(await page.screenshot());
+  const r = size.ratio;
+  const out = Buffer.alloc(size.w * size.h * 3);
+  for (let y = 0; y < size.h; ++y) {
+    const sy = Math.floor((box.y + ((y + 0.5) * box.height) / size.h) * r);
+    for (let x = 0; x < size.w; ++x) {
+      const sx = Math.floor((box.x + ((x + 0.5) * box.width) / size.w) * r);
+      png.data.copy(out, (y * size.w + x) * 3, (sy * png.width + sx) * 3, (sy * png.width + sx) * 3 + 3);
+    }
+  }
+  return { width: size.w, height: size.h, data: out, shown_width: box.width, shown_height: box.height };
+}
