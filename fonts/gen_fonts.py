@@ -12,10 +12,9 @@ Usage: gen_fonts.py --cp860 src/platform/cp860.cpp --out font_data.cpp
          [--vga16 F] [--vga8 F] [--own F] [--hershey F]
 """
 
-import os
-
 import argparse
 import gzip
+import os
 import re
 import sys
 import unicodedata
@@ -125,7 +124,7 @@ def read_psf(path):
 def read_own_glyphs(path):
     """The drawn 8x16 glyphs: {code point: 16 rows}. A glyph is a line
     "U+XXXX [comment]" followed by 16 rows of 8 '#' (ink) or '.' (paper);
-    '#' lines and blank lines between glyphs are comments."""
+    '#' lines (other than rows) and blank lines between glyphs are comments."""
     try:
         lines = open(path, encoding="utf-8").read().split("\n")
     except OSError as e:
@@ -135,6 +134,8 @@ def read_own_glyphs(path):
     while k < len(lines):
         line = lines[k].rstrip()
         k += 1
+        if re.fullmatch(r"[#.]{8}", line):
+            fail("%s:%d: a row outside a glyph (a glyph has 16)" % (path, k))
         if not line or line.startswith("#"):
             continue
         m = re.match(r"U\+([0-9A-Fa-f]{4,6})(\s|$)", line)

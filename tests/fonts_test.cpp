@@ -573,6 +573,7 @@ TEST(FontsGenerator, RefusesAMalformedDrawing) {
         {"U+2302 house\n" + rows15 + "\nU+263A face\n" + rows16, "own.txt:17: U+2302 needs 16 rows"},
         {"U+2302 house\n" + rows15 + "..##...\n", "own.txt:17: U+2302 needs 16 rows"},
         {"U+2302 house\n" + rows15 + "..#x....\n", "own.txt:17: U+2302 needs 16 rows"},
+        {"U+2302 house\n" + rows16 + "########\n", "own.txt:18: a row outside a glyph"},
         {"U+2302 house\n" + rows16 + "U+2302 again\n" + rows16, "own.txt:18: U+2302 is drawn twice"},
         {"2302\n" + rows16, "own.txt:1: expected a line \"U+XXXX\""},
     };
