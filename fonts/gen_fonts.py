@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Generates the embedded glyph data of Quirto from Debian's font packages.
 
-Reads the 8x16 and 8x8 console fonts (PSF1/PSF2 with a Unicode table), GNU
-Unifont for the 8x16 glyphs the console font lacks, and the Hershey simplex
-sans (JHF) for the stroked font, and writes one C++ source with the tables
-that fonts/font_data.h declares, indexed by code page 860 byte.
+Reads the 8x16 and 8x8 console fonts (PSF1/PSF2 with a Unicode table) and
+the Hershey simplex sans (JHF) for the stroked font, and writes one C++
+source with the tables that fonts/font_data.h declares, indexed by code page
+860 byte. The 8x16 glyphs the console font lacks are the project's own: the
+double box lines and the block elements are built here by rule from the
+console font's single lines, the symbols are drawn in fonts/own_glyphs.txt.
 
 Usage: gen_fonts.py --cp860 src/platform/cp860.cpp --out font_data.cpp
-         [--vga16 F] [--vga8 F] [--unifont F] [--hershey F]
+         [--vga16 F] [--vga8 F] [--own F] [--hershey F]
 """
 
 import argparse
 import gzip
+import os
 import re
 import sys
 import unicodedata
@@ -116,22 +119,200 @@ def read_psf(path):
             {u: rows(i) for u, (i, first) in table.items() if not first})
 
 
-def read_unifont(path, wanted):
-    """8-pixel-wide 16-row glyphs of the wanted code points."""
-    out = {}
+# --- the text font's own glyphs -------------------------------------------
+
+def read_own_glyphs(path):
+    """The drawn 8x16 glyphs: {code point: 16 rows}. A glyph is a line
+    "U+XXXX [comment]" followed by 16 rows of 8 '#' (ink) or '.' (paper);
+    '#' lines (other than rows) and blank lines between glyphs are comments."""
     try:
-        f = open(path, encoding="ascii")
+        lines = open(path, encoding="utf-8").read().split("\n")
     except OSError as e:
         fail("cannot read %s: %s" % (path, e))
-    with f:
-        for line in f:
-            cp, _, bits = line.strip().partition(":")
-            if not cp:
-                continue
-            u = int(cp, 16)
-            if u in wanted and len(bits) == 32:
-                out[u] = [int(bits[k:k + 2], 16) for k in range(0, 32, 2)]
+    out = {}
+    k = 0
+    while k < len(lines):
+        line = lines[k].rstrip()
+        k += 1
+        if re.fullmatch(r"[#.]{8}", line):
+            fail("%s:%d: a row outside a glyph (a glyph has 16)" % (path, k))
+        if not line or line.startswith("#"):
+            continue
+        m = re.match(r"U\+([0-9A-Fa-f]{4,6})(\s|$)", line)
+        if not m:
+            fail("%s:%d: expected a line \"U+XXXX\", not %r" % (path, k, line))
+        u = int(m.group(1), 16)
+        if u in out:
+            fail("%s:%d: U+%04X is drawn twice" % (path, k, u))
+        rows = []
+        for r in range(16):
+            if k >= len(lines) or not re.fullmatch(r"[#.]{8}", lines[k].rstrip()):
+                fail("%s:%d: U+%04X needs 16 rows of 8 '#' or '.'" % (path, k + 1, u))
+            rows.append(int(lines[k].rstrip().replace("#", "1").replace(".", "0"), 2))
+            k += 1
+        out[u] = rows
     return out
+
+
+# Arms of the box-drawing characters with double lines, up, down, left and
+# right: 0 none, 1 single, 2 double.
+DOUBLE_BOX_ARMS = {
+    0x2550: "0022", 0x2551: "2200", 0x2552: "0102", 0x2553: "0201", 0x2554: "0202",
+    0x2555: "0120", 0x2556: "0210", 0x2557: "0220", 0x2558: "1002", 0x2559: "2001",
+    0x255A: "2002", 0x255B: "1020", 0x255C: "2010", 0x255D: "2020", 0x255E: "1102",
+    0x255F: "2201", 0x2560: "2202", 0x2561: "1120", 0x2562: "2210", 0x2563: "2220",
+    0x2564: "0122", 0x2565: "0211", 0x2566: "0222", 0x2567: "1022", 0x2568: "2011",
+    0x2569: "2022", 0x256A: "1122", 0x256B: "2211", 0x256C: "2222",
+}
+
+
+def line_span(bits, what):
+    """First and last index of a contiguous run of set bits."""
+    on = [i for i, b in enumerate(bits) if b]
+    if not on or on[-1] - on[0] + 1 != len(on):
+        fail("the console font's %s is not one straight line" % what)
+    return on[0], on[-1]
+
+
+def box_strokes(vga16):
+    """Where the console font draws its single lines: the columns of the
+    vertical one (a..b) and the rows of the horizontal one (c..d)."""
+    vert, horiz = vga16.get(0x2502), vga16.get(0x2500)
+    if vert is None or horiz is None:
+        fail("the console font has no single box lines (U+2500, U+2502) to build the double ones on")
+    if any(r != vert[0] for r in vert):
+        fail("the console font's U+2502 is not one straight line")
+    a, b = line_span([vert[0] >> (7 - x) & 1 for x in range(8)], "U+2502")
+    if any(r not in (0, 0xFF) for r in horiz):
+        fail("the console font's U+2500 is not one straight line")
+    c, d = line_span([r == 0xFF for r in horiz], "U+2500")
+    return a, b, c, d
+
+
+def double_box_glyph(arms, strokes):
+    """A box-drawing glyph with double lines. A double line is two strokes
+    as thick as the single one, one on either side of the place where the
+    single line runs, so the single line's place is its gap: a single line
+    meeting a double one then lines up with it. Double lines meeting
+    double lines are the outline of a thick line (the rows and columns two
+    strokes span, less the single lines' own shape); a single line meeting
+    a double one reaches its near stroke when the double one runs through,
+    its far stroke when it turns or ends there."""
+    a, b, c, d = strokes
+    w, t = b - a + 1, d - c + 1
+    if a - w < 0 or b + w > 7 or c - t < 0 or d + t > 15:
+        fail("the console font's single lines leave no room for double ones")
+    up, down, left, right = (int(ch) for ch in arms)
+    ink = set()
+
+    def fill(rows, cols):
+        ink.update((y, x) for y in rows for x in cols)
+
+    def span(lo, hi):
+        return range(lo, hi + 1)
+    vert = [k for k in (up, down) if k]
+    horiz = [k for k in (left, right) if k]
+    if all(k == 2 for k in vert + horiz):
+        outline, inner = set(), set()
+        for arm, (rows, cols, rows_in, cols_in) in (
+                (up, (span(0, d + t), span(a - w, b + w), span(0, d), span(a, b))),
+                (down, (span(c - t, 15), span(a - w, b + w), span(c, 15), span(a, b))),
+                (left, (span(c - t, d + t), span(0, b + w), span(c, d), span(0, b))),
+                (right, (span(c - t, d + t), span(a - w, 7), span(c, d), span(a, 7)))):
+            if arm:
+                outline.update((y, x) for y in rows for x in cols)
+                inner.update((y, x) for y in rows_in for x in cols_in)
+        ink = outline - inner
+    else:
+        # one direction single, the other double
+        v_double = bool(vert) and vert[0] == 2
+        v_through, h_through = up and down, left and right
+        single_through = h_through if v_double else v_through
+        double_through = v_through if v_double else h_through
+        strokes_v = [span(a - w, a - 1), span(b + 1, b + w)]
+        strokes_h = [span(c - t, c - 1), span(d + 1, d + t)]
+        if v_double:
+            for cols in strokes_v:
+                if up:
+                    fill(span(0, d), cols)
+                if down:
+                    fill(span(c, 15), cols)
+            if single_through:
+                fill(span(c, d), span(0, 7))
+            elif double_through:
+                if left:
+                    fill(span(c, d), span(0, a - 1))
+                if right:
+                    fill(span(c, d), span(b + 1, 7))
+            else:
+                if left:
+                    fill(span(c, d), span(0, b + w))
+                if right:
+                    fill(span(c, d), span(a - w, 7))
+        else:
+            for rows in strokes_h:
+                if left:
+                    fill(rows, span(0, b))
+                if right:
+                    fill(rows, span(a, 7))
+            if single_through:
+                fill(span(0, 15), span(a, b))
+            elif double_through:
+                if up:
+                    fill(span(0, c - 1), span(a, b))
+                if down:
+                    fill(span(d + 1, 15), span(a, b))
+            else:
+                if up:
+                    fill(span(0, d + t), span(a, b))
+                if down:
+                    fill(span(c - t, 15), span(a, b))
+    return [sum(0x80 >> x for x in range(8) if (y, x) in ink) for y in range(16)]
+
+
+def ruled_glyphs(vga16):
+    """The double and mixed box-drawing lines and the block elements, built
+    on the console font's own single lines and light shade."""
+    strokes = box_strokes(vga16)
+    out = {u: double_box_glyph(arms, strokes) for u, arms in DOUBLE_BOX_ARMS.items()}
+    out[0x2580] = [0xFF] * 8 + [0] * 8  # upper half block
+    out[0x2584] = [0] * 8 + [0xFF] * 8  # lower half block
+    out[0x258C] = [0xF0] * 16  # left half block
+    out[0x2590] = [0x0F] * 16  # right half block
+    light = vga16.get(0x2591)
+    if light is not None:  # the dark shade is the light one's negative
+        out[0x2593] = [r ^ 0xFF for r in light]
+    return out
+
+
+def text_glyphs(cp860, vga16, vga16_approx, own, blank_codes, source):
+    """The 8x16 glyph of every byte: the console font's, else our own drawn
+    or built one, else the console font's stand-in."""
+    ruled = None
+    text16 = []
+    lost = []
+    for b in range(256):
+        u = cp860[b]
+        if b in blank_codes:
+            text16.append([0] * 16)
+            continue
+        if u in vga16:
+            text16.append(vga16[u])
+            continue
+        if u in own:
+            text16.append(own[u])
+            continue
+        if ruled is None:
+            ruled = ruled_glyphs(vga16)
+        if u in ruled:
+            text16.append(ruled[u])
+        elif u in vga16_approx:
+            text16.append(vga16_approx[u])
+        else:
+            lost.append("%02X (U+%04X)" % (b, u))
+    if lost:
+        fail("no 8x16 glyph in %s for code page 860 byte(s) %s" % (source, ", ".join(lost)))
+    return text16
 
 
 # --- the stroked font ------------------------------------------------------
@@ -406,8 +587,8 @@ def fine(v):
 def emit(out_path, text16, bitmap8, have8, stroked, cp860):
     lines = []
     w = lines.append
-    w("// Generated by fonts/gen_fonts.py from Debian's console fonts, GNU Unifont")
-    w("// and the Hershey simplex sans. Do not edit.")
+    w("// Generated by fonts/gen_fonts.py from Debian's console fonts, the project's")
+    w("// own text-mode glyphs and the Hershey simplex sans. Do not edit.")
     w('#include "font_data.h"')
     w("")
     w("const uint8_t font_text_glyphs[256][16] = {")
@@ -472,7 +653,8 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--vga16", default="/usr/share/consolefonts/Uni2-VGA16.psf.gz")
     ap.add_argument("--vga8", default="/usr/share/consolefonts/Uni2-VGA8.psf.gz")
-    ap.add_argument("--unifont", default="/usr/share/unifont/unifont.hex")
+    ap.add_argument("--own", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                  "own_glyphs.txt"))
     ap.add_argument("--hershey", default="/usr/share/hershey-fonts/futural.jhf")
     args = ap.parse_args()
 
@@ -482,25 +664,9 @@ def main():
     _, h16, vga16, vga16_approx = read_psf(args.vga16)
     if h16 != 16:
         fail("%s: glyphs are %d rows high, not 16" % (args.vga16, h16))
-    missing = {cp860[b] for b in range(256) if b not in blank_codes and cp860[b] not in vga16}
-    uni = read_unifont(args.unifont, missing) if missing else {}
-    text16 = []
-    lost = []
-    for b in range(256):
-        u = cp860[b]
-        if b in blank_codes:
-            text16.append([0] * 16)
-        elif u in vga16:
-            text16.append(vga16[u])
-        elif u in uni:
-            text16.append(uni[u])
-        elif u in vga16_approx:
-            text16.append(vga16_approx[u])
-        else:
-            lost.append("%02X (U+%04X)" % (b, u))
-    if lost:
-        fail("no 8x16 glyph in %s or %s for code page 860 byte(s) %s"
-             % (args.vga16, args.unifont, ", ".join(lost)))
+    own = read_own_glyphs(args.own)
+    text16 = text_glyphs(cp860, vga16, vga16_approx, own, blank_codes,
+                         "%s or %s" % (args.vga16, args.own))
 
     _, h8, vga8, vga8_approx = read_psf(args.vga8)
     vga8 = {**vga8_approx, **vga8}  # no other 8x8 source: a stand-in beats a blank

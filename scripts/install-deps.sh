@@ -9,7 +9,7 @@ set -euo pipefail
 runtime=(
   build-essential cmake pkg-config python3
   libsdl2-dev libpng-dev
-  console-setup-linux unifont hershey-fonts-data
+  console-setup-linux hershey-fonts-data
 )
 # the tests, the benchmarks and the package checks
 test_tools=(

@@ -103,6 +103,97 @@ TEST(FontsGlyphs, TextGlyphsHaveTheShapesOfTheirCharacters) {
     EXPECT_FALSE(blank(low + 8, 8));
 }
 
+TEST(FontsGlyphs, DoubleAndMixedBoxLinesJoinTheSingleOnes) {
+    // A double line is two strokes as thick as the single one with the
+    // single line's place as its gap; every arm of every glyph leaves the
+    // cell exactly as the plain line of its kind does, so all of them meet
+    // each other and the console font's single lines in the next cell.
+    const uint8_t* bar = text_glyph(0xB3);   // │
+    const uint8_t* rule = text_glyph(0xC4);  // ─
+    const uint8_t* bars = text_glyph(0xBA);  // ║
+    const uint8_t* rules = text_glyph(0xCD); // ═
+    const int w = __builtin_popcount(bar[0]);
+    int t = 0;
+    for (int r = 0; r < 16; ++r) t += rule[r] == 0xFF;
+    for (int r = 0; r < 16; ++r) {
+        EXPECT_EQ(bars[r], ((bar[0] << w) | (bar[0] >> w)) & 0xFF) << "row " << r;
+        const bool lined = (r >= t && rule[r - t] == 0xFF) || (r + t < 16 && rule[r + t] == 0xFF);
+        EXPECT_EQ(rules[r], lined ? 0xFF : 0x00) << "row " << r;
+    }
+    struct Case {
+        uint8_t code;
+        const char* utf8;
+        int up, down, left, right;  // 0 none, 1 single, 2 double
+    };
+    const Case cases[] = {
+        {0xB5, "╡", 1, 1, 2, 0}, {0xB6, "╢", 2, 2, 1, 0}, {0xB7, "╖", 0, 2, 1, 0}, {0xB8, "╕", 0, 1, 2, 0},
+        {0xB9, "╣", 2, 2, 2, 0}, {0xBA, "║", 2, 2, 0, 0}, {0xBB, "╗", 0, 2, 2, 0}, {0xBC, "╝", 2, 0, 2, 0},
+        {0xBD, "╜", 2, 0, 1, 0}, {0xBE, "╛", 1, 0, 2, 0}, {0xC6, "╞", 1, 1, 0, 2}, {0xC7, "╟", 2, 2, 0, 1},
+        {0xC8, "╚", 2, 0, 0, 2}, {0xC9, "╔", 0, 2, 0, 2}, {0xCA, "╩", 2, 0, 2, 2}, {0xCB, "╦", 0, 2, 2, 2},
+        {0xCC, "╠", 2, 2, 0, 2}, {0xCD, "═", 0, 0, 2, 2}, {0xCE, "╬", 2, 2, 2, 2}, {0xCF, "╧", 1, 0, 2, 2},
+        {0xD0, "╨", 2, 0, 1, 1}, {0xD1, "╤", 0, 1, 2, 2}, {0xD2, "╥", 0, 2, 1, 1}, {0xD3, "╙", 2, 0, 0, 1},
+        {0xD4, "╘", 1, 0, 0, 2}, {0xD5, "╒", 0, 1, 0, 2}, {0xD6, "╓", 0, 2, 0, 1}, {0xD7, "╫", 2, 2, 1, 1},
+        {0xD8, "╪", 1, 1, 2, 2},
+    };
+    auto column = [](const uint8_t* g, int x) {
+        int bits = 0;
+        for (int r = 0; r < 16; ++r) bits |= ((g[r] >> (7 - x)) & 1) << r;
+        return bits;
+    };
+    for (const Case& c : cases) {
+        const uint8_t* g = text_glyph(c.code);
+        ASSERT_EQ(cp860_to_utf8(std::string(1, static_cast<char>(c.code))), c.utf8);
+        const uint8_t vertical[3] = {0, bar[0], bars[0]};
+        const int horizontal[3] = {0, column(rule, 0), column(rules, 0)};
+        EXPECT_EQ(g[0], vertical[c.up]) << c.utf8 << " top";
+        EXPECT_EQ(g[15], vertical[c.down]) << c.utf8 << " bottom";
+        EXPECT_EQ(column(g, 0), horizontal[c.left]) << c.utf8 << " left";
+        EXPECT_EQ(column(g, 7), horizontal[c.right]) << c.utf8 << " right";
+    }
+}
+
+TEST(FontsGlyphs, BlocksHalveTheCellAndTheDarkShadeIsTheLightOnesNegative) {
+    const uint8_t* full = text_glyph(0xDB);
+    const uint8_t* top = text_glyph(0xDF);
+    const uint8_t* bottom = text_glyph(0xDC);
+    const uint8_t* left = text_glyph(0xDD);
+    const uint8_t* right = text_glyph(0xDE);
+    const uint8_t* light = text_glyph(0xB0);
+    const uint8_t* dark = text_glyph(0xB2);
+    for (int r = 0; r < 16; ++r) {
+        EXPECT_EQ(top[r], r < 8 ? full[r] : 0) << r;
+        EXPECT_EQ(bottom[r], r < 8 ? 0 : full[r]) << r;
+        EXPECT_EQ(left[r], 0xF0) << r;
+        EXPECT_EQ(right[r], 0x0F) << r;
+        EXPECT_EQ(dark[r], light[r] ^ 0xFF) << r;
+    }
+}
+
+TEST(FontsGlyphs, DrawnSymbolsAreTheOnesOfTheirFile) {
+    // Each drawing of fonts/own_glyphs.txt reaches its byte as drawn: not
+    // mirrored, not shifted, not under another code point.
+    std::ifstream in(std::string(QUIRTO_SOURCE_DIR) + "/fonts/own_glyphs.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int drawn = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("U+", 0) != 0) continue;
+        const char32_t u = static_cast<char32_t>(std::stoul(line.substr(2, 4), nullptr, 16));
+        const int b = unicode_to_cp860(u);
+        ASSERT_GE(b, 0) << line;
+        const uint8_t* g = text_glyph(static_cast<uint8_t>(b));
+        for (int r = 0; r < 16; ++r) {
+            std::string row;
+            ASSERT_TRUE(std::getline(in, row));
+            std::string shown;
+            for (int x = 0; x < 8; ++x) shown += (g[r] >> (7 - x)) & 1 ? '#' : '.';
+            EXPECT_EQ(shown, row) << line << " row " << r;
+        }
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
+}
+
 TEST(FontsGlyphs, BitmapFontCoversPrintableAsciiAndSquared) {
     EXPECT_TRUE(blank(bitmap_glyph(' '), 8));
     for (int b = 33; b < 127; ++b) EXPECT_FALSE(blank(bitmap_glyph(static_cast<uint8_t>(b)), 8)) << "byte " << b;
@@ -415,28 +506,87 @@ TEST(FontsDrawing, TextIsClippedToTheViewportAndRelativeToIt) {
     EXPECT_EQ(painted(15).x1, 0);
 }
 
-TEST(FontsGenerator, RefusesACharacterNoFontHas) {
-    // A code page table naming a private-use character for byte 1: neither
-    // the console font nor Unifont has it, and the build must stop.
-    std::ifstream in(std::string(QUIRTO_SOURCE_DIR) + "/src/platform/cp860.cpp");
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
     std::stringstream buf;
     buf << in.rdbuf();
-    std::string table = buf.str();
+    return buf.str();
+}
+
+struct GeneratorRun {
+    int status;
+    std::string err;
+    bool wrote;
+};
+
+// Runs the generator on a code page table and, when given, a file of drawn
+// glyphs, in a fresh temporary folder.
+GeneratorRun run_generator(const std::string& table, const std::string* own = nullptr) {
+    char dir[] = "/tmp/quirto-fonts-XXXXXX";
+    if (!mkdtemp(dir)) return {-1, "mkdtemp failed", false};
+    const std::string d = dir;
+    std::ofstream(d + "/cp860.cpp") << table;
+    std::string cmd = "python3 " + std::string(QUIRTO_SOURCE_DIR) + "/fonts/gen_fonts.py --cp860 " + d +
+                      "/cp860.cpp --out " + d + "/out.cpp";
+    if (own) {
+        std::ofstream(d + "/own.txt") << *own;
+        cmd += " --own " + d + "/own.txt";
+    }
+    GeneratorRun run;
+    run.status = std::system((cmd + " 2>" + d + "/err.txt").c_str());
+    run.err = read_all(d + "/err.txt");
+    run.wrote = std::ifstream(d + "/out.cpp").good();
+    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
+    return run;
+}
+
+std::string cp860_source() { return read_all(std::string(QUIRTO_SOURCE_DIR) + "/src/platform/cp860.cpp"); }
+
+}  // namespace
+
+TEST(FontsGenerator, RefusesACharacterNoFontHas) {
+    // A code page table naming a private-use character for byte 1: neither
+    // the console font nor our own glyphs have it, and the build must stop.
+    std::string table = cp860_source();
     const size_t at = table.find("0x263A");
     ASSERT_NE(at, std::string::npos);
     table.replace(at, 6, "0xE000");
-    char dir[] = "/tmp/quirto-fonts-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
-    std::ofstream(d + "/cp860.cpp") << table;
-    const std::string cmd = "python3 " + std::string(QUIRTO_SOURCE_DIR) + "/fonts/gen_fonts.py --cp860 " + d +
-                            "/cp860.cpp --out " + d + "/out.cpp 2>" + d + "/err.txt";
-    const int status = std::system(cmd.c_str());
-    std::ifstream err_in(d + "/err.txt");
-    std::stringstream err;
-    err << err_in.rdbuf();
-    EXPECT_NE(status, 0);
-    EXPECT_NE(err.str().find("01 (U+E000)"), std::string::npos) << err.str();
-    EXPECT_FALSE(std::ifstream(d + "/out.cpp").good());
-    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
+    const GeneratorRun run = run_generator(table);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("01 (U+E000)"), std::string::npos) << run.err;
+    EXPECT_FALSE(run.wrote);
+}
+
+TEST(FontsGenerator, RefusesAMalformedDrawing) {
+    const std::string rows15 = [] {
+        std::string r;
+        for (int i = 0; i < 15; ++i) r += "..##....\n";
+        return r;
+    }();
+    const std::string rows16 = rows15 + "........\n";
+    struct Case {
+        std::string own, message;
+    };
+    const Case cases[] = {
+        {"U+2302 house\n" + rows15 + "\nU+263A face\n" + rows16, "own.txt:17: U+2302 needs 16 rows"},
+        {"U+2302 house\n" + rows15 + "..##...\n", "own.txt:17: U+2302 needs 16 rows"},
+        {"U+2302 house\n" + rows15 + "..#x....\n", "own.txt:17: U+2302 needs 16 rows"},
+        {"U+2302 house\n" + rows16 + "########\n", "own.txt:18: a row outside a glyph"},
+        {"U+2302 house\n" + rows16 + "U+2302 again\n" + rows16, "own.txt:18: U+2302 is drawn twice"},
+        {"2302\n" + rows16, "own.txt:1: expected a line \"U+XXXX\""},
+    };
+    const std::string table = cp860_source();
+    for (const Case& c : cases) {
+        const GeneratorRun run = run_generator(table, &c.own);
+        EXPECT_NE(run.status, 0) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(run.wrote) << c.message;
+    }
+    // a well-formed file that lacks a symbol the console font has not
+    const std::string one = "# only the house\nU+2302 house\n" + rows16;
+    const GeneratorRun run = run_generator(table, &one);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("01 (U+263A)"), std::string::npos) << run.err;
 }
