@@ -260,10 +260,12 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         // misfits of binary division only: the stored value stays
         {0.001L, 100 / 100000.0L, 0.001L, nullptr},
         {0.00001L, 1 / 100000.0L, 0.00001L, nullptr},
-        {0.01L, 0.00003L, 0.01L, nullptr},  // 0,01000005 shows as 0,01000
-        {100, 0.00007L, 100, nullptr},      // 99,99999975 shows as 100,00000
-        // a sweep of no time still changes, quietly: one step a sweep
-        {0.00000001L, 1 / 100000.0L, 0.00000005L, nullptr},
+        // real changes that five decimals hide are stored all the same
+        {0.01L, 0.00003L, 0.01000005L, nullptr},       // shows as 0,01000
+        {100, 0.00007L, 99.99999975L, nullptr},        // shows as 100,00000
+        {0.00000001L, 1 / 100000.0L, 0.00000005L, nullptr},  // a sweep of no time
+        {0.000001L, 0.000897L, 0.000004485L, nullptr},       // less than half a step
+        {0.000001L, 0.00035L, 0.00000175L, nullptr},         // 1,75 steps would plot past the end
     };
     for (const CorrectionCase& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.time_scale));
@@ -280,8 +282,10 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         EXPECT_EQ(tones_of(1000, 100), 0);
         EXPECT_FALSE(shows(35, 10, " ATENÇÃO "));
         EXPECT_EQ(headless.key_asks, 0u);
-        // one sweep holds at least one step
-        EXPECT_GE(std::nearbyint(200 * params.time_scale / params.time_step), 1);
+        // one sweep holds a whole number of steps, at least one, to within rounding
+        const long double steps = 200 * params.time_scale / params.time_step;
+        EXPECT_GE(std::nearbyint(steps), 1);
+        EXPECT_NEAR(static_cast<double>(steps / std::nearbyint(steps)), 1, 1e-9);
     }
 }
 

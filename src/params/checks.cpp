@@ -160,17 +160,19 @@ void correct_time_scale() {
     // check would refuse: take the whole count of steps just below instead.
     if (corrected > 100 && n > 1) corrected = round_to_40_bits((n - 1) * params.time_step / 200);
 
-    // A misfit found only by binary division (0,001 s/pixel over 0,001 s)
-    // corrects to the value already shown: nothing to tell the student, and
-    // the stored value stays. A sweep of no time must change all the same,
-    // even where the new value shows the same as the old, or time would
-    // never advance.
+    // A correction that shows as the value already shown tells the student
+    // nothing. A misfit found only by binary division (0,001 s/pixel over
+    // 0,001 s) corrects within the 40-bit rounding: the stored value stays.
+    // Any larger change is stored all the same, since five decimals hide
+    // it only for tiny scales, where it is most of the value (1e-6 s/pixel
+    // over a step of 0,00035 s would plot past the end of the graphs).
     char text[decimal_text_capacity + 1];
     char before[decimal_text_capacity + 1];
     scale_text(corrected, text);
     scale_text(params.time_scale, before);
     if (std::strcmp(text, before) == 0) {
-        if (sweep_span == 0) params.time_scale = corrected;
+        if (std::fabs(corrected - params.time_scale) > std::ldexp(params.time_scale, -39))
+            params.time_scale = corrected;
         return;
     }
     params.time_scale = corrected;

@@ -42,6 +42,12 @@ struct HeadlessHost {
     // Called when the program asks for a key and the script is used up, or
     // the time limit passes; must not return.
     [[noreturn]] void (*on_script_end)(bool time_limit);
+    // When set, asked for keys once the script is used up: pushes codes onto
+    // pending and answers true, or answers false (with block, the end of the
+    // script; without, no key waits yet).
+    bool (*on_key_wanted)(bool block);
+    // When set, called after the screen changed mode.
+    void (*on_mode_changed)();
 };
 
 extern HeadlessHost headless;

@@ -58,7 +58,13 @@ void check_time_limit() {
 void advance_script(bool block) {
     ++headless.key_asks;
     while (headless.pending.empty()) {
-        if (headless.next_word >= headless.script.size()) headless.on_script_end(false);
+        if (headless.next_word >= headless.script.size()) {
+            if (headless.on_key_wanted) {
+                if (headless.on_key_wanted(block)) continue;
+                if (!block) return;
+            }
+            headless.on_script_end(false);
+        }
         const ScriptWord& w = headless.script[headless.next_word];
         if (w.kind == ScriptWord::Wait) {
             const uint64_t due = headless.last_effect_ms + static_cast<uint64_t>(w.wait_ms);
@@ -134,6 +140,8 @@ void headless_reset(const std::vector<ScriptWord>& script) {
     headless.on_shot = nullptr;
     headless.on_exit = default_exit;
     headless.on_script_end = default_script_end;
+    headless.on_key_wanted = nullptr;
+    headless.on_mode_changed = nullptr;
     console_reset();
     graphics = GraphicsState{};
 }
@@ -171,7 +179,9 @@ void host_no_sound() {
 
 bool host_graphics_available() { return !headless.graphics_fails; }
 
-void host_mode_changed() {}
+void host_mode_changed() {
+    if (headless.on_mode_changed) headless.on_mode_changed();
+}
 
 void host_count_instant() {}
 
