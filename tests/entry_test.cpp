@@ -22,6 +22,7 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
 

@@ -18,6 +18,7 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
