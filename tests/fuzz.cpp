@@ -75,7 +75,7 @@ uint64_t escape_keys = 0;        // keys spent trying to leave a dialog
 uint64_t escape_attempts = 0;
 bool trace = std::getenv("QUIRTO_FUZZ_TRACE") != nullptr;  // every key on stderr, with the screen it went to
 constexpr uint64_t trap_after = 600, escape_tries = 400;
-constexpr uint64_t hang_ms = 600'000;  // ten minutes of virtual time with no key asked for
+constexpr uint64_t hang_ms = 120'000;  // two minutes of virtual time with no key asked for
 
 unsigned pick(unsigned n) { return static_cast<unsigned>(rng() % n); }
 template <size_t N> const char* pick_of(const char* const (&a)[N]) { return a[pick(N)]; }
@@ -468,7 +468,7 @@ int main(int argc, char** argv) {
         else if (i + 1 < argc && a == "--stuck-seconds") stuck_seconds = static_cast<unsigned>(number_arg(argv[++i], ok));
         else ok = false;
     }
-    if (!ok || workers == 0 || session_keys == 0 || stuck_seconds == 0) {
+    if (!ok || keys == 0 || workers == 0 || session_keys == 0 || stuck_seconds == 0) {
         std::fprintf(stderr,
                      "usage: quirto_fuzz [--keys N] [--workers N] [--seed S] [--session-keys N] [--stuck-seconds S]\n");
         return 2;
