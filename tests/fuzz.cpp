@@ -55,7 +55,7 @@ struct SessionReport {
     uint64_t keys;
     uint64_t virtual_ms;
     uint32_t runs;           // visualizations started
-    uint32_t cut_texts;      // sessions' texts cut at the screen's edge (pixels > 0)
+    uint32_t cut_texts;      // 1 when a text was cut at the screen's edge
     uint8_t found[finding_count];
     char detail[1200];        // the first finding, in words
     char last_keys[1200];    // the last keys, as replay words
@@ -203,15 +203,15 @@ const Key keys[] = {
 };
 
 void give(const std::string& word) {
+    const Key* named = nullptr;
     for (const Key& k : keys)
-        if (word == k.name) {
-            if (k.extended) headless.pending.push_back(0);
-            headless.pending.push_back(static_cast<uint8_t>(k.code));
-            goto given;
-        }
-    // a quoted character
-    headless.pending.push_back(static_cast<uint8_t>(word[1]));
-given:
+        if (word == k.name) named = &k;
+    if (!named) {
+        headless.pending.push_back(static_cast<uint8_t>(word[1]));  // a quoted character
+    } else {
+        if (named->extended) headless.pending.push_back(0);
+        headless.pending.push_back(static_cast<uint8_t>(named->code));
+    }
     recent.push_back(word);
     if (recent.size() > 60) recent.pop_front();
     ++keys_given;
@@ -254,10 +254,8 @@ std::string menu_key() {
 }
 
 std::string any_key() {
-    static const char* const k[] = {"Space", "Enter", "Esc", "Right", "Left", "F1", "'5'", "',' ", "Del", "'a'"};
-    std::string w = pick_of(k);
-    if (w == "',' ") w = "','";
-    return w;
+    static const char* const k[] = {"Space", "Enter", "Esc", "Right", "Left", "F1", "'5'", "','", "Del", "'a'"};
+    return pick_of(k);
 }
 
 std::string run_key() {

@@ -418,7 +418,10 @@ TEST(VizRunFlow, ManualReshowDoesNotMoveTime) {
 
 TEST(VizRunFlow, AutoModeReadsTheKeyboardAtTheEndOfASweep) {
     // 200 * 1e-8 s over 0,01 s rounds to no step: every step ends a sweep.
-    const auto one_point_sweeps = [] { params.time_scale = 0.00000001L; };
+    const auto one_point_sweeps = [] {
+        params.time_scale = 0.00000001L;
+        headless.time_limit_ms = 60'000;  // a minute of steps without a key read is a hang
+    };
     for (const char* keys : {"Space wait:500 Esc", "Space wait:500 '+' Esc", "Space wait:500 F4",
                              "Space wait:500 F2 F3 Esc"}) {
         SCOPED_TRACE(keys);
