@@ -43,6 +43,13 @@ expect 2 1 "missing --out folder" -- --out "$work/none" shot:x
 expect 2 1 "--out that is a file" -- --out /dev/null shot:x
 expect 2 1 "--tones on a full disk" -- --tones /dev/full Esc Enter
 expect 2 1 "--texts on a full disk" -- --texts /dev/full Esc Right Enter Space
+(cd "$work/out" && "$replay" Esc >/dev/full 2>"$work/stderr")
+status=$?
+if [ $status != 2 ] || [ "$(wc -l <"$work/stderr")" != 1 ]; then
+  fail "stdout on a full disk: status $status: $(cat "$work/stderr")"
+else
+  echo "ok: stdout on a full disk (2)"
+fi
 expect 2 1 "--tones in a missing folder" -- --tones "$work/none/tones" Esc
 expect 2 1 "shot name too long" -- --out "$work/out" "shot:$long"
 expect 2 1 "shot name with a slash" -- shot:a/b

@@ -100,10 +100,17 @@ void finish_files() {
     close_output(texts_file, texts_path);
 }
 
+// The closing line on stdout, which must reach it too.
+void flush_stdout() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail(std::string("cannot write to the standard output: ") + std::strerror(errno ? errno : EIO));
+}
+
 [[noreturn]] void replay_exit(int status) {
     finish_files();
     std::printf("exit status %d\n", status);
-    std::fflush(stdout);
+    flush_stdout();
     std::exit(status);
 }
 
@@ -111,7 +118,7 @@ void finish_files() {
     finish_files();
     std::printf(time_limit ? "time limit reached at %llu ms\n" : "script ended at %llu ms\n",
                 static_cast<unsigned long long>(headless.now_ms));
-    std::fflush(stdout);
+    flush_stdout();
     std::exit(time_limit ? time_limit_passed : script_used_up);
 }
 
