@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot package clean site web
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot package clean site web fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -78,3 +78,12 @@ web:
 
 clean:
 	rm -rf build
+
+# Random keys through the whole program in the sanitizer build, on every
+# processor: `make fuzz KEYS=10000000` (WORKERS=n to share the machine).
+KEYS ?= 1000000
+WORKERS ?= $(shell nproc 2>/dev/null || echo 2)
+fuzz: deps
+	cmake --preset debug-asan >/dev/null
+	cmake --build --preset debug-asan -j $(JOBS) --target quirto_fuzz
+	./build/asan/tests/quirto_fuzz --keys $(KEYS) --workers $(WORKERS)

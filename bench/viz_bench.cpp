@@ -13,6 +13,7 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 

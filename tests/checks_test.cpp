@@ -20,6 +20,7 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
 
@@ -187,6 +188,7 @@ TEST_F(ChecksInProcess, TimeScaleFitsWhenASweepIsAWholeNumberOfSteps) {
         {0.02L, 0.03L, false, 4},
         {0.0099999975L, 0.01L, true, 2},  // 1.99999995 carries into the whole part
         {100, 0.09999L, false, 20000},
+        {0.000000025L, 0.00001L, false, 0},  // shows as 0,00000: a sweep of no time
     };
     for (const FitCase& c : cases) {
         params.time_scale = c.time_scale;
@@ -214,12 +216,12 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
     const CorrectionCase cases[] = {
         {0.01L, 0.03L, 0.01005L, "0,01005"},
         {0.02L, 0.03L, 0.01995L, "0,01995"},
-        {0.01L, 0.00003L, 0.01000005L, "0,01000"},
         // a sweep shorter than half a step keeps one step per sweep
         {0.00001L, 0.005L, 0.000025L, nullptr},
+        // a sweep that rounds to no time at all, likewise
+        {0.00000001L, 0.01L, 0.00005L, "0,00005"},
         // rounding up would pass the maximum: one step fewer
         {100, 0.03L, 99.9999L, "99,99990"},
-        {100, 0.00007L, 99.99999975L, "100,00000"},  // shown rounded, stored below 100
     };
     for (const CorrectionCase& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.time_scale));
@@ -250,6 +252,42 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
     params.time_step = 0.03L;
     correct_time_scale();
     EXPECT_TRUE(time_scale_fits());
+}
+
+// Corrections whose value shows as the time scale already does: no box, no
+// tone, no key read.
+TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
+    const CorrectionCase cases[] = {
+        // misfits of binary division only: the stored value stays
+        {0.001L, 100 / 100000.0L, 0.001L, nullptr},
+        {0.00001L, 1 / 100000.0L, 0.00001L, nullptr},
+        // real changes that five decimals hide are stored all the same
+        {0.01L, 0.00003L, 0.01000005L, nullptr},       // shows as 0,01000
+        {100, 0.00007L, 99.99999975L, nullptr},        // shows as 100,00000
+        {0.00000001L, 1 / 100000.0L, 0.00000005L, nullptr},  // a sweep of no time
+        {0.000001L, 0.000897L, 0.000004485L, nullptr},       // less than half a step
+        {0.000001L, 0.00035L, 0.00000175L, nullptr},         // 1,75 steps would plot past the end
+    };
+    for (const CorrectionCase& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.time_scale));
+        SetUp();
+        params.time_scale = c.time_scale;
+        params.time_step = c.time_step;
+        ASSERT_FALSE(time_scale_fits());
+        correct_time_scale();
+        EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
+        if (c.near == c.time_scale) {
+            EXPECT_EQ(params.time_scale, c.time_scale);
+        }
+        EXPECT_TRUE(check_parameters());
+        EXPECT_EQ(tones_of(1000, 100), 0);
+        EXPECT_FALSE(shows(35, 10, " ATENÇÃO "));
+        EXPECT_EQ(headless.key_asks, 0u);
+        // one sweep holds a whole number of steps, at least one, to within rounding
+        const long double steps = 200 * params.time_scale / params.time_step;
+        EXPECT_GE(std::nearbyint(steps), 1);
+        EXPECT_NEAR(static_cast<double>(steps / std::nearbyint(steps)), 1, 1e-9);
+    }
 }
 
 TEST_F(ChecksInProcess, CorrectionRoundsTiesOfTheFortyBitSignificandAwayFromZero) {

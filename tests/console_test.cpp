@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "script.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
 
@@ -533,6 +534,17 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
     EXPECT_TRUE(shows(h, 27, 13, "Valor Mínimo = 0,00001 Kg/s"));
     EXPECT_EQ(fg_of(h, 27, 12), 1);
     EXPECT_EQ(bg_of(h, 27, 12), 3);
+}
+
+TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
+    // k and m that show as 0,00000 put 2*sqrt(k*m) - 0,00001 below 0
+    start("Tab Tab" + deletes(14) + " '0,000001' Tab" + deletes(14) + " '0,000001' Tab F1 shot:help Space Esc");
+    EXPECT_TRUE(runs_to_end(edit_motion_values));
+    EXPECT_TRUE(shows(shot("help").screen, 27, 12, "Valor Máximo = 0,00000 Kg/s"));
+    EXPECT_EQ(params.friction, 0);
+    EXPECT_EQ(tones_of(1000, 100), 0);  // nothing refused
+    // the pre-run checks still hold the true bound
+    EXPECT_FALSE(check_parameters());
 }
 
 TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {

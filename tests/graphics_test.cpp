@@ -78,14 +78,17 @@ TEST_F(GraphicsOps, ScreenEdgesAlwaysClip) {
         PixelSet expected = box(630, 470, 639, 479);
         for (int x = clip ? 600 : 0; x < graphics_width; ++x) expected.insert({x, 475});
         EXPECT_EQ(drawn(), expected);
-        if (!clip) {
-            EXPECT_EQ(graphics.clipped_pixels, 30L * 20 - 100 + 1401 - 640);
-        }
+        // off the screen counts, clipping or not; off the viewport does not
+        EXPECT_EQ(graphics.clipped_pixels, 30L * 20 - 100 + 1401 - 640);
+        graphics.clipped_pixels = 0;
         set_viewport(0, 0, 639, 479, clip);
         bar(-5, -5, 2, 1);
         line(639, -3, 639, 481);
+        line(-10, 20, 10, 0);
+        plot_pixel(640, 0, 1);
         EXPECT_EQ(graphics.pixels[0][0], 9);
         EXPECT_EQ(graphics.pixels[479][639], 14);
+        EXPECT_EQ(graphics.clipped_pixels, 8L * 7 - 3 * 2 + 5 + 10 + 1);
     }
 }
 

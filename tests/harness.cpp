@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/cp860.h"
+#include "script.h"
 #include "shell/shell.h"
 
 std::string ScreenShot::text(int col, int row, int len) const {

@@ -8,6 +8,7 @@
 #include "harness.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "shell/menu.h"
 #include "shell/screen.h"
 #include "shell/shell.h"

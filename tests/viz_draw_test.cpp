@@ -192,8 +192,16 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         run.constants.acceleration_scale = 20 * a;
         run.constants.energy_scale = 100 * a * a;
         drawn.clear();
+        graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
         draw_graph_labels(c.page);
         ASSERT_EQ(drawn.size(), 19u);
+        // Wider than its place, a label is cut at the screen's left edge; no
+        // other pixel leaves the screen.
+        if (c.page > 1000) {
+            EXPECT_GT(graphics.clipped_pixels, 0);
+        }
+        EXPECT_EQ(graphics.clipped_pixels, graphics.clipped_text_pixels);
+        if (c.page > 1000) graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
         for (const Drawn& d : drawn) {
             EXPECT_EQ(d.color, 15);
             EXPECT_EQ(d.size, 4);

@@ -18,6 +18,7 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "script.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
@@ -415,6 +416,23 @@ TEST(VizRunFlow, ManualReshowDoesNotMoveTime) {
     for (size_t i = 1; i < times.size(); ++i) EXPECT_NE(times[i].find("0,01000"), std::string::npos) << i;
 }
 
+TEST(VizRunFlow, AutoModeReadsTheKeyboardAtTheEndOfASweep) {
+    // 200 * 1e-8 s over 0,01 s rounds to no step: every step ends a sweep.
+    const auto one_point_sweeps = [] {
+        params.time_scale = 0.00000001L;
+        headless.time_limit_ms = 60'000;  // a minute of steps without a key read is a hang
+    };
+    for (const char* keys : {"Space wait:500 Esc", "Space wait:500 '+' Esc", "Space wait:500 F4",
+                             "Space wait:500 F2 F3 Esc"}) {
+        SCOPED_TRACE(keys);
+        VizEnd end = run_viz(keys, one_point_sweeps);
+        EXPECT_TRUE(end.returned);
+        // a re-shown instant right after a sweep end does not step back
+        EXPECT_GE(run.page_step, 1);
+        EXPECT_GE(run.motion.time, 0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -623,6 +641,16 @@ TEST(VizRunProgram, ModeAndSpeedCarryIntoTheNextRun) {
     EXPECT_EQ(speed, "71%");
 }
 
+TEST(VizRunProgram, TinyTimeScaleIsCorrectedAndTheRunCanBeLeft) {
+    // 1e-8 s/pixel shows as 0,00000 and made a sweep of no time
+    RunResult r = run_program("Space Right Down Enter S-Tab Home Del Del Del Del Del Del Del Del Del Del Del Del "
+                              "'0,00000001' Enter Esc Up Enter shot:notice Space Esc wait:2000 Esc shot:menu");
+    ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+    EXPECT_EQ(r.shot("notice").text(12, 12, 54), "* A Escala do Tempo foi corrigida para 0,00005 s/pixel");
+    EXPECT_FALSE(r.shot("menu").graphics);  // Esc left the run
+    EXPECT_LT(r.end_ms, 10'000u);
+}
+
 TEST(VizRunProgram, GraphicsFailureEndsWithStatusOne) {
     RunOptions o;
     o.graphics_fails = true;
@@ -653,11 +681,15 @@ const std::function<void()> parameter_sets[] = {
     [] { params.time_scale = 0.0001L; params.frame_delay_ms = 497.5L; },  // 3 points a sweep
     [] { params.time_step = 0.00001L; params.time_scale = 0.00002L; },     // 401 points, 0.5 px each
     [] { params.friction = 0.000001L; params.phase_radians = pi_ld / 2; params.frame_delay_ms = 452.5L; },
+    // from here on, values whose labels are wider than their places
+    [] { params.spring_constant = 1000; params.mass = 0.000005L; params.amplitude = 100; },  // km/s
 };
+constexpr size_t first_wide_set = 8;
 
 // Returns an empty text when every run behaved.
-std::string random_runs(unsigned seed, int runs) {
+std::string random_runs(unsigned seed, int runs, long& cut_texts) {
     std::mt19937 rng(seed);
+    bool wide = false;  // the values in effect (a carried run keeps the last ones)
     for (int n = 0; n < runs; ++n) {
         std::string script;
         const int words = 20 + static_cast<int>(rng() % 200);
@@ -668,11 +700,16 @@ std::string random_runs(unsigned seed, int runs) {
             used.push_back(w);
         }
         const bool carry = n > 0 && rng() % 2;  // mode and speed left by the last run
-        const auto& setup = parameter_sets[rng() % std::size(parameter_sets)];
-        VizEnd end = run_viz(script, carry ? nullptr : setup, carry);
+        const size_t set = rng() % std::size(parameter_sets);
+        if (!carry) wide = set >= first_wide_set;
+        VizEnd end = run_viz(script, carry ? nullptr : parameter_sets[set], carry);
         const std::string where = "run " + std::to_string(n) + " seed " + std::to_string(seed) + ": ";
         if (end.time_limit) return where + "time limit";
-        if (graphics.clipped_pixels) return where + "pixels outside the screen";
+        // Lines, bars, dots, the spring and the body never leave the screen;
+        // a text may be cut at its edge only where it is wider than its place.
+        if (graphics.clipped_pixels != graphics.clipped_text_pixels) return where + "shapes outside the screen";
+        if (graphics.clipped_text_pixels && !wide) return where + "text cut at the screen's edge";
+        if (wide) cut_texts += graphics.clipped_text_pixels > 0;
         if (graphics.unmapped_chars) return where + "unmapped characters";
         if (params.frame_delay_ms < 0 || params.frame_delay_ms > 497.5L) return where + "pause out of range";
         if (end.returned) {
@@ -703,7 +740,10 @@ TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
         if (pid == 0) {
             close(fds[0]);
             alarm(300);
-            const std::string fault = random_runs(seed, 150);
+            long cut_texts = 0;
+            std::string fault = random_runs(seed, 150, cut_texts);
+            // the tiny mass's labels must be seen cut, or the count is blind
+            if (fault.empty() && cut_texts == 0) fault = "seed " + std::to_string(seed) + ": no label was cut";
             if (!fault.empty()) (void)!write(fds[1], fault.data(), fault.size());
             _exit(fault.empty() ? 0 : 1);
         }

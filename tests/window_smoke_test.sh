@@ -435,17 +435,24 @@ while IFS= read -r line; do
   fi
 done <<<"$CASES"
 
-# Without a display the program says so in one line and ends with status 1.
-env -u DISPLAY -u WAYLAND_DISPLAY "$quirto" >/dev/null 2>"$work/nodisplay.err"
-status=$?
-lines=$(wc -l <"$work/nodisplay.err")
-if [ $status != 1 ] || [ "$lines" != 1 ]; then
-  echo "FAIL: without a display: status $status, $lines lines on stderr:"
-  cat "$work/nodisplay.err"
-  failures=$((failures + 1))
-else
-  echo "without a display: $(cat "$work/nodisplay.err")"
-fi
+# Without a display the program says so in one line and ends with status 1;
+# an empty SDL_VIDEODRIVER chooses no driver (not SDL's invisible one).
+for driver in unset empty; do
+  if [ $driver = unset ]; then
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$quirto" >/dev/null 2>"$work/nodisplay.err"
+  else
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$quirto" >/dev/null 2>"$work/nodisplay.err"
+  fi
+  status=$?
+  lines=$(wc -l <"$work/nodisplay.err")
+  if [ $status != 1 ] || [ "$lines" != 1 ]; then
+    echo "FAIL: without a display, SDL_VIDEODRIVER $driver: status $status, $lines lines on stderr:"
+    cat "$work/nodisplay.err"
+    failures=$((failures + 1))
+  else
+    echo "without a display, SDL_VIDEODRIVER $driver: $(cat "$work/nodisplay.err")"
+  fi
+done
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

@@ -1,29 +1,72 @@
 // quirto-replay: runs the whole program on the headless host with a key
 // script, writing screenshots and a tone log.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/screenshot.h"
+#include "screenshot.h"
+#include "script.h"
 #include "shell/shell.h"
 
 namespace {
 
+constexpr unsigned long default_time_limit_s = 3600;
+
+enum ExitCode { script_used_up = 0, bad_input = 2, time_limit_passed = 3 };
+
+int out_fd = -1;
 std::string out_dir = ".";
-std::string tones_path;
+std::string tones_path, texts_path;
+FILE* tones_file = nullptr;
 FILE* texts_file = nullptr;
 
-void usage() {
-    std::fprintf(stderr, "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--graphics-fails] WORD...\n");
+const char usage_text[] =
+    "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--script FILE]\n"
+    "                     [--time-limit S] [--graphics-fails] WORD...\n"
+    "\n"
+    "Runs the program on a virtual clock with a key script. A WORD is a key name\n"
+    "(Enter Esc Tab S-Tab Bksp Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
+    "F1...F10), a text in single quotes typed one character at a time ('0,5'),\n"
+    "shot:NAME (writes NAME.png, and NAME.txt and NAME.attr for the text screen,\n"
+    "in DIR) or wait:MS (holds the next word back MS ms of virtual time).\n"
+    "\n"
+    "  --out DIR        folder for the shots (default: the current folder)\n"
+    "  --tones FILE     log of every tone: start ms, Hz, duration ms\n"
+    "  --texts FILE     every graphics text: where, style, colour and text\n"
+    "  --script FILE    words read from FILE, one or more a line, # comments\n"
+    "  --time-limit S   stop after S s of virtual time (default 3600; 0: none)\n"
+    "  --graphics-fails the graphics screen cannot be started\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the script was used up\n"
+    "  1  the program ended by itself (exit confirmed, graphics failure)\n"
+    "  2  bad arguments or words, or a file that cannot be read or written\n"
+    "  3  the time limit passed\n";
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "quirto-replay: %s\n", what.c_str());
+    std::exit(bad_input);
 }
 
+[[noreturn]] void usage_error(const std::string& what) {
+    std::fprintf(stderr, "quirto-replay: %s (see quirto-replay --help)\n", what.c_str());
+    std::exit(bad_input);
+}
+
+std::string reason() { return std::strerror(errno); }
+
 void on_shot(const std::string& name) {
-    if (!write_screenshot(out_dir + "/" + name))
-        std::fprintf(stderr, "quirto-replay: cannot write shot %s in %s\n", name.c_str(), out_dir.c_str());
+    std::string error;
+    if (!write_screenshot(out_fd, name, error)) fail(error + " (in " + out_dir + ")");
 }
 
 // One line per graphics text: where, in which style and colour, and what.
@@ -37,39 +80,61 @@ void on_text(int x, int y, std::string_view utf8) {
     std::fputs("\"\n", texts_file);
 }
 
-void finish_files() {
-    if (texts_file) std::fclose(texts_file);
-    texts_file = nullptr;
+// Closes a written file; a failed write or flush (a full disk) is an error.
+void close_output(FILE*& f, const std::string& path) {
+    if (!f) return;
+    const bool failed = std::ferror(f) != 0;
+    errno = 0;
+    const bool closed = std::fclose(f) == 0;
+    f = nullptr;
+    if (failed || !closed) fail("cannot write " + path + ": " + std::strerror(errno ? errno : EIO));
 }
 
-void write_tones() {
-    if (tones_path.empty()) return;
-    FILE* f = std::fopen(tones_path.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "quirto-replay: cannot write %s\n", tones_path.c_str());
-        return;
+void finish_files() {
+    if (tones_file) {
+        for (const ToneRecord& t : headless.tones)
+            std::fprintf(tones_file, "%llu %d %llu\n", static_cast<unsigned long long>(t.start_ms), t.hz,
+                         static_cast<unsigned long long>(t.duration_ms));
     }
-    for (const ToneRecord& t : headless.tones)
-        std::fprintf(f, "%llu %d %llu\n", static_cast<unsigned long long>(t.start_ms), t.hz,
-                     static_cast<unsigned long long>(t.duration_ms));
-    std::fclose(f);
+    close_output(tones_file, tones_path);
+    close_output(texts_file, texts_path);
+}
+
+// The closing line on stdout, which must reach it too.
+void flush_stdout() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail(std::string("cannot write to the standard output: ") + std::strerror(errno ? errno : EIO));
 }
 
 [[noreturn]] void replay_exit(int status) {
-    write_tones();
     finish_files();
     std::printf("exit status %d\n", status);
-    std::fflush(stdout);
+    flush_stdout();
     std::exit(status);
 }
 
 [[noreturn]] void replay_script_end(bool time_limit) {
-    write_tones();
     finish_files();
     std::printf(time_limit ? "time limit reached at %llu ms\n" : "script ended at %llu ms\n",
                 static_cast<unsigned long long>(headless.now_ms));
-    std::fflush(stdout);
-    std::exit(time_limit ? 3 : 0);
+    flush_stdout();
+    std::exit(time_limit ? time_limit_passed : script_used_up);
+}
+
+FILE* open_output(const std::string& path) {
+    if (path.empty()) usage_error("an empty file name");
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) fail("cannot write " + path + ": " + reason());
+    return f;
+}
+
+bool whole_number(const std::string& s, unsigned long& value) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    value = std::strtoul(s.c_str(), nullptr, 10);
+    return true;
 }
 
 }  // namespace
@@ -77,38 +142,57 @@ void write_tones() {
 int main(int argc, char** argv) {
     std::vector<std::string> words;
     bool graphics_fails = false;
+    unsigned long time_limit_s = default_time_limit_s;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if ((a == "--out" || a == "--tones") && i + 1 < argc) {
-            (a == "--out" ? out_dir : tones_path) = argv[++i];
-        } else if (a == "--texts" && i + 1 < argc) {
-            const char* path = argv[++i];
-            texts_file = std::fopen(path, "w");
-            if (!texts_file) {
-                std::fprintf(stderr, "quirto-replay: cannot write %s\n", path);
-                return 2;
-            }
+        const std::string a = argv[i];
+        const bool takes_value = a == "--out" || a == "--tones" || a == "--texts" || a == "--script" ||
+                                 a == "--time-limit";
+        if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
+        if (a == "--out") {
+            out_dir = argv[++i];
+            if (out_dir.empty()) usage_error("--out needs a folder");
+        } else if (a == "--tones") {
+            tones_path = argv[++i];
+            tones_file = open_output(tones_path);
+        } else if (a == "--texts") {
+            texts_path = argv[++i];
+            texts_file = open_output(texts_path);
+        } else if (a == "--script") {
+            std::string error;
+            if (!read_script_file(argv[++i], words, error)) fail(error);
+        } else if (a == "--time-limit") {
+            if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
-            usage();
+            std::fputs(usage_text, stdout);
             return 0;
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "quirto-replay: unknown option %s\n", a.c_str());
-            usage();
-            return 2;
+            usage_error("unknown option " + a);
         } else {
             words.push_back(a);
         }
     }
     std::vector<ScriptWord> script;
     std::string bad;
-    if (!parse_script(words, script, bad)) {
-        std::fprintf(stderr, "quirto-replay: bad word: %s\n", bad.c_str());
-        return 2;
-    }
+    if (!parse_script(words, script, bad)) fail("bad word: " + bad);
+    words.clear();
+    words.shrink_to_fit();
+
+    // Shots go into this folder only: names are plain, and a symbolic link
+    // in a shot's place is not followed.
+    out_fd = ::open(out_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (out_fd < 0) fail("cannot use " + out_dir + " as the output folder: " + reason());
+    bool shots = false;
+    for (const ScriptWord& w : script) shots = shots || w.kind == ScriptWord::Shot;
+    if (shots && ::faccessat(out_fd, ".", W_OK, 0) != 0)
+        fail("cannot write in " + out_dir + ": " + reason());
+
     headless_reset(script);
+    script.clear();
+    script.shrink_to_fit();
     headless.graphics_fails = graphics_fails;
+    headless.time_limit_ms = static_cast<uint64_t>(time_limit_s) * 1000;
     headless.on_shot = on_shot;
     headless.on_exit = replay_exit;
     headless.on_script_end = replay_script_end;

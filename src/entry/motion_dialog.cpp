@@ -61,6 +61,14 @@ const HelpLine mass_help[] = {
     {5, 6, "Valor Mínimo = 0,00001 Kg"},
 };
 
+// A spring constant or mass that shows as 0,00000 can make the bound
+// negative; friction 0 must still pass so that the dialog can be left. The
+// pre-run checks keep the true bound and name the friction there.
+long double dialog_friction_maximum() {
+    const long double bound = friction_maximum();
+    return bound < 0 ? 0 : bound;
+}
+
 void show_help(int i) {
     switch (i) {
         case 0: show_field_help(45, 8, " Amplitude ", amplitude_help, 4, false, false); break;
@@ -70,7 +78,9 @@ void show_help(int i) {
         default: {
             // The maximum shown is one last decimal below the bound the test
             // applies, so that typing it back is accepted.
-            const DecimalText max = format_decimal(friction_maximum() - 0.00001L, 12, 5);
+            long double shown_max = dialog_friction_maximum() - 0.00001L;
+            if (shown_max < 0) shown_max = 0;
+            const DecimalText max = format_decimal(shown_max, 12, 5);
             char text[decimal_text_capacity + 8];
             int n = 0;
             for (int k = 0; k < max.length; ++k)
@@ -112,7 +122,7 @@ bool refused(int i, EntryError& error) {
             if (v == 0) { error = EntryError::Zero; return true; }
             return false;
         default:
-            if (v > friction_maximum()) { error = EntryError::AboveMaximum; return true; }
+            if (v > dialog_friction_maximum()) { error = EntryError::AboveMaximum; return true; }
             if (v < 0) { error = EntryError::BelowMinimum; return true; }
             return false;
     }

@@ -2,6 +2,7 @@
 // every parameter, the fit of the time scale to the time step, and the notice
 // shown when the graphics screen cannot be started.
 #include <cmath>
+#include <cstring>
 
 #include "entry/format.h"
 #include "params/params.h"
@@ -129,15 +130,27 @@ bool time_scale_fits() {
     const long double whole = std::trunc(s);
     s = whole + std::nearbyint((s - whole) * 100000) / 100000;
     sweep_span = s;
+    // A sweep that rounds to no time at all holds no step: it is corrected
+    // like a count of steps that rounds to 0.
+    if (s == 0) return false;
     const long double steps = s / params.time_step;
     return steps - std::trunc(steps) == 0;
 }
 
-void correct_time_scale() {
-    draw_notice_box(8, 10, 64, 5);
-    write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
-    set_window(51, 12, 78, 12);
+namespace {
 
+// The time scale shown with five decimals and no blanks.
+void scale_text(long double value, char* text) {
+    const DecimalText shown = format_decimal(value, 12, 5);
+    int len = 0;
+    for (int i = 0; i < shown.length; ++i)
+        if (shown.text[i] != ' ') text[len++] = shown.text[i];
+    text[len] = '\0';
+}
+
+}  // namespace
+
+void correct_time_scale() {
     long double n = std::nearbyint(params.time_scale * 200 / params.time_step);
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
@@ -146,14 +159,27 @@ void correct_time_scale() {
     // Rounding up must not carry the scale past its maximum, which the next
     // check would refuse: take the whole count of steps just below instead.
     if (corrected > 100 && n > 1) corrected = round_to_40_bits((n - 1) * params.time_step / 200);
+
+    // A correction that shows as the value already shown tells the student
+    // nothing. A misfit found only by binary division (0,001 s/pixel over
+    // 0,001 s) corrects within the 40-bit rounding: the stored value stays.
+    // Any larger change is stored all the same, since five decimals hide
+    // it only for tiny scales, where it is most of the value (1e-6 s/pixel
+    // over a step of 0,00035 s would plot past the end of the graphs).
+    char text[decimal_text_capacity + 1];
+    char before[decimal_text_capacity + 1];
+    scale_text(corrected, text);
+    scale_text(params.time_scale, before);
+    if (std::strcmp(text, before) == 0) {
+        if (std::fabs(corrected - params.time_scale) > std::ldexp(params.time_scale, -39))
+            params.time_scale = corrected;
+        return;
+    }
     params.time_scale = corrected;
 
-    const DecimalText shown = format_decimal(corrected, 12, 5);
-    char text[decimal_text_capacity + 1];
-    int len = 0;
-    for (int i = 0; i < shown.length; ++i)
-        if (shown.text[i] != ' ') text[len++] = shown.text[i];
-    text[len] = '\0';
+    draw_notice_box(8, 10, 64, 5);
+    write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
+    set_window(51, 12, 78, 12);
     goto_xy(1, 1);
     write_text(text);
     write_text(" s/pixel");

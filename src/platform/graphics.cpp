@@ -46,6 +46,15 @@ inline void fill_row(uint8_t* row, uint64_t pattern, size_t n) {
 // y1 <= y2) with what plot_pixel would leave pixel by pixel, counting the
 // pixels off the screen the same way, but row by row.
 void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
+    {
+        // Off the screen counts whether or not the viewport clips it first.
+        const long long ox = graphics.vp_x1, oy = graphics.vp_y1;
+        const long long area = (x2 - x1 + 1) * (y2 - y1 + 1);
+        const long long sx1 = std::max(x1 + ox, 0LL), sx2 = std::min(x2 + ox, graphics_width - 1LL);
+        const long long sy1 = std::max(y1 + oy, 0LL), sy2 = std::min(y2 + oy, graphics_height - 1LL);
+        const long long on_screen = sx1 <= sx2 && sy1 <= sy2 ? (sx2 - sx1 + 1) * (sy2 - sy1 + 1) : 0;
+        graphics.clipped_pixels += static_cast<long>(area - on_screen);
+    }
     if (graphics.clip) {
         x1 = std::max(x1, 0LL);
         y1 = std::max(y1, 0LL);
@@ -57,10 +66,8 @@ void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
     x2 += graphics.vp_x1;
     y1 += graphics.vp_y1;
     y2 += graphics.vp_y1;
-    const long long area = (x2 - x1 + 1) * (y2 - y1 + 1);
     const long long sx1 = std::max(x1, 0LL), sx2 = std::min(x2, graphics_width - 1LL);
     const long long sy1 = std::max(y1, 0LL), sy2 = std::min(y2, graphics_height - 1LL);
-    long long shown = 0;
     if (sx1 <= sx2 && sy1 <= sy2) {
         const size_t n = static_cast<size_t>(sx2 - sx1 + 1);
         const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(c & 0x0F);
@@ -68,9 +75,7 @@ void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
             for (long long y = sy1; y <= sy2; ++y) graphics.pixels[y][sx1] = static_cast<uint8_t>(pattern);
         else
             for (long long y = sy1; y <= sy2; ++y) fill_row(&graphics.pixels[y][sx1], pattern, n);
-        shown = static_cast<long long>(n) * (sy2 - sy1 + 1);
     }
-    graphics.clipped_pixels += static_cast<long>(area - shown);
 }
 
 // Bresenham from (x1, y1) to (x2, y2); plot(x, y, x_major) sets the pen.
@@ -114,15 +119,15 @@ void plot_pen(int x, int y, bool x_major) {
 }  // namespace
 
 void plot_pixel(int x, int y, int c) {
-    if (graphics.clip) {
-        if (x < 0 || y < 0 || x > graphics.vp_x2 - graphics.vp_x1 || y > graphics.vp_y2 - graphics.vp_y1)
-            return;
-    }
-    int sx = x + graphics.vp_x1;
-    int sy = y + graphics.vp_y1;
+    const long sx = static_cast<long>(x) + graphics.vp_x1;
+    const long sy = static_cast<long>(y) + graphics.vp_y1;
     if (sx < 0 || sy < 0 || sx >= graphics_width || sy >= graphics_height) {
         ++graphics.clipped_pixels;
         return;
+    }
+    if (graphics.clip) {
+        if (x < 0 || y < 0 || x > graphics.vp_x2 - graphics.vp_x1 || y > graphics.vp_y2 - graphics.vp_y1)
+            return;
     }
     graphics.pixels[sy][sx] = static_cast<uint8_t>(c & 0x0F);
 }
@@ -281,10 +286,12 @@ bool is_ascii(std::string_view s) {
 void out_text_xy(int x, int y, std::string_view utf8) {
     if (text_observer)
         text_observer(x + graphics.vp_x1, y + graphics.vp_y1, utf8);
+    const long clipped_before = graphics.clipped_pixels;
     if (is_ascii(utf8))
         draw_graphics_text(x, y, utf8);
     else
         draw_graphics_text(x, y, utf8_to_cp860(utf8, &graphics.unmapped_chars));
+    graphics.clipped_text_pixels += graphics.clipped_pixels - clipped_before;
 }
 
 int text_width(std::string_view utf8) {

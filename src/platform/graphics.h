@@ -25,6 +25,7 @@ struct GraphicsState {
     int vp_x1, vp_y1, vp_x2, vp_y2;
     bool clip;
     long clipped_pixels;  // pixels that fell outside the screen (never drawn)
+    long clipped_text_pixels;  // of those, pixels of texts cut at the screen's edge
     long unmapped_chars;  // text characters without a code page 860 code
 };
 

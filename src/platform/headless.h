@@ -1,5 +1,5 @@
-// The headless host: a virtual clock, a key script, a tone log and
-// screenshots. Used by the tests and by quirto-replay.
+// The headless host: a virtual clock, a key script and a tone log. Used by
+// the tests and by quirto-replay.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -9,14 +9,9 @@
 struct ScriptWord {
     enum Kind { Key, Shot, Wait } kind;
     std::string codes;  // Key: the codes handed over (0 + scan code for an extended key)
-    std::string name;   // Shot: file name; Key: the word it came from
+    std::string name;   // Shot: file name; Key: the word it came from (a typed text: on its first key)
     long wait_ms;       // Wait
 };
-
-// Parses replay words into script words. On a bad word returns false and
-// names it in bad_word.
-bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out,
-                  std::string& bad_word);
 
 struct ToneRecord {
     uint64_t start_ms;
@@ -42,6 +37,12 @@ struct HeadlessHost {
     // Called when the program asks for a key and the script is used up, or
     // the time limit passes; must not return.
     [[noreturn]] void (*on_script_end)(bool time_limit);
+    // When set, asked for keys once the script is used up: pushes codes onto
+    // pending and answers true, or answers false (with block, the end of the
+    // script; without, no key waits yet).
+    bool (*on_key_wanted)(bool block);
+    // When set, called after the screen changed mode.
+    void (*on_mode_changed)();
 };
 
 extern HeadlessHost headless;

@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/host.h"
@@ -10,29 +9,6 @@
 HeadlessHost headless;
 
 namespace {
-
-struct NamedKey {
-    const char* name;
-    int code;
-    bool extended;
-};
-
-const NamedKey named_keys[] = {
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Tab", 9, false},     {"S-Tab", 15, true},
-    {"Bksp", 8, false},   {"Space", 32, false}, {"Up", 72, true},      {"Down", 80, true},
-    {"Left", 75, true},   {"Right", 77, true},  {"Home", 71, true},    {"End", 79, true},
-    {"PgUp", 73, true},   {"PgDn", 81, true},   {"Ins", 82, true},     {"Del", 83, true},
-    {"F1", 59, true},     {"F2", 60, true},     {"F3", 61, true},      {"F4", 62, true},
-    {"F5", 63, true},     {"F6", 64, true},     {"F7", 65, true},      {"F8", 66, true},
-    {"F9", 67, true},     {"F10", 68, true},
-};
-
-bool plain_file_name(const std::string& s) {
-    if (s.empty() || s == "." || s == "..") return false;
-    for (char c : s)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return false;
-    return true;
-}
 
 [[noreturn]] void default_exit(int status) {
     std::printf("exit status %d\n", status);
@@ -58,7 +34,13 @@ void check_time_limit() {
 void advance_script(bool block) {
     ++headless.key_asks;
     while (headless.pending.empty()) {
-        if (headless.next_word >= headless.script.size()) headless.on_script_end(false);
+        if (headless.next_word >= headless.script.size()) {
+            if (headless.on_key_wanted) {
+                if (headless.on_key_wanted(block)) continue;
+                if (!block) return;
+            }
+            headless.on_script_end(false);
+        }
         const ScriptWord& w = headless.script[headless.next_word];
         if (w.kind == ScriptWord::Wait) {
             const uint64_t due = headless.last_effect_ms + static_cast<uint64_t>(w.wait_ms);
@@ -80,46 +62,6 @@ void advance_script(bool block) {
 
 }  // namespace
 
-bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out,
-                  std::string& bad_word) {
-    out.clear();
-    for (const std::string& w : words) {
-        bool ok = false;
-        for (const NamedKey& k : named_keys) {
-            if (w == k.name) {
-                std::string codes;
-                if (k.extended) codes += '\0';
-                codes += static_cast<char>(k.code);
-                out.push_back({ScriptWord::Key, codes, w, 0});
-                ok = true;
-                break;
-            }
-        }
-        if (ok) continue;
-        if (w.size() >= 3 && w.front() == '\'' && w.back() == '\'') {
-            long unmapped = 0;
-            std::string bytes = utf8_to_cp860(w.substr(1, w.size() - 2), &unmapped);
-            if (unmapped == 0) {
-                for (char c : bytes) out.push_back({ScriptWord::Key, std::string(1, c), w, 0});
-                continue;
-            }
-        } else if (w.rfind("shot:", 0) == 0 && plain_file_name(w.substr(5))) {
-            out.push_back({ScriptWord::Shot, "", w.substr(5), 0});
-            continue;
-        } else if (w.rfind("wait:", 0) == 0 && w.size() > 5 && w.size() <= 14) {
-            bool digits = true;
-            for (size_t i = 5; i < w.size(); ++i) digits = digits && w[i] >= '0' && w[i] <= '9';
-            if (digits) {
-                out.push_back({ScriptWord::Wait, "", "", std::atol(w.c_str() + 5)});
-                continue;
-            }
-        }
-        bad_word = w;
-        return false;
-    }
-    return true;
-}
-
 void headless_reset(const std::vector<ScriptWord>& script) {
     headless.script = script;
     headless.next_word = 0;
@@ -134,6 +76,8 @@ void headless_reset(const std::vector<ScriptWord>& script) {
     headless.on_shot = nullptr;
     headless.on_exit = default_exit;
     headless.on_script_end = default_script_end;
+    headless.on_key_wanted = nullptr;
+    headless.on_mode_changed = nullptr;
     console_reset();
     graphics = GraphicsState{};
 }
@@ -171,7 +115,9 @@ void host_no_sound() {
 
 bool host_graphics_available() { return !headless.graphics_fails; }
 
-void host_mode_changed() {}
+void host_mode_changed() {
+    if (headless.on_mode_changed) headless.on_mode_changed();
+}
 
 void host_count_instant() {}
 

@@ -437,10 +437,12 @@ bool set_in_environment(const char* name) {
 }
 
 // A real display only: SDL would otherwise settle for an invisible
-// offscreen one. SDL_VIDEODRIVER, when set, is the user's own choice.
+// offscreen one. SDL_VIDEODRIVER, when set, is the user's own choice; set
+// empty it chooses nothing, and would keep SDL from taking our hint.
 bool init_video() {
+    if (const char* v = std::getenv("SDL_VIDEODRIVER"); v && !*v) unsetenv("SDL_VIDEODRIVER");
     if (SDL_Init(0) != 0) return false;
-    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (set_in_environment("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const bool x11 = set_in_environment("DISPLAY"), wayland = set_in_environment("WAYLAND_DISPLAY");
     const struct {
         const char* name;

@@ -86,7 +86,9 @@ Next loop_top() {
 }
 
 Next step() {
-    if (!run.plot_new_point) {
+    // A sweep that has just begun shows the instant that ended the last one:
+    // there is no earlier instant of this sweep to go back to.
+    if (!run.plot_new_point && run.page_step > 1) {
         --run.page_step;
         run.motion.time -= params.time_step;
         run.page_elapsed -= params.time_step;
@@ -104,6 +106,9 @@ Next step() {
             if (params.display_mode == Manual) read_key();  // consumed, even Esc
             draw_graph_frames();
             run.page_restart_pending = true;
+            // The keyboard is polled here too: a sweep of a single step
+            // would otherwise never let a key in.
+            if (params.display_mode == Auto && key_pressed()) return Next::PauseLoop;
             return Next::LoopTop;
         }
     }

@@ -1,8 +1,12 @@
-#include "platform/screenshot.h"
+#include "screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,14 +15,45 @@
 #include "platform/graphics.h"
 #include "platform/render.h"
 
-bool write_png(const std::string& path, const uint32_t* argb, int width, int height) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+namespace {
+
+// Opens NAME in the folder for writing, never through a symbolic link.
+FILE* create_in(int dir_fd, const std::string& name, std::string& error) {
+    const int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + name + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        error = "cannot write " + name + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+
+// Closes f, reporting a failed write or flush (a full disk shows here).
+bool close_written(FILE* f, const std::string& name, bool ok, std::string& error) {
+    const bool failed = std::ferror(f) != 0;
+    errno = 0;
+    const bool closed = std::fclose(f) == 0;
+    if (ok && (failed || !closed)) {
+        error = "cannot write " + name + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return ok;
+}
+
+bool write_png(int dir_fd, const std::string& name, const uint32_t* argb, int width, int height,
+               std::string& error) {
+    FILE* f = create_in(dir_fd, name, error);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
+        error = "cannot write " + name + ": the PNG encoder failed";
         return false;
     }
     png_init_io(png, f);
@@ -38,8 +73,18 @@ bool write_png(const std::string& path, const uint32_t* argb, int width, int hei
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return close_written(f, name, true, error);
 }
+
+bool write_file(int dir_fd, const std::string& name, std::string_view text, std::string& error) {
+    FILE* f = create_in(dir_fd, name, error);
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!ok) error = "cannot write " + name + ": " + std::strerror(errno);
+    return close_written(f, name, ok, error);
+}
+
+}  // namespace
 
 std::string text_screen_dump() {
     std::string out;
@@ -69,24 +114,15 @@ std::string attr_screen_dump() {
     return out;
 }
 
-namespace {
-bool write_file(const std::string& path, std::string_view text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-}  // namespace
-
-bool write_screenshot(const std::string& base) {
+bool write_screenshot(int dir_fd, const std::string& name, std::string& error) {
     if (graphics.active) {
         std::vector<uint32_t> px(static_cast<size_t>(graphics_width) * graphics_height);
         render_graphics_screen(px.data());
-        return write_png(base + ".png", px.data(), graphics_width, graphics_height);
+        return write_png(dir_fd, name + ".png", px.data(), graphics_width, graphics_height, error);
     }
     std::vector<uint32_t> px(static_cast<size_t>(text_pixel_width) * text_pixel_height);
     render_text_screen(px.data(), false);
-    bool ok = write_png(base + ".png", px.data(), text_pixel_width, text_pixel_height);
-    ok = write_file(base + ".txt", text_screen_dump()) && ok;
-    return write_file(base + ".attr", attr_screen_dump()) && ok;
+    return write_png(dir_fd, name + ".png", px.data(), text_pixel_width, text_pixel_height, error) &&
+           write_file(dir_fd, name + ".txt", text_screen_dump(), error) &&
+           write_file(dir_fd, name + ".attr", attr_screen_dump(), error);
 }

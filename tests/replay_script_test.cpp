@@ -1,0 +1,57 @@
+// The replay words' parser shared by quirto-replay and the test harness.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script.h"
+
+TEST(ReplayScript, ALongTextCostsItsLengthOnce) {
+    // Every typed character used to carry the whole word: 10,000 characters
+    // took 200 MB.
+    const size_t n = 200'000;
+    const std::string word = "'" + std::string(n, '7') + "'";
+    std::vector<ScriptWord> script;
+    std::string bad;
+    ASSERT_TRUE(parse_script({word, "Enter"}, script, bad));
+    ASSERT_EQ(script.size(), n + 1);
+    size_t text = 0;
+    for (const ScriptWord& w : script) text += w.codes.size() + w.name.size();
+    EXPECT_LE(text, 3 * n);
+    EXPECT_EQ(script[0].codes, "7");
+    EXPECT_EQ(script[n - 1].codes, "7");
+    EXPECT_EQ(script[n].codes, "\r");
+}
+
+TEST(ReplayScript, RefusesShotNamesOutsideTheFolder) {
+    for (const char* w : {"shot:", "shot:.", "shot:..", "shot:a/b", "shot:../x", "shot:a\\b"}) {
+        std::vector<ScriptWord> script;
+        std::string bad;
+        EXPECT_FALSE(parse_script({w}, script, bad)) << w;
+        EXPECT_EQ(bad, w);
+    }
+}
+
+struct LineCase {
+    const char* line;
+    bool ok;
+    std::vector<std::string> words;
+};
+
+TEST(ReplayScript, ScriptLinesSplitIntoWords) {
+    const LineCase cases[] = {
+        {"Esc Enter", true, {"Esc", "Enter"}},
+        {"  Esc\t Enter  ", true, {"Esc", "Enter"}},
+        {"# a comment", true, {}},
+        {"Esc # the rest is a comment 'x", true, {"Esc"}},
+        {"'a b' '#' shot:x", true, {"'a b'", "'#'", "shot:x"}},
+        {"Enter\r", true, {"Enter"}},  // written on another system
+        {"", true, {}},
+        {"Esc '0,5", false, {"Esc"}},  // unclosed quote
+    };
+    for (const LineCase& c : cases) {
+        std::vector<std::string> words;
+        EXPECT_EQ(split_script_line(c.line, words), c.ok) << c.line;
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}

@@ -1,0 +1,137 @@
+#include "script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp860.h"
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int code;
+    bool extended;
+};
+
+const NamedKey named_keys[] = {
+    {"Enter", 13, false}, {"Esc", 27, false},   {"Tab", 9, false},     {"S-Tab", 15, true},
+    {"Bksp", 8, false},   {"Space", 32, false}, {"Up", 72, true},      {"Down", 80, true},
+    {"Left", 75, true},   {"Right", 77, true},  {"Home", 71, true},    {"End", 79, true},
+    {"PgUp", 73, true},   {"PgDn", 81, true},   {"Ins", 82, true},     {"Del", 83, true},
+    {"F1", 59, true},     {"F2", 60, true},     {"F3", 61, true},      {"F4", 62, true},
+    {"F5", 63, true},     {"F6", 64, true},     {"F7", 65, true},      {"F8", 66, true},
+    {"F9", 67, true},     {"F10", 68, true},
+};
+
+// A shot's name is one plain file name inside the output folder.
+bool plain_file_name(const std::string& s) {
+    if (s.empty() || s == "." || s == "..") return false;
+    for (char c : s)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
+}  // namespace
+
+bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out,
+                  std::string& bad_word) {
+    out.clear();
+    for (const std::string& w : words) {
+        bool ok = false;
+        for (const NamedKey& k : named_keys) {
+            if (w == k.name) {
+                std::string codes;
+                if (k.extended) codes += '\0';
+                codes += static_cast<char>(k.code);
+                out.push_back({ScriptWord::Key, codes, w, 0});
+                ok = true;
+                break;
+            }
+        }
+        if (ok) continue;
+        if (w.size() >= 3 && w.front() == '\'' && w.back() == '\'') {
+            long unmapped = 0;
+            const std::string bytes = utf8_to_cp860(std::string_view(w).substr(1, w.size() - 2), &unmapped);
+            if (unmapped == 0) {
+                // One word a character, each a key of its own; only the first
+                // names the text, so that a long text costs its length once.
+                out.reserve(out.size() + bytes.size());
+                for (size_t i = 0; i < bytes.size(); ++i)
+                    out.push_back({ScriptWord::Key, std::string(1, bytes[i]), i == 0 ? w : std::string(), 0});
+                continue;
+            }
+        } else if (w.rfind("shot:", 0) == 0 && plain_file_name(w.substr(5))) {
+            out.push_back({ScriptWord::Shot, "", w.substr(5), 0});
+            continue;
+        } else if (w.rfind("wait:", 0) == 0 && w.size() > 5 && w.size() <= 14) {
+            bool digits = true;
+            for (size_t i = 5; i < w.size(); ++i) digits = digits && w[i] >= '0' && w[i] <= '9';
+            if (digits) {
+                out.push_back({ScriptWord::Wait, "", "", std::atol(w.c_str() + 5)});
+                continue;
+            }
+        }
+        bad_word = w;
+        return false;
+    }
+    return true;
+}
+
+bool split_script_line(const std::string& line, std::vector<std::string>& words) {
+    size_t i = 0;
+    const size_t n = line.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (i < n) {
+        if (blank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        size_t j = i;
+        if (line[i] == '\'') {
+            j = line.find('\'', i + 1);
+            if (j == std::string::npos) return false;
+            ++j;
+        } else {
+            while (j < n && !blank(line[j])) ++j;
+        }
+        words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return true;
+}
+
+bool read_script_file(const std::string& path, std::vector<std::string>& words, std::string& error) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string line;
+    long number = 0;
+    bool ok = true;
+    for (int c;;) {
+        c = std::fgetc(f);
+        if (c != EOF && c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        if (c == EOF && line.empty()) break;
+        ++number;
+        if (!split_script_line(line, words)) {
+            error = path + ":" + std::to_string(number) + ": unclosed quote";
+            ok = false;
+            break;
+        }
+        line.clear();
+        if (c == EOF) break;
+    }
+    if (ok && std::ferror(f)) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    std::fclose(f);
+    return ok;
+}
