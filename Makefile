@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps build run test test-release test-asan bench screenshot clean web
+.PHONY: all deps build run test test-release test-asan bench screenshot golden clean web
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -39,6 +39,12 @@ screenshot: build
 	./build/release/quirto-replay --out docs shot:screenshot >/dev/null
 	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
+
+# The golden set of replay scripts, made again under tests/data/golden/
+# (golden_test.sh compares each run with it).
+golden: build
+	rm -rf tests/data/golden
+	tests/golden/run_golden.sh build/release/quirto-replay tests/data/golden
 
 # The browser version: builds it with emscripten and serves it on
 # http://127.0.0.1:8000/ (Ctrl-C stops the server).

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Replays the golden set (tests/golden/scripts.txt) and compares every shot,
+# text log, tone log and result with tests/data/golden/ byte for byte.
+# `make golden` makes the data again after a change that is meant to show.
+#
+# Usage: golden_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+
+build_dir=${1:?build dir}
+source_dir=${2:?source dir}
+want=$source_dir/tests/data/golden
+got=$(mktemp -d)
+trap 'rm -rf "$got"' EXIT
+
+[ -d "$want" ] || { echo "no golden data in $want (make golden)"; exit 1; }
+"$source_dir/tests/golden/run_golden.sh" "$build_dir/quirto-replay" "$got" \
+  "$source_dir/tests/golden/scripts.txt" || exit 1
+
+failed=0
+while IFS= read -r -d '' f; do
+  rel=${f#"$want"/}
+  if [ ! -e "$got/$rel" ]; then
+    echo "missing: $rel"; failed=1
+  elif ! cmp -s "$f" "$got/$rel"; then
+    echo "differs: $rel"; failed=1
+  fi
+done < <(find "$want" -type f -print0 | sort -z)
+while IFS= read -r -d '' f; do
+  rel=${f#"$got"/}
+  [ -e "$want/$rel" ] || { echo "not in the golden set: $rel"; failed=1; }
+done < <(find "$got" -type f -print0 | sort -z)
+
+[ $failed = 0 ] && echo "golden set: $(ls "$want" | wc -l) scripts, every file the same"
+exit $failed
