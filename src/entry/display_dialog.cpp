@@ -19,8 +19,6 @@ constexpr const char* mode_label = "Modo de Exibição: ";
 constexpr const char* speed_label = "Velocidade de Exibição: ";
 constexpr const char* scale_label = "Escala do Tempo: ";
 
-long double display_speed() { return (500 - params.frame_delay_ms) / 5; }
-
 const char* selector_text() { return params.display_mode == Manual ? "MANUAL" : " AUTO "; }
 
 void write_selector() {
@@ -129,12 +127,12 @@ void edit_display_options() {
                 highlight_field_label(label_column, speed_row, mode_row, scale_row, speed_label, mode_label,
                                       scale_label);
                 r = edit_numeric_field(speed_column, speed_row, 3, 0, display_speed());
-                params.frame_delay_ms = 500 - 5 * r.value;
+                params.frame_delay_ms = no_speed_delay_ms - delay_ms_per_speed * r.value;
                 set_window(1, 1, 80, 25);
                 const long double speed = display_speed();
                 if (r.ending == EntryEnding::Help) {
                     show_field_help(46, 7, " Velocidade de Exibição ", speed_help, 3, true, true);
-                } else if (speed > 100) {
+                } else if (speed > speed_maximum) {
                     refuse = true;
                     error = EntryError::AboveMaximum;
                 } else if (speed <= 0) {
@@ -149,7 +147,7 @@ void edit_display_options() {
                 set_window(1, 1, 80, 25);
                 if (r.ending == EntryEnding::Help) {
                     show_field_help(38, 8, " Escala do Tempo ", scale_help, 4, true, true);
-                } else if (params.time_scale > 100) {
+                } else if (params.time_scale > time_scale_maximum) {
                     refuse = true;
                     error = EntryError::AboveMaximum;
                 } else if (params.time_scale <= 0) {

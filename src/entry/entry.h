@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "entry/format.h"
+
 // How an entry ended.
 enum class EntryEnding : uint8_t {
     Forward,   // Enter or Tab
@@ -17,7 +19,9 @@ struct EntryResult {
     EntryEnding ending;
 };
 
-constexpr int entry_text_capacity = 255;
+// A field starts on a formatted value, and its length is a byte.
+constexpr int entry_text_capacity = decimal_text_capacity;
+static_assert(entry_text_capacity <= UINT8_MAX);
 
 // One entry while it runs.
 struct NumericField {

@@ -70,7 +70,7 @@ void show_help(int i) {
         default: {
             // The maximum shown is one last decimal below the bound the test
             // applies, so that typing it back is accepted.
-            const DecimalText max = format_decimal(friction_maximum() - 0.00001L, 12, 5);
+            const DecimalText max = format_decimal(friction_maximum() - friction_margin, 12, 5);
             char text[decimal_text_capacity + 8];
             int n = 0;
             for (int k = 0; k < max.length; ++k)
@@ -94,20 +94,20 @@ bool refused(int i, EntryError& error) {
     const long double v = *fields[i].value;
     switch (i) {
         case 0:
-            if (v > 100) { error = EntryError::AboveMaximum; return true; }
-            if (v < -100) { error = EntryError::BelowMinimum; return true; }
+            if (v > amplitude_maximum) { error = EntryError::AboveMaximum; return true; }
+            if (v < -amplitude_maximum) { error = EntryError::BelowMinimum; return true; }
             return false;
         case 1:
-            if (v > 360) { error = EntryError::AboveMaximum; return true; }
-            if (v < -360) { error = EntryError::BelowMinimum; return true; }
+            if (v > phase_maximum_degrees) { error = EntryError::AboveMaximum; return true; }
+            if (v < -phase_maximum_degrees) { error = EntryError::BelowMinimum; return true; }
             return false;
         case 2:
-            if (v > 1000) { error = EntryError::AboveMaximum; return true; }
+            if (v > spring_constant_maximum) { error = EntryError::AboveMaximum; return true; }
             if (v < 0) { error = EntryError::BelowMinimum; return true; }
             if (v == 0) { error = EntryError::Zero; return true; }
             return false;
         case 3:
-            if (v > 100) { error = EntryError::AboveMaximum; return true; }
+            if (v > mass_maximum) { error = EntryError::AboveMaximum; return true; }
             if (v < 0) { error = EntryError::BelowMinimum; return true; }
             if (v == 0) { error = EntryError::Zero; return true; }
             return false;

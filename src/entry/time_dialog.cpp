@@ -18,7 +18,7 @@ constexpr const char* step_label = "Intervalo de Tempo (dt):  0,0";
 constexpr const char* start_label = "Tempo Inicial (t0): ";
 
 // The count shown and edited, to the nearest whole number, halves to even.
-long double step_count() { return std::nearbyint(params.time_step * 100000); }
+long double step_count() { return std::nearbyint(params.time_step * time_step_count_unit); }
 
 void draw_pass() {
     draw_dialog_box(box_width, box_height, " Opções ");
@@ -59,11 +59,11 @@ void edit_time_options() {
                 highlight_field_label(label_column, step_row, start_row, start_row, step_label, start_label,
                                       start_label);
                 r = edit_numeric_field(step_column, step_row, 4, 0, step_count());
-                params.time_step = r.value / 100000;
+                params.time_step = r.value / time_step_count_unit;
                 set_window(1, 1, 80, 25);
                 if (r.ending == EntryEnding::Help) {
                     show_field_help(44, 8, " Intervalo de Tempo (dt) ", step_help, 4, false, true);
-                } else if (params.time_step > 0.09999L) {
+                } else if (params.time_step > time_step_maximum) {
                     refuse = true;
                     error = EntryError::AboveMaximum;
                 } else if (params.time_step <= 0) {
@@ -78,7 +78,7 @@ void edit_time_options() {
                 set_window(1, 1, 80, 25);
                 if (r.ending == EntryEnding::Help) {
                     show_field_help(36, 8, " Tempo Inicial ", start_help, 4, true, true);
-                } else if (params.start_time > 99999.99999L) {
+                } else if (params.start_time > start_time_maximum) {
                     refuse = true;
                     error = EntryError::AboveMaximum;
                 } else if (params.start_time < 0) {

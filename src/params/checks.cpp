@@ -60,27 +60,27 @@ long double round_to_40_bits(long double x) {
 long double friction_maximum() {
     long double product = params.spring_constant * params.mass;
     if (!(product > 0)) product = 0;
-    return 2 * std::sqrt(product) - 0.00001L;
+    return 2 * std::sqrt(product) - friction_margin;
 }
 
 bool check_parameters() {
     const SimulationParameters& p = params;
-    if (!(p.amplitude <= 100)) return false;
-    if (!(p.amplitude >= -100)) return false;
-    if (!(p.phase_degrees <= 360)) return false;
-    if (!(p.phase_degrees >= -360)) return false;
-    if (!(p.spring_constant <= 1000)) return false;
+    if (!(p.amplitude <= amplitude_maximum)) return false;
+    if (!(p.amplitude >= -amplitude_maximum)) return false;
+    if (!(p.phase_degrees <= phase_maximum_degrees)) return false;
+    if (!(p.phase_degrees >= -phase_maximum_degrees)) return false;
+    if (!(p.spring_constant <= spring_constant_maximum)) return false;
     if (!(p.spring_constant > 0)) return false;
-    if (!(p.mass <= 100)) return false;
+    if (!(p.mass <= mass_maximum)) return false;
     if (!(p.mass > 0)) return false;
     if (!(p.friction >= 0)) return false;
     if (!(p.friction <= friction_maximum())) return false;
     if (!(p.time_step > 0)) return false;
-    if (!(p.time_step <= 0.09999L)) return false;
+    if (!(p.time_step <= time_step_maximum)) return false;
     if (!(p.start_time >= 0)) return false;
-    if (!(p.start_time <= 99999.99999L)) return false;
+    if (!(p.start_time <= start_time_maximum)) return false;
     if (!(p.time_scale > 0)) return false;
-    if (!(p.time_scale <= 100)) return false;
+    if (!(p.time_scale <= time_scale_maximum)) return false;
     return true;
 }
 
@@ -91,33 +91,33 @@ void show_error_list() {
     const SimulationParameters& p = params;
     const char* lines[8];
     int count = 0;
-    if (p.amplitude > 100) lines[count++] = "Amplitude maior que o seu valor máximo.";
-    else if (p.amplitude < -100) lines[count++] = "Amplitude menor que o seu valor mínimo.";
+    if (p.amplitude > amplitude_maximum) lines[count++] = "Amplitude maior que o seu valor máximo.";
+    else if (p.amplitude < -amplitude_maximum) lines[count++] = "Amplitude menor que o seu valor mínimo.";
 
-    if (p.phase_degrees > 360) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
-    else if (p.phase_degrees < -360) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
+    if (p.phase_degrees > phase_maximum_degrees) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
+    else if (p.phase_degrees < -phase_maximum_degrees) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
 
     if (p.spring_constant < 0) lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
     else if (p.spring_constant == 0) lines[count++] = "Constante Elástica da Mola = 0.";
-    else if (p.spring_constant > 1000) lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
+    else if (p.spring_constant > spring_constant_maximum) lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
 
     if (p.mass < 0) lines[count++] = "Massa do Corpo menor que o seu valor mínimo.";
     else if (p.mass == 0) lines[count++] = "Massa do Corpo = 0.";
-    else if (p.mass > 100) lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
+    else if (p.mass > mass_maximum) lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
 
     if (p.friction < 0) lines[count++] = "Coeficiente de Atrito menor que o seu valor mínimo.";
     else if (p.friction > friction_maximum()) lines[count++] = "Coeficiente de Atrito maior que o seu valor máximo.";
 
     if (p.time_step == 0) lines[count++] = "Intervalo de Tempo = 0.";
-    else if (p.time_step > 0.09999L) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
-    else if (p.time_step < 0.00001L) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
+    else if (p.time_step > time_step_maximum) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
+    else if (p.time_step < time_step_minimum) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
 
     if (p.start_time < 0) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
-    else if (p.start_time > 99999.99999L) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
+    else if (p.start_time > start_time_maximum) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
 
     if (p.time_scale < 0) lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
     else if (p.time_scale == 0) lines[count++] = "Escala do Tempo = 0";
-    else if (p.time_scale > 100) lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
+    else if (p.time_scale > time_scale_maximum) lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
 
     for (int i = 0; i < count; ++i) write_at(12, 9 + i, lines[i]);
     sound_and_wait();
@@ -125,7 +125,7 @@ void show_error_list() {
 }
 
 bool time_scale_fits() {
-    long double s = params.time_scale * 200;
+    long double s = params.time_scale * sweep_pixels;
     const long double whole = std::trunc(s);
     s = whole + std::nearbyint((s - whole) * 100000) / 100000;
     sweep_span = s;
@@ -138,14 +138,15 @@ void correct_time_scale() {
     write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
     set_window(51, 12, 78, 12);
 
-    long double n = std::nearbyint(params.time_scale * 200 / params.time_step);
+    long double n = std::nearbyint(params.time_scale * sweep_pixels / params.time_step);
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
     if (n < 1) n = 1;
-    long double corrected = round_to_40_bits(n * params.time_step / 200);
+    long double corrected = round_to_40_bits(n * params.time_step / sweep_pixels);
     // Rounding up must not carry the scale past its maximum, which the next
     // check would refuse: take the whole count of steps just below instead.
-    if (corrected > 100 && n > 1) corrected = round_to_40_bits((n - 1) * params.time_step / 200);
+    if (corrected > time_scale_maximum && n > 1)
+        corrected = round_to_40_bits((n - 1) * params.time_step / sweep_pixels);
     params.time_scale = corrected;
 
     const DecimalText shown = format_decimal(corrected, 12, 5);

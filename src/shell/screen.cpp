@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "shell/menu.h"
 
 char shade_line[screen_line_length + 1];
 char blank_line[screen_line_length + 1];
@@ -156,12 +157,10 @@ void draw_menu_bar() {
     text_color(15);
     goto_xy(2, 2);
     write_raw(blank_line, screen_line_length);
-    goto_xy(3, 2);
-    write_text(" Dados ");
-    goto_xy(12, 2);
-    write_text(" Gráficos ");
-    goto_xy(24, 2);
-    write_text(" Ajuda ");
+    for (const PullDownMenu& m : pull_down_menus) {
+        goto_xy(m.title_column, 2);
+        write_text(m.title);
+    }
 }
 
 void redraw_frame() {

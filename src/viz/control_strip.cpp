@@ -98,7 +98,7 @@ void draw_mode_indicator() {
 }
 
 // The percentage shown for the current pause, 0 to 100.
-static int display_speed() { return static_cast<int>(std::trunc((500 - params.frame_delay_ms) / 5)); }
+static int shown_speed() { return static_cast<int>(std::trunc(display_speed())); }
 
 void draw_speed_indicator() {
     set_origin();
@@ -111,11 +111,11 @@ void draw_speed_indicator() {
     clear_viewport();
     set_viewport(0, 0, get_max_x(), get_max_y(), true);
 
-    int p = display_speed();
+    int p = shown_speed();
     if (p == 0) {
         // A pause typed as 0,5 % would show 0 %: the slowest whole speed instead.
-        params.frame_delay_ms = 495;
-        p = display_speed();
+        params.frame_delay_ms = slowest_delay_ms;
+        p = shown_speed();
     }
 
     std::snprintf(run.text_buf, sizeof run.text_buf, "%d%%", p);

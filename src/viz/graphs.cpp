@@ -154,7 +154,7 @@ void draw_graph_labels(int64_t page_number) {
         if (i != energy_graph) label(-full_scale[i], 2);
     }
 
-    const long double sweep = 200.0L * params.time_scale;
+    const long double sweep = static_cast<long double>(sweep_pixels) * params.time_scale;
     const long double n = static_cast<long double>(page_number);
     const long double left = sweep * (n - 1) + params.start_time;
     const long double right = sweep * n + params.start_time;

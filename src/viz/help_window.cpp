@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int help_x = 321, help_y = 2;
 
 struct HelpTopic {
     const char* name;
@@ -42,7 +41,7 @@ void draw_title(const char* title) {
 }
 
 void draw_window() {
-    draw_panel(help_x, help_y, 317, 179, 14);
+    draw_panel(results_panel_x, results_panel_y, 317, 179, 14);
     draw_title("Ajuda");
 
     // Vertical text reads upward, so ">" points up and "<" down; they stand
@@ -111,8 +110,8 @@ void show_page(int topic) {
 }  // namespace
 
 void show_graphics_help() {
-    run.origin_x = help_x;
-    run.origin_y = help_y;
+    run.origin_x = results_panel_x;
+    run.origin_y = results_panel_y;
     int topic = 1;
     draw_window();
     for (;;) {

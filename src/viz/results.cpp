@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int results_panel_x = 321;
-constexpr int results_panel_y = 2;
 
 struct ResultRow {
     const char* label;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "entry/format.h"
 #include "model/model.h"
 
 struct RunState {
@@ -14,10 +15,13 @@ struct RunState {
     bool show_period_values;
     bool plot_new_point;
     int16_t origin_x, origin_y;
-    char text_buf[256];
+    char text_buf[decimal_text_capacity + 1];  // any formatted value, and the short labels
 };
 
 extern RunState run;
+
+// The corner of the results panel, where the graphics help window opens too.
+constexpr int results_panel_x = 321, results_panel_y = 2;
 
 // Panels
 void draw_panel(int x, int y, int w, int h, int colour);
