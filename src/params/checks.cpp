@@ -66,9 +66,9 @@ long double friction_maximum() {
 bool check_parameters() {
     const SimulationParameters& p = params;
     if (!(p.amplitude <= amplitude_maximum)) return false;
-    if (!(p.amplitude >= -amplitude_maximum)) return false;
+    if (!(p.amplitude >= amplitude_minimum)) return false;
     if (!(p.phase_degrees <= phase_maximum_degrees)) return false;
-    if (!(p.phase_degrees >= -phase_maximum_degrees)) return false;
+    if (!(p.phase_degrees >= phase_minimum_degrees)) return false;
     if (!(p.spring_constant <= spring_constant_maximum)) return false;
     if (!(p.spring_constant > 0)) return false;
     if (!(p.mass <= mass_maximum)) return false;
@@ -77,7 +77,7 @@ bool check_parameters() {
     if (!(p.friction <= friction_maximum())) return false;
     if (!(p.time_step > 0)) return false;
     if (!(p.time_step <= time_step_maximum)) return false;
-    if (!(p.start_time >= 0)) return false;
+    if (!(p.start_time >= start_time_minimum)) return false;
     if (!(p.start_time <= start_time_maximum)) return false;
     if (!(p.time_scale > 0)) return false;
     if (!(p.time_scale <= time_scale_maximum)) return false;
@@ -92,10 +92,10 @@ void show_error_list() {
     const char* lines[8];
     int count = 0;
     if (p.amplitude > amplitude_maximum) lines[count++] = "Amplitude maior que o seu valor máximo.";
-    else if (p.amplitude < -amplitude_maximum) lines[count++] = "Amplitude menor que o seu valor mínimo.";
+    else if (p.amplitude < amplitude_minimum) lines[count++] = "Amplitude menor que o seu valor mínimo.";
 
     if (p.phase_degrees > phase_maximum_degrees) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
-    else if (p.phase_degrees < -phase_maximum_degrees) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
+    else if (p.phase_degrees < phase_minimum_degrees) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
 
     if (p.spring_constant < 0) lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
     else if (p.spring_constant == 0) lines[count++] = "Constante Elástica da Mola = 0.";
@@ -112,7 +112,7 @@ void show_error_list() {
     else if (p.time_step > time_step_maximum) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
     else if (p.time_step < time_step_minimum) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
 
-    if (p.start_time < 0) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
+    if (p.start_time < start_time_minimum) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
     else if (p.start_time > start_time_maximum) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
 
     if (p.time_scale < 0) lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
