@@ -17,9 +17,9 @@ void write_at(int col, int row, int fg, const char* utf8) {
 }
 
 // The small frame around the name: raised (light above and left) or sunken.
-void draw_title_frame(int light, int dark, int name) {
+void draw_title_frame(int light, int dark, int name_colour) {
     text_background(7);
-    write_at(30, 10, name, "PROGRAMA QUIRTO 1.0");
+    write_at(30, 10, name_colour, "PROGRAMA QUIRTO 1.0");
     text_color(light);
     goto_xy(28, 9);
     write_raw(border_line, 22);

@@ -3,27 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum MenuKey : uint8_t {
-    KeyNone = 0,
-    KeyEsc = 1,
-    KeyRight = 2,
-    KeyLeft = 3,
-    KeyDown = 4,
-    KeyUp = 5,
-    KeyHome = 6,
-    KeyEnd = 7,
-    KeyF1 = 8,
-    KeyEnter = 10,
-};
-
-enum MenuCommand : uint8_t {
-    Stay = 0,
-    PreviousMenu = 1,
-    NextMenu = 2,
-    ExitRequest = 3,
-    HelpRequest = 4,
-    ExecuteItem = 5,
-};
+#include "shell/shell.h"
 
 // What the program does for an item.
 enum class MenuAction : uint8_t {

@@ -1,12 +1,6 @@
+// The raised panel on which every area of the graphics screen stands.
 #include "platform/graphics.h"
-#include "shell/shell.h"
-#include "viz/viz.h"
 #include "viz/viz_internal.h"
-
-void start_graphics() {
-    init_graphics();
-    if (graph_result() != 0) graphics_failed = 1;
-}
 
 void draw_panel(int x, int y, int w, int h, int colour) {
     set_fill_style(solid_fill, colour);

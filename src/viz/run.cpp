@@ -152,12 +152,14 @@ Next manual_wait() {
         case key::enter:
             params.display_mode = Manual;
             run.plot_new_point = true;
+    reset_formatted_values();
             return Next::LoopTop;
         case code_plus:
         case code_minus:
             if (code == code_plus ? faster() : slower()) {
                 params.display_mode = Auto;
                 run.plot_new_point = true;
+    reset_formatted_values();
             }
             return Next::PauseLoop;
         case key::esc: return Next::End;
@@ -173,6 +175,7 @@ Next manual_wait() {
         case key::f2:
             params.display_mode = Auto;
             run.plot_new_point = true;
+    reset_formatted_values();
             return Next::LoopTop;
         case key::f3:
             toggle_view();
@@ -195,6 +198,7 @@ void run_visualization() {
     run.page_restart_pending = false;
     run.show_period_values = false;
     run.plot_new_point = true;
+    reset_formatted_values();
     points_per_page = static_cast<int64_t>(std::nearbyint(sweep_pixels * params.time_scale / params.time_step)) + 1;
 
     compute_constants(run.constants);

@@ -36,7 +36,16 @@ void speed_click();
 // Results panel
 void draw_results_panel();
 void update_results();
+// A value as fixed-point text in run.text_buf, drawn at a label slot (1, 2
+// and 4 to 9: the graph labels); text_only_slot draws nothing.
+constexpr int text_only_slot = 3;
 void format_value(long double value, unsigned width, unsigned decimals, int slot);
+// The value's text in run.text_buf only.
+void format_run_text(long double value, unsigned width, unsigned decimals);
+// Draws run.text_buf at a label slot; nothing for text_only_slot.
+void draw_at_slot(int slot);
+// Forgets the texts kept by format_run_text; each run starts afresh.
+void reset_formatted_values();
 void draw_value_box(int dx1, int dy1, int dx2, int dy2);
 
 // Motion graphs
