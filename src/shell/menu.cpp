@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/cp860.h"
-#include "shell/screen.h"
+#include "textui/screen.h"
 #include "shell/shell.h"
 
 bool repaint_suppressed;
@@ -10,7 +10,7 @@ bool repaint_suppressed;
 namespace {
 
 // Screen columns a label takes (its UTF-8 bytes are more for accents).
-int label_length(const char* utf8) { return static_cast<int>(utf8_to_cp860(utf8).size()); }
+int label_length(const char* utf8) { return cp860_length(utf8); }
 
 }  // namespace
 
