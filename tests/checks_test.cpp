@@ -20,7 +20,7 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "shell/screen.h"
+#include "textui/screen.h"
 #include "shell/shell.h"
 
 namespace {

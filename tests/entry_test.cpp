@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "entry/entry.h"
-#include "entry/format.h"
+#include "textui/format.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "shell/screen.h"
+#include "textui/screen.h"
 #include "shell/shell.h"
 
 namespace {

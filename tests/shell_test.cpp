@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
+#include "textui/screen.h"
 #include "shell/shell.h"
 
 namespace {

@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "entry/entry.h"
-#include "entry/format.h"
+#include "textui/format.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "entry/format.h"
+#include "textui/format.h"
 
 // How an entry ended.
 enum class EntryEnding : uint8_t {

@@ -1,9 +1,9 @@
 #include <cstdlib>
 
 #include "entry/entry.h"
-#include "entry/format.h"
+#include "textui/format.h"
 #include "platform/console.h"
-#include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

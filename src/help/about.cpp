@@ -1,7 +1,8 @@
 #include "help/help.h"
 #include "platform/console.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/screen.h"
+
+uint8_t about_at_start;
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include "help/help.h"
 #include "platform/console.h"
-#include "shell/menu.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/menus.h"
+#include "textui/screen.h"
 
-void show_menu_help() {
+void show_menu_help(int menu_number) {
     text_box = {8, 6, 65, 15};
     text_background(3);
     text_color(1);
@@ -14,7 +13,7 @@ void show_menu_help() {
     goto_xy(36, 6);
     write_text(" Ajuda ");
 
-    const char* const* lines = pull_down_menu(menu.current_menu).help;
+    const char* const* lines = pull_down_menu(menu_number).help;
 
     text_background(3);
     text_color(1);

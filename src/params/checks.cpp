@@ -3,11 +3,10 @@
 // shown when the graphics screen cannot be started.
 #include <cmath>
 
-#include "entry/format.h"
+#include "textui/format.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/screen.h"
 
 long double sweep_span;
 

@@ -11,8 +11,8 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/host_web.h"
 #include "platform/render.h"
-#include "shell/shell.h"
 
 // The waits. Each returns to the browser and resumes the program later.
 EM_JS(void, web_wait_key, (), {
@@ -193,8 +193,7 @@ void host_exit(int status) {
     for (;;) web_halt();
 }
 
-int main() {
+void web_host_start() {
     start_ms = now();
     last_yield_ms = start_ms;
-    program_main();
 }

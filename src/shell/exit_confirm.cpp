@@ -1,6 +1,6 @@
 #include "platform/console.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
+#include "textui/screen.h"
 #include "shell/shell.h"
 
 namespace {

@@ -7,16 +7,13 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
+#include "textui/screen.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 
 MenuState menu;
-uint8_t last_key;
 uint16_t saved_text_mode;
-uint8_t about_at_start;
 uint8_t exit_declined;
-uint8_t graphics_failed;
 
 namespace {
 
@@ -88,7 +85,7 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
         if (exit_declined == 0) leave_program();
         break;
     case HelpRequest:
-        show_menu_help();
+        show_menu_help(menu.current_menu);
         park_cursor();
         consume_key();
         show_menu_keys();

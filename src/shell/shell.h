@@ -35,11 +35,8 @@ struct MenuState {
 };
 
 extern MenuState menu;
-extern uint8_t last_key;
 extern uint16_t saved_text_mode;
-extern uint8_t about_at_start;
 extern uint8_t exit_declined;
-extern uint8_t graphics_failed;
 
 // Runs the start-up sequence and the menu loop; never returns.
 [[noreturn]] void program_main();

@@ -1,16 +1,17 @@
-#include "shell/screen.h"
+#include "textui/screen.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "platform/console.h"
-#include "shell/menu.h"
+#include "textui/menus.h"
 
 char shade_line[screen_line_length + 1];
 char blank_line[screen_line_length + 1];
 char shadow_line[screen_line_length + 1];
 char border_line[border_line_length + 1];
 TextBox text_box;
+uint8_t last_key;
 
 namespace {
 

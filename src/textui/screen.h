@@ -1,5 +1,6 @@
-// The fixed parts of the text screen: the four cut strings, the desktop,
-// row 25 (key legends and the key prompt) and the framed boxes.
+// The text-screen kit every subsystem draws with: the four cut strings, the
+// desktop and its menu bar, row 25 (key legends and the key prompt), the
+// framed boxes, the last key read and the small helpers of placing text.
 #pragma once
 #include <cstdint>
 
@@ -29,6 +30,9 @@ struct TextBox {
     uint8_t height;  // borders included
 };
 extern TextBox text_box;
+
+// The code last read by whoever read a key last.
+extern uint8_t last_key;
 
 // Builds the four strings; called once, first thing at start-up.
 void init_screen_strings();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "entry/format.h"
+#include "textui/format.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "entry/format.h"
+#include "textui/format.h"
 #include "model/model.h"
 
 struct RunState {
