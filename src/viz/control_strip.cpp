@@ -10,20 +10,10 @@ namespace {
 
 constexpr int strip_x = 2, strip_y = 123;
 
-void set_origin() {
-    run.origin_x = strip_x;
-    run.origin_y = strip_y;
-}
-
-void text_rel(int dx, int dy, const char* s) { out_text_xy(run.origin_x + dx, run.origin_y + dy, s); }
-void line_rel(int x1, int y1, int x2, int y2) {
-    line(run.origin_x + x1, run.origin_y + y1, run.origin_x + x2, run.origin_y + y2);
-}
-
 }  // namespace
 
 void draw_start_prompt() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     draw_panel(strip_x, strip_y, 317, 58, 4);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
@@ -37,7 +27,7 @@ void draw_start_prompt() {
 }
 
 void draw_control_strip() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     draw_panel(strip_x, strip_y, 317, 58, 7);
     set_color(15);
     line_rel(1, 24, 145, 24);
@@ -75,7 +65,7 @@ void draw_control_strip() {
 
     draw_speed_indicator();
 
-    set_origin();
+    set_origin(strip_x, strip_y);
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
     set_color(9);
@@ -85,7 +75,7 @@ void draw_control_strip() {
 }
 
 void draw_mode_indicator() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     set_fill_style(solid_fill, 7);
     bar(run.origin_x + 105, run.origin_y + 5, run.origin_x + 140, run.origin_y + 15);
     set_text_style(font_stroked, 0, 4);
@@ -101,7 +91,7 @@ void draw_mode_indicator() {
 static int shown_speed() { return static_cast<int>(std::trunc(display_speed())); }
 
 void draw_speed_indicator() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     const int cx = run.origin_x, cy = run.origin_y;
     set_fill_style(solid_fill, 7);
     bar(cx + 200, cy + 38, cx + 250, cy + 48);

@@ -27,7 +27,6 @@ const char* const key_lines[7] = {
 };
 constexpr int key_line_dy[7] = {35, 50, 65, 80, 95, 110, 125};
 
-void text_rel(int dx, int dy, const char* s) { out_text_xy(run.origin_x + dx, run.origin_y + dy, s); }
 
 // Bold blue title with a grey shadow on its left.
 void draw_title(const char* title) {
@@ -110,8 +109,7 @@ void show_page(int topic) {
 }  // namespace
 
 void show_graphics_help() {
-    run.origin_x = results_panel_x;
-    run.origin_y = results_panel_y;
+    set_origin(results_panel_x, results_panel_y);
     int topic = 1;
     draw_window();
     for (;;) {

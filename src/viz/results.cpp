@@ -42,15 +42,6 @@ constexpr ResultRow period_rows[period_row_count] = {
     {"Força", 151, 117, "N", 255, 137, 150, 127, 250, 147, 246, 135},
 };
 
-void set_origin() {
-    run.origin_x = results_panel_x;
-    run.origin_y = results_panel_y;
-}
-
-void text_rel(int dx, int dy, const char* s) {
-    out_text_xy(run.origin_x + dx, run.origin_y + dy, s);
-}
-
 // The box's white outline and dark top and left edges, without its face.
 void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
     const int ox = run.origin_x, oy = run.origin_y;
@@ -174,7 +165,7 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
 }
 
 void draw_results_panel() {
-    set_origin();
+    set_origin(results_panel_x, results_panel_y);
     draw_panel(results_panel_x, results_panel_y, 317, 179, 7);
 
     set_text_justify(justify_left, justify_vcentre);
@@ -191,7 +182,7 @@ void draw_results_panel() {
 }
 
 void update_results() {
-    set_origin();
+    set_origin(results_panel_x, results_panel_y);
     set_fill_style(solid_fill, 1);
     set_text_justify(justify_right, justify_vcentre);
     set_text_style(font_stroked, 0, 5);

@@ -1,6 +1,8 @@
 // State and operations shared by the parts of the visualization run.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "textui/format.h"
 #include "model/model.h"
@@ -25,6 +27,21 @@ constexpr int results_panel_x = 321, results_panel_y = 2;
 
 // Panels
 void draw_panel(int x, int y, int w, int h, int colour);
+// Drawing inside a panel, relative to the corner set last (run.origin_x/y).
+void set_origin(int x, int y);
+void text_rel(int dx, int dy, const char* utf8);
+void line_rel(int x1, int y1, int x2, int y2);
+
+// std::nearbyint in the default rounding mode (halves to even), without the
+// library call's saving and restoring of the floating-point state: adding
+// 2^(digits-1) leaves no fraction bits, so the sum rounds. Inline: the
+// graphs round every point with it.
+inline long double nearest(long double v) {
+    constexpr long double big = 1 / std::numeric_limits<long double>::epsilon();
+    const long double a = std::fabs(v);
+    if (!(a < big)) return v;  // already whole, infinite or not a number
+    return std::copysign((a + big) - big, v);
+}
 
 // Control strip
 void draw_start_prompt();
