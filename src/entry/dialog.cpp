@@ -21,21 +21,8 @@ const ErrorText error_texts[] = {
     {"O valor inserido é maior que o valor máximo dessa grandeza.", 72},
 };
 
-void whole_screen() { set_window(1, 1, console_cols, console_rows); }
-
-void write_at(int column, int row, std::string_view utf8) {
-    goto_xy(column, row);
-    write_text(utf8);
-}
 
 }  // namespace
-
-int text_length(std::string_view utf8) {
-    int n = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 void draw_field_row(int column, int row, std::string_view label, std::string_view unit,
                     long double value, int width, int decimals) {
@@ -81,7 +68,7 @@ void show_entry_error(EntryError kind) {
     const ErrorText& e = error_texts[static_cast<int>(kind)];
     text_box.width = static_cast<uint8_t>(e.box_width);
     text_box.height = 3;
-    text_box.left = static_cast<uint8_t>((80 - e.box_width) / 2);
+    text_box.left = static_cast<uint8_t>(centred_column(e.box_width));
     text_box.top = 20;
     text_background(4);
     text_color(14);
@@ -93,9 +80,7 @@ void show_entry_error(EntryError kind) {
     write_text(e.message);
     show_press_any_key();
     park_cursor();
-    sound(1000);
-    delay_ms(100);
-    no_sound();
+    error_beep();
     // One code only: of an extended key the scan code is left for the entry
     // that follows.
     last_key = static_cast<uint8_t>(read_key());
@@ -108,22 +93,21 @@ void show_field_help(const FieldHelp& help) {
     show_press_any_key();
     text_box.width = help.width;
     text_box.height = help.height;
-    text_box.left = static_cast<uint8_t>((80 - help.width) / 2);
-    text_box.top = static_cast<uint8_t>((25 - help.height) / 2);
+    text_box.left = static_cast<uint8_t>(centred_column(help.width));
+    text_box.top = static_cast<uint8_t>(centred_row(help.height));
     text_background(3);
     text_color(1);
     draw_box();
     text_background(7);
     text_color(1);
-    write_at((80 - text_length(help.title)) / 2, text_box.top, help.title);
+    write_at(centred_column(text_length(help.title)), text_box.top, help.title);
     text_background(3);
     text_color(1);
     for (const HelpLine& line : help.lines) {
         write_at(text_box.left + line.column_offset, text_box.top + line.row_offset, line.text);
         if (!line.value) continue;
         const DecimalText shown = format_decimal(*line.value, 12, line.decimals);
-        for (int i = 0; i < shown.length; ++i)
-            if (shown.text[i] != ' ') write_char(static_cast<uint8_t>(shown.text[i]));
+        write_text(trimmed(shown));
         write_text(line.unit);
     }
     park_cursor();
@@ -137,14 +121,14 @@ void draw_dialog_box(int width, int height, std::string_view title) {
     whole_screen();
     text_box.width = static_cast<uint8_t>(width);
     text_box.height = static_cast<uint8_t>(height);
-    text_box.left = static_cast<uint8_t>((80 - width) / 2);
-    text_box.top = static_cast<uint8_t>((25 - height) / 2);
+    text_box.left = static_cast<uint8_t>(centred_column(width));
+    text_box.top = static_cast<uint8_t>(centred_row(height));
     text_background(1);
     text_color(15);
     draw_box();
     text_background(7);
     text_color(1);
-    write_at((80 - text_length(title)) / 2, text_box.top, title);
+    write_at(centred_column(text_length(title)), text_box.top, title);
 }
 
 void close_dialog() {
@@ -348,7 +332,7 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
 }  // namespace
 
 void run_dialog(const ParameterDialog& dialog) {
-    const int left = (80 - dialog.width) / 2, top = (25 - dialog.height) / 2;
+    const int left = centred_column(dialog.width), top = centred_row(dialog.height);
     const DialogPlace place{dialog, left, top, left + 3};
     const int count = static_cast<int>(dialog.fields.size());
     int current = 0;

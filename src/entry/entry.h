@@ -149,7 +149,6 @@ extern long double friction_help_maximum;
 void run_dialog(const ParameterDialog& dialog);
 
 // Characters of a UTF-8 text.
-int text_length(std::string_view utf8);
 
 // The three dialogs.
 extern const ParameterDialog motion_dialog, time_dialog, display_dialog;

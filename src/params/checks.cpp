@@ -12,11 +12,6 @@ long double sweep_span;
 
 namespace {
 
-void write_at(int column, int row, const char* utf8) {
-    goto_xy(column, row);
-    write_text(utf8);
-}
-
 // A red message box with the title " ATENÇÃO ", over a freshly drawn frame.
 void draw_notice_box(int left, int top, int width, int height) {
     redraw_frame();
@@ -39,9 +34,7 @@ void draw_notice_box(int left, int top, int width, int height) {
 // menu that reopens.
 void sound_and_wait() {
     park_cursor();
-    sound(1000);
-    delay_ms(100);
-    no_sound();
+    error_beep();
     last_key = static_cast<uint8_t>(read_key());
 }
 
@@ -149,16 +142,11 @@ void correct_time_scale() {
     params.time_scale = corrected;
 
     const DecimalText shown = format_decimal(corrected, 12, 5);
-    char text[decimal_text_capacity + 1];
-    int len = 0;
-    for (int i = 0; i < shown.length; ++i)
-        if (shown.text[i] != ' ') text[len++] = shown.text[i];
-    text[len] = '\0';
     goto_xy(1, 1);
-    write_text(text);
+    write_text(trimmed(shown));
     write_text(" s/pixel");
 
-    set_window(1, 1, 80, 25);
+    whole_screen();
     sound_and_wait();
     show_menu_keys();
 }

@@ -1,18 +1,10 @@
 #include "shell/menu.h"
 
 #include "platform/console.h"
-#include "platform/cp860.h"
 #include "textui/screen.h"
 #include "shell/shell.h"
 
 bool repaint_suppressed;
-
-namespace {
-
-// Screen columns a label takes (its UTF-8 bytes are more for accents).
-int label_length(const char* utf8) { return cp860_length(utf8); }
-
-}  // namespace
 
 MenuKey menu_key_of(uint8_t code) {
     switch (code) {
@@ -39,7 +31,7 @@ void size_menu_box() {
     set_menu_items();
     int longest = 0;
     for (int i = 0; i < menu.item_count; ++i) {
-        int len = label_length(menu.item_texts[i]);
+        int len = text_length(menu.item_texts[i]);
         if (len > longest) longest = len;
     }
     int width = longest + 4;

@@ -4,6 +4,7 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "textui/screen.h"
 #include "viz/viz_internal.h"
 
 namespace {
@@ -127,7 +128,5 @@ void draw_speed_indicator() {
 }
 
 void speed_click() {
-    sound(5000);
-    delay_ms(1);
-    no_sound();
+    beep(5000, 1);
 }
