@@ -23,10 +23,7 @@ void draw_animation_panel() {
 
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
-    set_color(9);
-    text_rel(153, 10, "Sistema Corpo-Mola");
-    set_color(1);
-    text_rel(152, 10, "Sistema Corpo-Mola");
+    shadowed_text_rel(152, 10, 1, 9, 1, "Sistema Corpo-Mola");
 
     set_color(8);
     for (int y = 35; y <= 85; y += 5) line_rel(20, y + 10, 30, y);

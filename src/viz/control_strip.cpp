@@ -36,21 +36,12 @@ void draw_control_strip() {
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
-    set_color(8);
-    text_rel(5, 39, "F1 - Ajuda");
-    set_color(1);
-    text_rel(6, 39, "F1 - Ajuda");
-    set_color(8);
-    text_rel(82, 39, "ESC - Sair");
-    set_color(1);
-    text_rel(83, 39, "ESC - Sair");
+    shadowed_text_rel(6, 39, -1, 8, 1, "F1 - Ajuda");
+    shadowed_text_rel(83, 39, -1, 8, 1, "ESC - Sair");
 
     set_fill_style(solid_fill, 1);
     set_text_justify(justify_centre, justify_vcentre);
-    set_color(9);
-    text_rel(228, 10, "Velocidade de Exibição");
-    set_color(1);
-    text_rel(227, 10, "Velocidade de Exibição");
+    shadowed_text_rel(227, 10, 1, 9, 1, "Velocidade de Exibição");
 
     // the speed track, a sunken blue groove
     bar(run.origin_x + 174, run.origin_y + 25, run.origin_x + 283, run.origin_y + 35);
@@ -69,10 +60,7 @@ void draw_control_strip() {
     set_origin(strip_x, strip_y);
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
-    set_color(9);
-    text_rel(6, 10, "Modo de Exibição");
-    set_color(1);
-    text_rel(7, 10, "Modo de Exibição");
+    shadowed_text_rel(7, 10, -1, 9, 1, "Modo de Exibição");
 }
 
 void draw_mode_indicator() {
@@ -82,10 +70,7 @@ void draw_mode_indicator() {
     set_text_style(font_stroked, 0, 4);
     set_text_justify(justify_centre, justify_vcentre);
     const char* mode = params.display_mode == Manual ? "MANUAL" : "AUTO";
-    set_color(8);
-    text_rel(122, 10, mode);
-    set_color(14);
-    text_rel(123, 10, mode);
+    shadowed_text_rel(123, 10, -1, 8, 14, mode);
 }
 
 // The percentage shown for the current pause, 0 to 100.

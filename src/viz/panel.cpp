@@ -28,3 +28,10 @@ void text_rel(int dx, int dy, const char* utf8) { out_text_xy(run.origin_x + dx,
 void line_rel(int x1, int y1, int x2, int y2) {
     line(run.origin_x + x1, run.origin_y + y1, run.origin_x + x2, run.origin_y + y2);
 }
+
+void shadowed_text_rel(int dx, int dy, int shadow_dx, int shadow_colour, int colour, const char* utf8) {
+    set_color(shadow_colour);
+    text_rel(dx + shadow_dx, dy, utf8);
+    set_color(colour);
+    text_rel(dx, dy, utf8);
+}

@@ -170,10 +170,7 @@ void draw_results_panel() {
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
-    set_color(9);
-    text_rel(102, 10, "Resultados");
-    set_color(1);
-    text_rel(101, 10, "Resultados");
+    shadowed_text_rel(101, 10, 1, 9, 1, "Resultados");
 
     if (run.show_period_values)
         draw_view(period_rows);

@@ -31,6 +31,9 @@ void draw_panel(int x, int y, int w, int h, int colour);
 void set_origin(int x, int y);
 void text_rel(int dx, int dy, const char* utf8);
 void line_rel(int x1, int y1, int x2, int y2);
+// A text with its shadow: first in shadow_colour shadow_dx pixels aside,
+// then in colour at (dx, dy); leaves colour set.
+void shadowed_text_rel(int dx, int dy, int shadow_dx, int shadow_colour, int colour, const char* utf8);
 
 // std::nearbyint in the default rounding mode (halves to even), without the
 // library call's saving and restoring of the floating-point state: adding
