@@ -20,8 +20,8 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "textui/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "entry/entry.h"
-#include "textui/format.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "textui/screen.h"
 #include "shell/shell.h"
+#include "textui/format.h"
+#include "textui/screen.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "shell/menu.h"
-#include "textui/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

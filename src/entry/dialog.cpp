@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "entry/entry.h"
-#include "textui/format.h"
 #include "params/params.h"
 #include "platform/console.h"
+#include "textui/format.h"
 #include "textui/screen.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <cstdlib>
 
 #include "entry/entry.h"
-#include "textui/format.h"
 #include "platform/console.h"
+#include "textui/format.h"
 #include "textui/screen.h"
 
 namespace {

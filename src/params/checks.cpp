@@ -3,9 +3,9 @@
 // shown when the graphics screen cannot be started.
 #include <cmath>
 
-#include "textui/format.h"
 #include "params/params.h"
 #include "platform/console.h"
+#include "textui/format.h"
 #include "textui/screen.h"
 
 long double sweep_span;

@@ -1,7 +1,7 @@
 #include "platform/console.h"
 #include "shell/menu.h"
-#include "textui/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "shell/menu.h"
-#include "textui/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 #include "viz/viz.h"
 
 MenuState menu;

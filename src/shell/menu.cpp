@@ -1,8 +1,8 @@
 #include "shell/menu.h"
 
 #include "platform/console.h"
-#include "textui/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 bool repaint_suppressed;
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textui/format.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "textui/format.h"
 #include "viz/viz_internal.h"
 
 namespace {

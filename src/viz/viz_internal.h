@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "textui/format.h"
 #include "model/model.h"
+#include "textui/format.h"
 
 struct RunState {
     OscillatorConstants constants;
