@@ -21,8 +21,8 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

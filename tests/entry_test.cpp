@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "entry/entry.h"
-#include "entry/format.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
@@ -23,8 +22,9 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
+#include "textui/format.h"
+#include "textui/screen.h"
 
 namespace {
 
@@ -355,7 +355,7 @@ TEST_F(EntryInProcess, HelpBoxConsumesTheWholeKey) {
     const HelpLine lines[] = {{2, 2, "x"}};
     EntryResult r{};
     ASSERT_TRUE(runs_to_end([&] {
-        show_field_help(20, 5, " T ", lines, 1, false, false);
+        show_field_help({20, 5, " T ", lines, DesktopRepaint::Keep, DesktopRepaint::Keep});
         r = edit_numeric_field(field_col, field_row, 12, 5, 0.5L);
     }));
     EXPECT_EQ(r.value, 0.5L);
@@ -408,6 +408,23 @@ TEST_F(EntryInProcess, FieldRowLaysLabelValueAreaAndUnit) {
 
 // ---------------------------------------------------------------------------
 // The dialogs
+
+// An entry opens right behind its row's value area (label column plus the
+// label plus 2), where draw_field_row leaves room for it; only the count
+// behind the fixed "0,0" and the selector are placed by hand.
+TEST(DialogTables, EntriesStartWhereTheirRowsLeaveRoom) {
+    for (const ParameterDialog* d : {&motion_dialog, &time_dialog, &display_dialog}) {
+        SCOPED_TRACE(d->title);
+        for (const DialogField& f : d->fields) {
+            SCOPED_TRACE(f.label);
+            EXPECT_LT(f.row_offset, d->height - 1);
+            EXPECT_LE(f.help.lines.size(), static_cast<size_t>(f.help.height - 2));
+            if (f.storage == FieldStorage::StepCount || f.storage == FieldStorage::ModeSelector) continue;
+            EXPECT_EQ(f.field_offset, 3 + text_length(f.label) + 2);
+            EXPECT_EQ(f.row_width, f.width);
+        }
+    }
+}
 
 enum class Dialog { Motion, Time, Display };
 

@@ -10,8 +10,8 @@
 #include "platform/headless.h"
 #include "script.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 

@@ -547,7 +547,7 @@ TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
         {-0.000001L, 12, 5, "    -0,00000"}, {1000000000.5L, 5, 2, "1000000000,50"},
     };
     for (const FormatCase& c : cases) {
-        format_value(c.value, c.width, c.decimals, 3);
+        format_value(c.value, c.width, c.decimals, text_only_slot);
         EXPECT_STREQ(run.text_buf, c.text);
     }
     EXPECT_TRUE(drawn.empty());

@@ -30,7 +30,7 @@ set(quirto_em_env ${CMAKE_COMMAND} -E env "NODE_PATH=${QUIRTO_NODE_PATH}"
 set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(quirto_web_js ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js)
 
-add_executable(quirto_web src/platform/host_web.cpp)
+add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
 target_link_libraries(quirto_web PRIVATE quirto_core)
 set_target_properties(quirto_web PROPERTIES
   OUTPUT_NAME quirto

@@ -1,10 +1,12 @@
 // The pieces the three parameter dialogs share: field rows, label highlight,
 // error and help boxes, desktop repaints, the dialog box and its closing.
+#include <cmath>
+
 #include "entry/entry.h"
-#include "entry/format.h"
+#include "params/params.h"
 #include "platform/console.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/format.h"
+#include "textui/screen.h"
 
 namespace {
 
@@ -19,21 +21,8 @@ const ErrorText error_texts[] = {
     {"O valor inserido é maior que o valor máximo dessa grandeza.", 72},
 };
 
-void whole_screen() { set_window(1, 1, console_cols, console_rows); }
-
-void write_at(int column, int row, std::string_view utf8) {
-    goto_xy(column, row);
-    write_text(utf8);
-}
 
 }  // namespace
-
-int text_length(std::string_view utf8) {
-    int n = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 void draw_field_row(int column, int row, std::string_view label, std::string_view unit,
                     long double value, int width, int decimals) {
@@ -79,7 +68,7 @@ void show_entry_error(EntryError kind) {
     const ErrorText& e = error_texts[static_cast<int>(kind)];
     text_box.width = static_cast<uint8_t>(e.box_width);
     text_box.height = 3;
-    text_box.left = static_cast<uint8_t>((80 - e.box_width) / 2);
+    text_box.left = static_cast<uint8_t>(centred_column(e.box_width));
     text_box.top = 20;
     text_background(4);
     text_color(14);
@@ -91,70 +80,289 @@ void show_entry_error(EntryError kind) {
     write_text(e.message);
     show_press_any_key();
     park_cursor();
-    sound(1000);
-    delay_ms(100);
-    no_sound();
+    error_beep();
     // One code only: of an extended key the scan code is left for the entry
     // that follows.
     last_key = static_cast<uint8_t>(read_key());
     repaint_desktop_rows(20, 23);
 }
 
-void show_field_help(int width, int height, std::string_view title, const HelpLine* lines,
-                     int line_count, bool clear_before, bool clear_after) {
+void show_field_help(const FieldHelp& help) {
     whole_screen();
-    if (clear_before) repaint_desktop_rows(8, 19);
+    if (help.before == DesktopRepaint::Repaint) repaint_desktop_rows(8, 19);
     show_press_any_key();
-    text_box.width = static_cast<uint8_t>(width);
-    text_box.height = static_cast<uint8_t>(height);
-    text_box.left = static_cast<uint8_t>((80 - width) / 2);
-    text_box.top = static_cast<uint8_t>((25 - height) / 2);
+    text_box.width = help.width;
+    text_box.height = help.height;
+    text_box.left = static_cast<uint8_t>(centred_column(help.width));
+    text_box.top = static_cast<uint8_t>(centred_row(help.height));
     text_background(3);
     text_color(1);
     draw_box();
     text_background(7);
     text_color(1);
-    write_at((80 - text_length(title)) / 2, text_box.top, title);
+    write_at(centred_column(text_length(help.title)), text_box.top, help.title);
     text_background(3);
     text_color(1);
-    for (int i = 0; i < line_count; ++i)
-        write_at(text_box.left + lines[i].column_offset, text_box.top + lines[i].row_offset, lines[i].text);
+    for (const HelpLine& line : help.lines) {
+        write_at(text_box.left + line.column_offset, text_box.top + line.row_offset, line.text);
+        if (!line.value) continue;
+        const DecimalText shown = format_decimal(*line.value, 12, line.decimals);
+        write_text(trimmed(shown));
+        write_text(line.unit);
+    }
     park_cursor();
     // the whole key: an extended key leaves nothing behind
     last_key = static_cast<uint8_t>(read_key());
     if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
-    if (clear_after) repaint_desktop_rows(8, 19);
+    if (help.after == DesktopRepaint::Repaint) repaint_desktop_rows(8, 19);
 }
 
 void draw_dialog_box(int width, int height, std::string_view title) {
     whole_screen();
     text_box.width = static_cast<uint8_t>(width);
     text_box.height = static_cast<uint8_t>(height);
-    text_box.left = static_cast<uint8_t>((80 - width) / 2);
-    text_box.top = static_cast<uint8_t>((25 - height) / 2);
+    text_box.left = static_cast<uint8_t>(centred_column(width));
+    text_box.top = static_cast<uint8_t>(centred_row(height));
     text_background(1);
     text_color(15);
     draw_box();
     text_background(7);
     text_color(1);
-    write_at((80 - text_length(title)) / 2, text_box.top, title);
-}
-
-DialogStep finish_field(EntryEnding ending, bool refused, EntryError error) {
-    if (ending == EntryEnding::Help) return DialogStep::NewPass;
-    if (refused) {
-        show_entry_error(error);
-        return DialogStep::NewPass;
-    }
-    if (ending == EntryEnding::Cancel) {
-        close_dialog();
-        return DialogStep::Closed;
-    }
-    return ending == EntryEnding::Forward ? DialogStep::Next : DialogStep::Previous;
+    write_at(centred_column(text_length(title)), text_box.top, title);
 }
 
 void close_dialog() {
     whole_screen();
     park_cursor();
     show_menu_keys();
+}
+
+long double friction_help_maximum;
+
+namespace {
+
+// The value a field's entry starts on, in the units the student types.
+long double entry_value(const DialogField& f) {
+    switch (f.storage) {
+    case FieldStorage::StepCount: return std::nearbyint(params.time_step * time_step_count_unit);  // halves to even
+    case FieldStorage::DisplaySpeed: return display_speed();
+    case FieldStorage::Direct:
+    case FieldStorage::PhaseDegrees:
+    case FieldStorage::ModeSelector: break;
+    }
+    return f.parameter ? *f.parameter : 0;
+}
+
+// The value a row shows.
+long double row_value(const DialogField& f) {
+    switch (f.storage) {
+    case FieldStorage::StepCount: return params.time_step;  // covered by the count, see draw_row
+    case FieldStorage::DisplaySpeed: return std::trunc(display_speed());
+    case FieldStorage::ModeSelector: return 0;
+    case FieldStorage::Direct:
+    case FieldStorage::PhaseDegrees: break;
+    }
+    return *f.parameter;
+}
+
+// Stores an entry's result at once, before any test.
+void store(const DialogField& f, long double typed) {
+    switch (f.storage) {
+    case FieldStorage::Direct: *f.parameter = typed; break;
+    case FieldStorage::PhaseDegrees:
+        *f.parameter = typed;
+        params.phase_radians = params.phase_degrees * pi_ld / 180;
+        break;
+    case FieldStorage::StepCount: params.time_step = typed / time_step_count_unit; break;
+    case FieldStorage::DisplaySpeed: params.frame_delay_ms = no_speed_delay_ms - delay_ms_per_speed * typed; break;
+    case FieldStorage::ModeSelector: break;
+    }
+}
+
+// The value the field's tests compare with its limits.
+long double tested_value(const DialogField& f) {
+    switch (f.storage) {
+    case FieldStorage::StepCount: return params.time_step;
+    case FieldStorage::DisplaySpeed: return display_speed();
+    case FieldStorage::Direct:
+    case FieldStorage::PhaseDegrees:
+    case FieldStorage::ModeSelector: break;
+    }
+    return *f.parameter;
+}
+
+// A spring constant or mass that shows as 0,00000 can make the bound
+// negative; friction 0 must still pass so that the dialog can be left. The
+// pre-run checks keep the true bound and name the friction there.
+long double dialog_friction_maximum() {
+    const long double bound = friction_maximum();
+    return bound < 0 ? 0 : bound;
+}
+
+// The first test that refuses the field's stored value, if any.
+bool refused(const DialogField& f, EntryError& error) {
+    const FieldLimits& l = f.limits;
+    const long double v = tested_value(f);
+    const long double maximum = l.maximum_bound == MaximumBound::CriticalDamping ? dialog_friction_maximum() : l.maximum;
+    if (v > maximum) {
+        error = EntryError::AboveMaximum;
+        return true;
+    }
+    if (l.minimum_bound == MinimumBound::Accepted ? v < l.minimum : v <= l.minimum) {
+        error = l.below_error;
+        return true;
+    }
+    if (l.zero == ZeroValue::Refused && v == 0) {
+        error = EntryError::Zero;
+        return true;
+    }
+    return false;
+}
+
+const char* selector_text() { return params.display_mode == Manual ? "MANUAL" : " AUTO "; }
+
+void write_selector(int column, int row) {
+    text_background(7);
+    text_color(0);
+    goto_xy(column, row);
+    write_text(selector_text());
+    park_cursor();
+}
+
+void show_selector_keys() {
+    text_background(0);
+    goto_xy(1, 25);
+    delete_line();
+    text_color(7);
+    goto_xy(17, 25);
+    write_text("SPACE - Seleciona    F1 - Ajuda    ESC - Cancela");
+    text_color(14);
+    goto_xy(17, 25);
+    write_text("SPACE");
+    goto_xy(38, 25);
+    write_text("F1");
+    goto_xy(52, 25);
+    write_text("ESC");
+}
+
+struct DialogPlace {
+    const ParameterDialog& dialog;
+    int left, top, label_column;
+    int row(int i) const { return top + dialog.fields[i].row_offset; }
+    int column(int i) const { return left + dialog.fields[i].field_offset; }
+};
+
+void draw_row(const DialogPlace& p, int i) {
+    const DialogField& f = p.dialog.fields[i];
+    draw_field_row(p.label_column, p.row(i), f.label, f.unit, row_value(f), f.row_width, f.decimals);
+    if (f.storage == FieldStorage::ModeSelector) {
+        write_selector(p.column(i), p.row(i));
+    } else if (f.storage == FieldStorage::StepCount) {
+        // the count, four digits with leading zeros, right behind the fixed "0,0"
+        const DecimalText count = format_decimal(entry_value(f), f.width, 0);
+        text_background(7);
+        text_color(0);
+        goto_xy(p.column(i), p.row(i));
+        for (int k = 0; k < count.length; ++k)
+            write_char(static_cast<uint8_t>(count.text[k] == ' ' ? '0' : count.text[k]));
+    }
+}
+
+// What the dialog does after a field step.
+enum class DialogStep { NewPass, Closed, Next, Previous };
+
+// The selector's own keys: Space toggles and stores at once, Tab and
+// Shift-Tab leave it, F1 shows its help, Esc closes the dialog.
+DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
+    const DialogField& f = p.dialog.fields[i];
+    const ParameterDialog& d = p.dialog;
+    for (;;) {
+        whole_screen();
+        highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label,
+                              d.fields[previous].label, d.fields[next].label);
+        show_selector_keys();
+        write_selector(p.column(i), p.row(i));
+        int c = read_key();
+        last_key = static_cast<uint8_t>(c);
+        if (c == 0) {
+            c = read_key();
+            last_key = static_cast<uint8_t>(c);
+            if (c == key::shift_tab) return DialogStep::Previous;
+            if (c == key::f1) {
+                show_field_help(f.help);
+                return DialogStep::NewPass;
+            }
+        } else if (c == key::space) {
+            set_window(p.column(i), p.row(i), p.column(i) + 6, p.row(i));
+            text_background(7);
+            text_color(0);
+            clear_to_eol();
+            params.display_mode = params.display_mode == Manual ? Auto : Manual;
+            write_text(selector_text());
+        } else if (c == key::tab) {
+            return DialogStep::Next;
+        } else if (c == key::esc) {
+            close_dialog();
+            return DialogStep::Closed;
+        }
+    }
+}
+
+// One entry: highlight, edit, store; then help, a refusal, the close on
+// Esc, or the way to the next or previous field.
+DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
+    const DialogField& f = p.dialog.fields[i];
+    const ParameterDialog& d = p.dialog;
+    highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label,
+                          d.fields[previous].label, d.fields[next].label);
+    const EntryResult r = edit_numeric_field(static_cast<uint8_t>(p.column(i)), static_cast<uint8_t>(p.row(i)),
+                                             f.width, f.decimals, entry_value(f));
+    store(f, r.value);
+    whole_screen();
+    if (r.ending == EntryEnding::Help) {
+        if (f.limits.maximum_bound == MaximumBound::CriticalDamping) {
+            // one last decimal below the bound applied, so that typing it back is accepted
+            friction_help_maximum = dialog_friction_maximum() - friction_margin;
+            if (friction_help_maximum < 0) friction_help_maximum = 0;
+        }
+        show_field_help(f.help);
+        return DialogStep::NewPass;
+    }
+    EntryError error = EntryError::Zero;
+    if (refused(f, error)) {
+        show_entry_error(error);
+        return DialogStep::NewPass;
+    }
+    if (r.ending == EntryEnding::Cancel) {
+        close_dialog();
+        return DialogStep::Closed;
+    }
+    return r.ending == EntryEnding::Forward ? DialogStep::Next : DialogStep::Previous;
+}
+
+}  // namespace
+
+void run_dialog(const ParameterDialog& dialog) {
+    const int left = centred_column(dialog.width), top = centred_row(dialog.height);
+    const DialogPlace place{dialog, left, top, left + 3};
+    const int count = static_cast<int>(dialog.fields.size());
+    int current = 0;
+    for (;;) {
+        draw_dialog_box(dialog.width, dialog.height, dialog.title);
+        for (int i = 0; i < count; ++i) draw_row(place, i);
+        for (bool new_pass = false; !new_pass;) {
+            whole_screen();
+            const int previous = (current + count - 1) % count;
+            const int next = (current + 1) % count;
+            const DialogStep step = dialog.fields[current].storage == FieldStorage::ModeSelector
+                                        ? selector_step(place, current, previous, next)
+                                        : entry_step(place, current, previous, next);
+            switch (step) {
+            case DialogStep::NewPass: new_pass = true; break;
+            case DialogStep::Closed: return;
+            case DialogStep::Next: current = next; break;
+            case DialogStep::Previous: current = previous; break;
+            }
+        }
+    }
 }

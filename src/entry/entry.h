@@ -2,7 +2,10 @@
 // three dialogs that edit the parameters.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "textui/format.h"
 
 // How an entry ended.
 enum class EntryEnding : uint8_t {
@@ -17,7 +20,9 @@ struct EntryResult {
     EntryEnding ending;
 };
 
-constexpr int entry_text_capacity = 255;
+// A field starts on a formatted value, and its length is a byte.
+constexpr int entry_text_capacity = decimal_text_capacity;
+static_assert(entry_text_capacity <= UINT8_MAX);
 
 // One entry while it runs.
 struct NumericField {
@@ -43,10 +48,26 @@ long double entry_text_value(std::string_view text);
 // Why a dialog refuses a value.
 enum class EntryError : uint8_t { Zero = 0, BelowMinimum = 1, AboveMaximum = 2 };
 
-// A line of a help box, placed relative to the box's corner.
+// A line of a help box, placed relative to the box's corner: a text, and
+// when `value` is set, that number after it (with `decimals`, no blanks)
+// and `unit`.
 struct HelpLine {
     uint8_t column_offset, row_offset;
     const char* text;  // UTF-8
+    const long double* value = nullptr;
+    uint8_t decimals = 0;
+    const char* unit = "";
+};
+
+// Whether a help box repaints the desktop under the dialog (rows 8 to 19).
+enum class DesktopRepaint : uint8_t { Keep, Repaint };
+
+// A cyan help box centred on the screen.
+struct FieldHelp {
+    uint8_t width, height;
+    const char* title;  // UTF-8, framed by blanks
+    std::span<const HelpLine> lines;
+    DesktopRepaint before, after;
 };
 
 // Label (white on blue), the grey value area with the value, and the unit.
@@ -59,9 +80,8 @@ void highlight_field_label(int column, int row, int other_row_1, int other_row_2
 // The red error box on rows 20-22 with its tone; waits for one key code and
 // repaints the desktop under the box.
 void show_entry_error(EntryError kind);
-// A cyan help box centred on the screen; waits for a whole key.
-void show_field_help(int width, int height, std::string_view title, const HelpLine* lines,
-                     int line_count, bool clear_before, bool clear_after);
+// Shows a help box; waits for a whole key.
+void show_field_help(const FieldHelp& help);
 // The desktop pattern on every row from first_row to last_row.
 void repaint_desktop_rows(int first_row, int last_row);
 
@@ -71,15 +91,67 @@ void draw_dialog_box(int width, int height, std::string_view title);
 // Leaves a dialog: whole-screen window, cursor parked, menu legend.
 void close_dialog();
 
-// What a dialog does after an entry whose value it has stored and tested:
-// a new pass after help or a refusal (shown here), the end of the dialog on
-// Esc (closed here), otherwise the next or the previous field.
-enum class DialogStep { NewPass, Closed, Next, Previous };
-DialogStep finish_field(EntryEnding ending, bool refused, EntryError error);
+// How a dialog field keeps its value in the parameters.
+enum class FieldStorage : uint8_t {
+    Direct,        // the parameter as typed
+    PhaseDegrees,  // phase_degrees, and phase_radians from it at once
+    StepCount,     // time_step, typed as a count of hundred-thousandths behind "0,0"
+    DisplaySpeed,  // frame_delay_ms, typed as the display speed in percent
+    ModeSelector,  // display_mode, toggled with Space; no entry field
+};
+
+// Whether the lowest value of a range is itself accepted.
+enum class MinimumBound : uint8_t { Accepted, Refused };
+// Whether a value of exactly 0, within the range, is refused as Zero.
+enum class ZeroValue : uint8_t { Accepted, Refused };
+// Where a range's highest value comes from.
+enum class MaximumBound : uint8_t { Fixed, CriticalDamping };
+
+// The tests of a stored value, in this order: above the maximum ->
+// AboveMaximum; under the minimum -> below_error; then 0 -> Zero.
+struct FieldLimits {
+    long double minimum, maximum;
+    MinimumBound minimum_bound;
+    EntryError below_error;
+    ZeroValue zero;
+    MaximumBound maximum_bound;  // CriticalDamping: friction_maximum() of the current k and m
+};
+
+// One row of a dialog and the entry that edits it.
+struct DialogField {
+    const char* label;  // UTF-8; starts 3 columns right of the box
+    const char* unit;
+    uint8_t row_offset;     // from the box's top row
+    uint8_t field_offset;   // the entry's first cell (the selector's), from the box's left column
+    uint8_t row_width;      // of the value the row shows
+    uint8_t width;          // of the entry
+    uint8_t decimals;
+    FieldStorage storage;
+    long double* parameter;  // nullptr for the selector
+    FieldLimits limits;
+    FieldHelp help;
+};
+
+// A dialog: its box, centred, and its fields, visited in a cycle.
+struct ParameterDialog {
+    const char* title;
+    uint8_t width, height;
+    std::span<const DialogField> fields;
+};
+
+// The friction maximum a help line shows: one last decimal below the bound
+// the test applies, so that typing it back is accepted. Set by run_dialog
+// before a help box of a CriticalDamping field.
+extern long double friction_help_maximum;
+
+// Runs a dialog until the student leaves it with Esc on a field that holds
+// an acceptable value.
+void run_dialog(const ParameterDialog& dialog);
 
 // Characters of a UTF-8 text.
-int text_length(std::string_view utf8);
 
+// The three dialogs.
+extern const ParameterDialog motion_dialog, time_dialog, display_dialog;
 void edit_motion_values();
 void edit_time_options();
 void edit_display_options();

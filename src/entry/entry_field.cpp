@@ -1,17 +1,14 @@
 #include <cstdlib>
 
 #include "entry/entry.h"
-#include "entry/format.h"
 #include "platform/console.h"
-#include "shell/shell.h"
+#include "textui/format.h"
+#include "textui/screen.h"
 
 namespace {
 
-void beep() {
-    sound(200);
-    delay_ms(30);
-    no_sound();
-}
+// The click of a key the field refuses.
+void refused_key_beep() { beep(200, 30); }
 
 int read_code() {
     const int c = read_key();
@@ -128,11 +125,11 @@ EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8
                 case key::home: f.cursor = 1; break;
                 case key::end: f.cursor = f.width; break;
                 case key::left:
-                    if (f.cursor <= 1) beep();
+                    if (f.cursor <= 1) refused_key_beep();
                     else --f.cursor;
                     break;
                 case key::right:
-                    if (f.cursor >= f.width) beep();
+                    if (f.cursor >= f.width) refused_key_beep();
                     else ++f.cursor;
                     break;
                 case key::del:
@@ -149,7 +146,7 @@ EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8
             done = true;
         } else if (c == key::backspace) {
             if (f.cursor <= 1) {
-                beep();
+                refused_key_beep();
             } else {
                 if (f.cursor - 1 <= f.length) erase_at(f, f.cursor - 2);
                 --f.cursor;

@@ -1,7 +1,8 @@
 #include "help/help.h"
 #include "platform/console.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/screen.h"
+
+uint8_t about_at_start;
 
 namespace {
 
@@ -10,16 +11,15 @@ void put(int col, int row, uint8_t ch) {
     write_char(ch);
 }
 
-void write_at(int col, int row, int fg, const char* utf8) {
+void write_in_colour(int col, int row, int fg, const char* utf8) {
     text_color(fg);
-    goto_xy(col, row);
-    write_text(utf8);
+    write_at(col, row, utf8);
 }
 
 // The small frame around the name: raised (light above and left) or sunken.
-void draw_title_frame(int light, int dark, int name) {
+void draw_title_frame(int light, int dark, int name_colour) {
     text_background(7);
-    write_at(30, 10, name, "PROGRAMA QUIRTO 1.0");
+    write_in_colour(30, 10, name_colour, "PROGRAMA QUIRTO 1.0");
     text_color(light);
     goto_xy(28, 9);
     write_raw(border_line, 22);
@@ -85,11 +85,11 @@ void show_about_box() {
     show_press_any_key();
 
     text_background(7);
-    write_at(30, 10, 1, "PROGRAMA QUIRTO 1.0");
-    write_at(30, 12, 1, "Oscilador Harmônico");
-    write_at(30, 13, 8, "Sistema  Corpo-Mola");
-    write_at(30, 15, 4, "Equipe Quirto");
-    write_at(32, 16, 1, "Dezembro - 1997");
+    write_in_colour(30, 10, 1, "PROGRAMA QUIRTO 1.0");
+    write_in_colour(30, 12, 1, "Oscilador Harmônico");
+    write_in_colour(30, 13, 8, "Sistema  Corpo-Mola");
+    write_in_colour(30, 15, 4, "Equipe Quirto");
+    write_in_colour(32, 16, 1, "Dezembro - 1997");
 
     draw_title_frame(15, 8, 1);
 

@@ -4,20 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/format.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "textui/format.h"
+#include "textui/screen.h"
 
 long double sweep_span;
 
 namespace {
-
-void write_at(int column, int row, const char* utf8) {
-    goto_xy(column, row);
-    write_text(utf8);
-}
 
 // A red message box with the title " ATENÇÃO ", over a freshly drawn frame.
 void draw_notice_box(int left, int top, int width, int height) {
@@ -41,9 +35,7 @@ void draw_notice_box(int left, int top, int width, int height) {
 // menu that reopens.
 void sound_and_wait() {
     park_cursor();
-    sound(1000);
-    delay_ms(100);
-    no_sound();
+    error_beep();
     last_key = static_cast<uint8_t>(read_key());
 }
 
@@ -61,27 +53,27 @@ long double round_to_40_bits(long double x) {
 long double friction_maximum() {
     long double product = params.spring_constant * params.mass;
     if (!(product > 0)) product = 0;
-    return 2 * std::sqrt(product) - 0.00001L;
+    return 2 * std::sqrt(product) - friction_margin;
 }
 
 bool check_parameters() {
     const SimulationParameters& p = params;
-    if (!(p.amplitude <= 100)) return false;
-    if (!(p.amplitude >= -100)) return false;
-    if (!(p.phase_degrees <= 360)) return false;
-    if (!(p.phase_degrees >= -360)) return false;
-    if (!(p.spring_constant <= 1000)) return false;
+    if (!(p.amplitude <= amplitude_maximum)) return false;
+    if (!(p.amplitude >= amplitude_minimum)) return false;
+    if (!(p.phase_degrees <= phase_maximum_degrees)) return false;
+    if (!(p.phase_degrees >= phase_minimum_degrees)) return false;
+    if (!(p.spring_constant <= spring_constant_maximum)) return false;
     if (!(p.spring_constant > 0)) return false;
-    if (!(p.mass <= 100)) return false;
+    if (!(p.mass <= mass_maximum)) return false;
     if (!(p.mass > 0)) return false;
     if (!(p.friction >= 0)) return false;
     if (!(p.friction <= friction_maximum())) return false;
     if (!(p.time_step > 0)) return false;
-    if (!(p.time_step <= 0.09999L)) return false;
-    if (!(p.start_time >= 0)) return false;
-    if (!(p.start_time <= 99999.99999L)) return false;
+    if (!(p.time_step <= time_step_maximum)) return false;
+    if (!(p.start_time >= start_time_minimum)) return false;
+    if (!(p.start_time <= start_time_maximum)) return false;
     if (!(p.time_scale > 0)) return false;
-    if (!(p.time_scale <= 100)) return false;
+    if (!(p.time_scale <= time_scale_maximum)) return false;
     return true;
 }
 
@@ -92,33 +84,33 @@ void show_error_list() {
     const SimulationParameters& p = params;
     const char* lines[8];
     int count = 0;
-    if (p.amplitude > 100) lines[count++] = "Amplitude maior que o seu valor máximo.";
-    else if (p.amplitude < -100) lines[count++] = "Amplitude menor que o seu valor mínimo.";
+    if (p.amplitude > amplitude_maximum) lines[count++] = "Amplitude maior que o seu valor máximo.";
+    else if (p.amplitude < amplitude_minimum) lines[count++] = "Amplitude menor que o seu valor mínimo.";
 
-    if (p.phase_degrees > 360) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
-    else if (p.phase_degrees < -360) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
+    if (p.phase_degrees > phase_maximum_degrees) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
+    else if (p.phase_degrees < phase_minimum_degrees) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
 
     if (p.spring_constant < 0) lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
     else if (p.spring_constant == 0) lines[count++] = "Constante Elástica da Mola = 0.";
-    else if (p.spring_constant > 1000) lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
+    else if (p.spring_constant > spring_constant_maximum) lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
 
     if (p.mass < 0) lines[count++] = "Massa do Corpo menor que o seu valor mínimo.";
     else if (p.mass == 0) lines[count++] = "Massa do Corpo = 0.";
-    else if (p.mass > 100) lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
+    else if (p.mass > mass_maximum) lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
 
     if (p.friction < 0) lines[count++] = "Coeficiente de Atrito menor que o seu valor mínimo.";
     else if (p.friction > friction_maximum()) lines[count++] = "Coeficiente de Atrito maior que o seu valor máximo.";
 
     if (p.time_step == 0) lines[count++] = "Intervalo de Tempo = 0.";
-    else if (p.time_step > 0.09999L) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
-    else if (p.time_step < 0.00001L) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
+    else if (p.time_step > time_step_maximum) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
+    else if (p.time_step < time_step_minimum) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
 
-    if (p.start_time < 0) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
-    else if (p.start_time > 99999.99999L) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
+    if (p.start_time < start_time_minimum) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
+    else if (p.start_time > start_time_maximum) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
 
     if (p.time_scale < 0) lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
     else if (p.time_scale == 0) lines[count++] = "Escala do Tempo = 0";
-    else if (p.time_scale > 100) lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
+    else if (p.time_scale > time_scale_maximum) lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
 
     for (int i = 0; i < count; ++i) write_at(12, 9 + i, lines[i]);
     sound_and_wait();
@@ -126,7 +118,7 @@ void show_error_list() {
 }
 
 bool time_scale_fits() {
-    long double s = params.time_scale * 200;
+    long double s = params.time_scale * sweep_pixels;
     const long double whole = std::trunc(s);
     s = whole + std::nearbyint((s - whole) * 100000) / 100000;
     sweep_span = s;
@@ -137,28 +129,16 @@ bool time_scale_fits() {
     return steps - std::trunc(steps) == 0;
 }
 
-namespace {
-
-// The time scale shown with five decimals and no blanks.
-void scale_text(long double value, char* text) {
-    const DecimalText shown = format_decimal(value, 12, 5);
-    int len = 0;
-    for (int i = 0; i < shown.length; ++i)
-        if (shown.text[i] != ' ') text[len++] = shown.text[i];
-    text[len] = '\0';
-}
-
-}  // namespace
-
 void correct_time_scale() {
-    long double n = std::nearbyint(params.time_scale * 200 / params.time_step);
+    long double n = std::nearbyint(params.time_scale * sweep_pixels / params.time_step);
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
     if (n < 1) n = 1;
-    long double corrected = round_to_40_bits(n * params.time_step / 200);
+    long double corrected = round_to_40_bits(n * params.time_step / sweep_pixels);
     // Rounding up must not carry the scale past its maximum, which the next
     // check would refuse: take the whole count of steps just below instead.
-    if (corrected > 100 && n > 1) corrected = round_to_40_bits((n - 1) * params.time_step / 200);
+    if (corrected > time_scale_maximum && n > 1)
+        corrected = round_to_40_bits((n - 1) * params.time_step / sweep_pixels);
 
     // A correction that shows as the value already shown tells the student
     // nothing. A misfit found only by binary division (0,001 s/pixel over
@@ -166,11 +146,9 @@ void correct_time_scale() {
     // Any larger change is stored all the same, since five decimals hide
     // it only for tiny scales, where it is most of the value (1e-6 s/pixel
     // over a step of 0,00035 s would plot past the end of the graphs).
-    char text[decimal_text_capacity + 1];
-    char before[decimal_text_capacity + 1];
-    scale_text(corrected, text);
-    scale_text(params.time_scale, before);
-    if (std::strcmp(text, before) == 0) {
+    const DecimalText shown = format_decimal(corrected, 12, 5);
+    const DecimalText before = format_decimal(params.time_scale, 12, 5);
+    if (trimmed(shown) == trimmed(before)) {
         if (std::fabs(corrected - params.time_scale) > std::ldexp(params.time_scale, -39))
             params.time_scale = corrected;
         return;
@@ -181,10 +159,10 @@ void correct_time_scale() {
     write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
     set_window(51, 12, 78, 12);
     goto_xy(1, 1);
-    write_text(text);
+    write_text(trimmed(shown));
     write_text(" s/pixel");
 
-    set_window(1, 1, 80, 25);
+    whole_screen();
     sound_and_wait();
     show_menu_keys();
 }

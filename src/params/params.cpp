@@ -2,6 +2,8 @@
 
 SimulationParameters params;
 
+long double display_speed() { return (no_speed_delay_ms - params.frame_delay_ms) / delay_ms_per_speed; }
+
 void set_default_parameters() {
     params.amplitude = 0.5L;
     params.phase_degrees = 0.0L;

@@ -89,8 +89,8 @@ int where_y() { return console.cursor_row - console.win_top + 1; }
 void write_char(uint8_t b) { put_byte(b); }
 
 void write_text(std::string_view utf8) {
-    std::string bytes = utf8_to_cp860(utf8, &console.unmapped_chars);
-    for (char ch : bytes) {
+    for (size_t i = 0; i < utf8.size();) {
+        const uint8_t ch = next_cp860(utf8, i, &console.unmapped_chars);
         if (ch == '\n') {
             console.cursor_col = console.win_left;
             line_feed();

@@ -68,33 +68,49 @@ int unicode_to_cp860(char32_t cp) {
     return -1;
 }
 
+uint8_t next_cp860(std::string_view s, size_t& i, long* unmapped) {
+    auto b = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    int len;
+    if (b < 0x80) { cp = b; len = 1; }
+    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
+    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
+    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
+    else { cp = 0xFFFD; len = 1; }
+    if (i + static_cast<size_t>(len) > s.size()) { cp = 0xFFFD; len = 1; }
+    for (int k = 1; k < len && cp != 0xFFFD; ++k) {
+        auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((c & 0xC0) != 0x80) { cp = 0xFFFD; len = k; break; }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += static_cast<size_t>(len);
+    int code = unicode_to_cp860(cp);
+    if (code < 0) {
+        if (unmapped) ++*unmapped;
+        code = '?';
+    }
+    return static_cast<uint8_t>(code);
+}
+
+int cp860_length(std::string_view utf8) {
+    int n = 0;
+    for (size_t i = 0; i < utf8.size(); ++n) next_cp860(utf8, i);
+    return n;
+}
+
+bool to_cp860_text(std::string_view utf8, Cp860Text& out, long* unmapped) {
+    out.length = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        if (out.length == cp860_text_capacity) return false;
+        out.bytes[out.length++] = static_cast<char>(next_cp860(utf8, i, unmapped));
+    }
+    return true;
+}
+
 std::string utf8_to_cp860(std::string_view s, long* unmapped) {
     std::string out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        int len;
-        if (b < 0x80) { cp = b; len = 1; }
-        else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
-        else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
-        else { cp = 0xFFFD; len = 1; }
-        if (i + static_cast<size_t>(len) > s.size()) { cp = 0xFFFD; len = 1; }
-        for (int k = 1; k < len && cp != 0xFFFD; ++k) {
-            auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80) { cp = 0xFFFD; len = k; break; }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        i += static_cast<size_t>(len);
-        int code = unicode_to_cp860(cp);
-        if (code < 0) {
-            if (unmapped) ++*unmapped;
-            code = '?';
-        }
-        out += static_cast<char>(code);
-    }
+    for (size_t i = 0; i < s.size();) out += static_cast<char>(next_cp860(s, i, unmapped));
     return out;
 }
 

@@ -287,16 +287,28 @@ void out_text_xy(int x, int y, std::string_view utf8) {
     if (text_observer)
         text_observer(x + graphics.vp_x1, y + graphics.vp_y1, utf8);
     const long clipped_before = graphics.clipped_pixels;
-    if (is_ascii(utf8))
+    if (is_ascii(utf8)) {
         draw_graphics_text(x, y, utf8);
-    else
-        draw_graphics_text(x, y, utf8_to_cp860(utf8, &graphics.unmapped_chars));
+    } else {
+        Cp860Text cp;
+        long unmapped = 0;
+        if (to_cp860_text(utf8, cp, &unmapped)) {
+            graphics.unmapped_chars += unmapped;
+            draw_graphics_text(x, y, cp.view());
+        } else {  // longer than any text of the program
+            draw_graphics_text(x, y, utf8_to_cp860(utf8, &graphics.unmapped_chars));
+        }
+    }
     graphics.clipped_text_pixels += graphics.clipped_pixels - clipped_before;
 }
 
 int text_width(std::string_view utf8) {
-    return is_ascii(utf8) ? graphics_text_width(utf8) : graphics_text_width(utf8_to_cp860(utf8));
+    if (is_ascii(utf8)) return graphics_text_width(utf8);
+    Cp860Text cp;
+    return to_cp860_text(utf8, cp) ? graphics_text_width(cp.view()) : graphics_text_width(utf8_to_cp860(utf8));
 }
 int text_height(std::string_view utf8) {
-    return is_ascii(utf8) ? graphics_text_height(utf8) : graphics_text_height(utf8_to_cp860(utf8));
+    if (is_ascii(utf8)) return graphics_text_height(utf8);
+    Cp860Text cp;
+    return to_cp860_text(utf8, cp) ? graphics_text_height(cp.view()) : graphics_text_height(utf8_to_cp860(utf8));
 }

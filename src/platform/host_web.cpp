@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "params/params.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/host_web.h"
 #include "platform/render.h"
-#include "shell/shell.h"
 
 // The waits. Each returns to the browser and resumes the program later.
 EM_JS(void, web_wait_key, (), {
@@ -143,22 +142,6 @@ EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
 // then stays as it is until the next key.
 EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_count == 0 ? 1 : 0; }
 
-// Whether the student has changed a value from its default, so that
-// leaving the page would lose work.
-EMSCRIPTEN_KEEPALIVE int web_values_changed() {
-    const SimulationParameters now = params;
-    set_default_parameters();
-    const SimulationParameters defaults = params;
-    params = now;
-    const bool same = now.amplitude == defaults.amplitude && now.phase_radians == defaults.phase_radians &&
-                      now.phase_degrees == defaults.phase_degrees &&
-                      now.spring_constant == defaults.spring_constant && now.mass == defaults.mass &&
-                      now.friction == defaults.friction && now.time_step == defaults.time_step &&
-                      now.start_time == defaults.start_time && now.frame_delay_ms == defaults.frame_delay_ms &&
-                      now.time_scale == defaults.time_scale && now.display_mode == defaults.display_mode;
-    return same ? 0 : 1;
-}
-
 // Instants the visualization has shown, for the speed figures.
 EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants); }
 
@@ -210,8 +193,7 @@ void host_exit(int status) {
     for (;;) web_halt();
 }
 
-int main() {
+void web_host_start() {
     start_ms = now();
     last_yield_ms = start_ms;
-    program_main();
 }

@@ -55,6 +55,8 @@ void render_scanline(uint32_t* p, const TextRow& r, int row, int gy, bool cursor
     }
     if (cursor_visible && row == console.cursor_row - 1 && gy >= cursor_first_line && gy <= cursor_last_line) {
         const int col = console.cursor_col - 1;
+        // p has moved past the row's last cell: step back over the cells
+        // from the cursor's to the end to reach the cursor's first pixel.
         if (col >= 0 && col < console_cols)
             for (int x = 0; x < 8; ++x) p[x - (console_cols - col) * 8] = r.fg[col];
     }

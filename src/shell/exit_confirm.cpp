@@ -1,24 +1,23 @@
 #include "platform/console.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 namespace {
 
-void write_at(int col, int row, int fg, int bg, const char* utf8) {
+void write_in_colours(int col, int row, int fg, int bg, const char* utf8) {
     text_background(bg);
     text_color(fg);
-    goto_xy(col, row);
-    write_text(utf8);
+    write_at(col, row, utf8);
 }
 
 void show_choices(bool yes_selected) {
     if (yes_selected) {
-        write_at(47, 13, 14, 4, " NÃO ");
-        write_at(40, 13, 0, 7, " SIM ");
+        write_in_colours(47, 13, 14, 4, " NÃO ");
+        write_in_colours(40, 13, 0, 7, " SIM ");
     } else {
-        write_at(40, 13, 14, 4, " SIM ");
-        write_at(47, 13, 0, 7, " NÃO ");
+        write_in_colours(40, 13, 14, 4, " SIM ");
+        write_in_colours(47, 13, 0, 7, " NÃO ");
     }
 }
 
@@ -31,13 +30,11 @@ void confirm_exit() {
     text_background(4);
     text_color(14);
     draw_box();
-    write_at(26, 13, 14, 4, "ENCERRAR ?");
+    write_in_colours(26, 13, 14, 4, "ENCERRAR ?");
     show_choices(true);
     goto_xy(2, 23);
-    sound(150);
-    delay_ms(30);
-    write_at(26, 13, 14, 4, "ENCERRAR ?");
-    no_sound();
+    beep(150, 30);
+    write_in_colours(26, 13, 14, 4, "ENCERRAR ?");
 
     bool yes_selected = true;
     for (;;) {

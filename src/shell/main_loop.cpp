@@ -7,26 +7,15 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 #include "viz/viz.h"
 
 MenuState menu;
-uint8_t last_key;
 uint16_t saved_text_mode;
-uint8_t about_at_start;
 uint8_t exit_declined;
-uint8_t graphics_failed;
 
 namespace {
-
-struct MenuRing {
-    int left_neighbour;
-    int right_neighbour;
-};
-
-// Indexed by menu number: "Dados", "Gráficos", "Ajuda".
-constexpr MenuRing ring[4] = {{0, 0}, {3, 2}, {1, 3}, {2, 1}};
 
 // Reads one whole key: the scan code after the 0 of an extended key too.
 void consume_key() {
@@ -42,17 +31,16 @@ void leave_program() {
 }
 
 void execute_item() {
-    switch (menu.current_menu * 10 + menu.current_item) {
-    case 11: edit_motion_values(); break;
-    case 12: edit_time_options(); break;
-    case 21: run_visualization_sequence(); break;
-    case 22: edit_display_options(); break;
-    case 31:
+    switch (pull_down_menu(menu.current_menu).items[menu.current_item - 1].action) {
+    case MenuAction::EditMotionValues: edit_motion_values(); break;
+    case MenuAction::EditTimeOptions: edit_time_options(); break;
+    case MenuAction::Visualize: run_visualization_sequence(); break;
+    case MenuAction::EditDisplayOptions: edit_display_options(); break;
+    case MenuAction::ShowAbout:
         about_at_start = 0;
         show_about_box();
         show_menu_keys();
         break;
-    default: break;
     }
 }
 
@@ -87,11 +75,8 @@ void run_visualization_sequence() {
 
 void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
     menu.current_menu = static_cast<uint8_t>(menu_number);
-    switch (menu_number) {
-    case 1: run_pull_down(3, " Dados ", 2); break;
-    case 2: run_pull_down(12, " Gráficos ", 2); break;
-    default: run_pull_down(24, " Ajuda ", 1); break;
-    }
+    const PullDownMenu& m = pull_down_menu(menu_number);
+    run_pull_down(m.title_column, m.title, m.item_count);
     switch (menu.menu_command) {
     case PreviousMenu: menu.current_menu = static_cast<uint8_t>(left_neighbour); break;
     case NextMenu: menu.current_menu = static_cast<uint8_t>(right_neighbour); break;
@@ -100,7 +85,7 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
         if (exit_declined == 0) leave_program();
         break;
     case HelpRequest:
-        show_menu_help();
+        show_menu_help(menu.current_menu);
         park_cursor();
         consume_key();
         show_menu_keys();
@@ -127,7 +112,7 @@ void program_main() {
     menu.current_menu = 1;
     menu.current_item = 1;
     for (;;) {
-        const int current = menu.current_menu;
-        run_menu(current, ring[current].left_neighbour, ring[current].right_neighbour);
+        const PullDownMenu& m = pull_down_menu(menu.current_menu);
+        run_menu(menu.current_menu, m.left_neighbour, m.right_neighbour);
     }
 }

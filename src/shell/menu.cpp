@@ -1,22 +1,10 @@
 #include "shell/menu.h"
 
 #include "platform/console.h"
-#include "platform/cp860.h"
-#include "shell/screen.h"
 #include "shell/shell.h"
+#include "textui/screen.h"
 
 bool repaint_suppressed;
-
-namespace {
-
-const char* const dados_items[] = {"Alterar Valores", "Opções"};
-const char* const graficos_items[] = {"Visualizar", "Opções"};
-const char* const ajuda_items[] = {"Sobre..."};
-
-// Screen columns a label takes (its UTF-8 bytes are more for accents).
-int label_length(const char* utf8) { return static_cast<int>(utf8_to_cp860(utf8).size()); }
-
-}  // namespace
 
 MenuKey menu_key_of(uint8_t code) {
     switch (code) {
@@ -34,23 +22,16 @@ MenuKey menu_key_of(uint8_t code) {
 }
 
 void set_menu_items() {
-    const char* const* items = dados_items;
-    int count = 2;
-    if (menu.current_menu == 2) {
-        items = graficos_items;
-    } else if (menu.current_menu == 3) {
-        items = ajuda_items;
-        count = 1;
-    }
-    menu.item_count = static_cast<uint8_t>(count);
-    for (int i = 0; i < count; ++i) menu.item_texts[i] = items[i];
+    const PullDownMenu& m = pull_down_menu(menu.current_menu);
+    menu.item_count = m.item_count;
+    for (int i = 0; i < m.item_count; ++i) menu.item_texts[i] = m.items[i].text;
 }
 
 void size_menu_box() {
     set_menu_items();
     int longest = 0;
     for (int i = 0; i < menu.item_count; ++i) {
-        int len = label_length(menu.item_texts[i]);
+        int len = text_length(menu.item_texts[i]);
         if (len > longest) longest = len;
     }
     int width = longest + 4;
@@ -140,7 +121,9 @@ void run_pull_down(int title_column, const char* title, int item_count) {
     text_box.left = static_cast<uint8_t>(title_column);
     text_box.top = 3;
     size_menu_box();
-    (void)item_count;  // size_menu_box takes the count from the menu table
+    // The repaints take the items from the table (set_menu_items); the count
+    // the caller took from the same record bounds the highlight.
+    menu.item_count = static_cast<uint8_t>(item_count);
     if (text_box.left + text_box.width > 79) text_box.left = static_cast<uint8_t>(79 - text_box.width);
     text_background(1);
     text_color(15);

@@ -3,27 +3,8 @@
 #pragma once
 #include <cstdint>
 
-enum MenuKey : uint8_t {
-    KeyNone = 0,
-    KeyEsc = 1,
-    KeyRight = 2,
-    KeyLeft = 3,
-    KeyDown = 4,
-    KeyUp = 5,
-    KeyHome = 6,
-    KeyEnd = 7,
-    KeyF1 = 8,
-    KeyEnter = 10,
-};
-
-enum MenuCommand : uint8_t {
-    Stay = 0,
-    PreviousMenu = 1,
-    NextMenu = 2,
-    ExitRequest = 3,
-    HelpRequest = 4,
-    ExecuteItem = 5,
-};
+#include "shell/shell.h"
+#include "textui/menus.h"
 
 // True while the last code read in the open menu meant nothing to it, so the
 // zero before an extended key costs no repaint.

@@ -1,7 +1,6 @@
 // The "Sistema Corpo-Mola" panel: wall, floor, zig-zag spring and the body
 // sliding with the computed displacement.
 #include <cmath>
-#include <limits>
 #include <cstring>
 
 #include "params/params.h"
@@ -13,42 +12,18 @@ namespace {
 constexpr int anim_panel_x = 2;
 constexpr int anim_panel_y = 2;
 
-// std::nearbyint in the default rounding mode (halves to even), without
-// the library call's saving and restoring of the floating-point state:
-// adding 2^(digits-1) leaves no fraction bits, so the sum rounds.
-long double nearest(long double v) {
-    constexpr long double big = 1 / std::numeric_limits<long double>::epsilon();
-    const long double a = std::fabs(v);
-    if (!(a < big)) return v;  // already whole, infinite or not a number
-    return std::copysign((a + big) - big, v);
-}
-
 // Nearest integer, halves to the even neighbour.
 int round_even(long double v) { return static_cast<int>(nearest(v)); }
-
-void set_origin() {
-    run.origin_x = anim_panel_x;
-    run.origin_y = anim_panel_y;
-}
-
-void line_rel(int x1, int y1, int x2, int y2) {
-    line(run.origin_x + x1, run.origin_y + y1, run.origin_x + x2, run.origin_y + y2);
-}
-
-void text_rel(int x, int y, const char* s) { out_text_xy(run.origin_x + x, run.origin_y + y, s); }
 
 }  // namespace
 
 void draw_animation_panel() {
-    set_origin();
+    set_origin(anim_panel_x, anim_panel_y);
     draw_panel(anim_panel_x, anim_panel_y, 317, 119, 7);
 
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
-    set_color(9);
-    text_rel(153, 10, "Sistema Corpo-Mola");
-    set_color(1);
-    text_rel(152, 10, "Sistema Corpo-Mola");
+    shadowed_text_rel(152, 10, 1, 9, 1, "Sistema Corpo-Mola");
 
     set_color(8);
     for (int y = 35; y <= 85; y += 5) line_rel(20, y + 10, 30, y);
@@ -78,7 +53,7 @@ void draw_animation_panel() {
 }
 
 void draw_spring_and_body() {
-    set_origin();
+    set_origin(anim_panel_x, anim_panel_y);
     const int ox = run.origin_x, oy = run.origin_y;
     const int x0 = 40, yc = 68;
     int xb = 168;

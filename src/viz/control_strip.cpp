@@ -4,26 +4,17 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "textui/screen.h"
 #include "viz/viz_internal.h"
 
 namespace {
 
 constexpr int strip_x = 2, strip_y = 123;
 
-void set_origin() {
-    run.origin_x = strip_x;
-    run.origin_y = strip_y;
-}
-
-void text_rel(int dx, int dy, const char* s) { out_text_xy(run.origin_x + dx, run.origin_y + dy, s); }
-void line_rel(int x1, int y1, int x2, int y2) {
-    line(run.origin_x + x1, run.origin_y + y1, run.origin_x + x2, run.origin_y + y2);
-}
-
 }  // namespace
 
 void draw_start_prompt() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     draw_panel(strip_x, strip_y, 317, 58, 4);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
@@ -37,7 +28,7 @@ void draw_start_prompt() {
 }
 
 void draw_control_strip() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     draw_panel(strip_x, strip_y, 317, 58, 7);
     set_color(15);
     line_rel(1, 24, 145, 24);
@@ -45,21 +36,12 @@ void draw_control_strip() {
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
-    set_color(8);
-    text_rel(5, 39, "F1 - Ajuda");
-    set_color(1);
-    text_rel(6, 39, "F1 - Ajuda");
-    set_color(8);
-    text_rel(82, 39, "ESC - Sair");
-    set_color(1);
-    text_rel(83, 39, "ESC - Sair");
+    shadowed_text_rel(6, 39, -1, 8, 1, "F1 - Ajuda");
+    shadowed_text_rel(83, 39, -1, 8, 1, "ESC - Sair");
 
     set_fill_style(solid_fill, 1);
     set_text_justify(justify_centre, justify_vcentre);
-    set_color(9);
-    text_rel(228, 10, "Velocidade de Exibição");
-    set_color(1);
-    text_rel(227, 10, "Velocidade de Exibição");
+    shadowed_text_rel(227, 10, 1, 9, 1, "Velocidade de Exibição");
 
     // the speed track, a sunken blue groove
     bar(run.origin_x + 174, run.origin_y + 25, run.origin_x + 283, run.origin_y + 35);
@@ -75,33 +57,27 @@ void draw_control_strip() {
 
     draw_speed_indicator();
 
-    set_origin();
+    set_origin(strip_x, strip_y);
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
-    set_color(9);
-    text_rel(6, 10, "Modo de Exibição");
-    set_color(1);
-    text_rel(7, 10, "Modo de Exibição");
+    shadowed_text_rel(7, 10, -1, 9, 1, "Modo de Exibição");
 }
 
 void draw_mode_indicator() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     set_fill_style(solid_fill, 7);
     bar(run.origin_x + 105, run.origin_y + 5, run.origin_x + 140, run.origin_y + 15);
     set_text_style(font_stroked, 0, 4);
     set_text_justify(justify_centre, justify_vcentre);
     const char* mode = params.display_mode == Manual ? "MANUAL" : "AUTO";
-    set_color(8);
-    text_rel(122, 10, mode);
-    set_color(14);
-    text_rel(123, 10, mode);
+    shadowed_text_rel(123, 10, -1, 8, 14, mode);
 }
 
 // The percentage shown for the current pause, 0 to 100.
-static int display_speed() { return static_cast<int>(std::trunc((500 - params.frame_delay_ms) / 5)); }
+static int shown_speed() { return static_cast<int>(std::trunc(display_speed())); }
 
 void draw_speed_indicator() {
-    set_origin();
+    set_origin(strip_x, strip_y);
     const int cx = run.origin_x, cy = run.origin_y;
     set_fill_style(solid_fill, 7);
     bar(cx + 200, cy + 38, cx + 250, cy + 48);
@@ -111,11 +87,11 @@ void draw_speed_indicator() {
     clear_viewport();
     set_viewport(0, 0, get_max_x(), get_max_y(), true);
 
-    int p = display_speed();
+    int p = shown_speed();
     if (p == 0) {
         // A pause typed as 0,5 % would show 0 %: the slowest whole speed instead.
-        params.frame_delay_ms = 495;
-        p = display_speed();
+        params.frame_delay_ms = slowest_delay_ms;
+        p = shown_speed();
     }
 
     std::snprintf(run.text_buf, sizeof run.text_buf, "%d%%", p);
@@ -137,7 +113,5 @@ void draw_speed_indicator() {
 }
 
 void speed_click() {
-    sound(5000);
-    delay_ms(1);
-    no_sound();
+    beep(5000, 1);
 }

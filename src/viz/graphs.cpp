@@ -1,7 +1,6 @@
 // The four motion graphs: displacement, velocity, acceleration and the
 // energies, traced like an oscilloscope sweep after sweep.
 #include <cmath>
-#include <limits>
 #include <cstdint>
 
 #include "params/params.h"
@@ -34,16 +33,6 @@ constexpr int energy_zero_dy = 110;
 constexpr int curve_graph[curve_count] = {displacement_graph, velocity_graph, acceleration_graph,
                                           energy_graph,       energy_graph,   energy_graph};
 constexpr int curve_colour[curve_count] = {14, 14, 14, 14, 12, 10};
-
-// std::nearbyint in the default rounding mode (halves to even), without
-// the library call's saving and restoring of the floating-point state:
-// adding 2^(digits-1) leaves no fraction bits, so the sum rounds.
-long double nearest(long double v) {
-    constexpr long double big = 1 / std::numeric_limits<long double>::epsilon();
-    const long double a = std::fabs(v);
-    if (!(a < big)) return v;  // already whole, infinite or not a number
-    return std::copysign((a + big) - big, v);
-}
 
 // Nearest whole pixel, halves to the even neighbour (the default rounding
 // mode). Bounded to the 16-bit range of the plotting state.
@@ -154,7 +143,7 @@ void draw_graph_labels(int64_t page_number) {
         if (i != energy_graph) label(-full_scale[i], 2);
     }
 
-    const long double sweep = 200.0L * params.time_scale;
+    const long double sweep = static_cast<long double>(sweep_pixels) * params.time_scale;
     const long double n = static_cast<long double>(page_number);
     const long double left = sweep * (n - 1) + params.start_time;
     const long double right = sweep * n + params.start_time;

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int help_x = 321, help_y = 2;
 
 struct HelpTopic {
     const char* name;
@@ -28,21 +27,17 @@ const char* const key_lines[7] = {
 };
 constexpr int key_line_dy[7] = {35, 50, 65, 80, 95, 110, 125};
 
-void text_rel(int dx, int dy, const char* s) { out_text_xy(run.origin_x + dx, run.origin_y + dy, s); }
 
 // Bold blue title with a grey shadow on its left.
 void draw_title(const char* title) {
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
-    set_color(7);
-    text_rel(144, 10, title);
-    set_color(1);
-    text_rel(145, 10, title);
+    shadowed_text_rel(145, 10, -1, 7, 1, title);
     text_rel(146, 10, title);
 }
 
 void draw_window() {
-    draw_panel(help_x, help_y, 317, 179, 14);
+    draw_panel(results_panel_x, results_panel_y, 317, 179, 14);
     draw_title("Ajuda");
 
     // Vertical text reads upward, so ">" points up and "<" down; they stand
@@ -59,18 +54,12 @@ void draw_window() {
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
     const char* keys = "│ │ - Movimentos  Enter - Confirma  Esc - Cancela";
-    set_color(7);
-    text_rel(150, 165, keys);
-    set_color(1);
-    text_rel(151, 165, keys);
+    shadowed_text_rel(151, 165, -1, 7, 1, keys);
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
     for (const HelpTopic& t : topics) {
-        set_color(7);
-        text_rel(20, t.label_dy, t.name);
-        set_color(4);
-        text_rel(21, t.label_dy, t.name);
+        shadowed_text_rel(21, t.label_dy, -1, 7, 4, t.name);
         text_rel(22, t.label_dy, t.name);
     }
 }
@@ -90,10 +79,7 @@ void show_page(int topic) {
     draw_title(topics[topic - 1].name);
 
     set_text_style(font_stroked, 0, 4);
-    set_color(7);
-    text_rel(150, 165, "Pressione qualquer tecla ...");
-    set_color(4);
-    text_rel(151, 165, "Pressione qualquer tecla ...");
+    shadowed_text_rel(151, 165, -1, 7, 4, "Pressione qualquer tecla ...");
 
     set_text_justify(justify_left, justify_vcentre);
     if (topic == 1) {
@@ -111,8 +97,7 @@ void show_page(int topic) {
 }  // namespace
 
 void show_graphics_help() {
-    run.origin_x = help_x;
-    run.origin_y = help_y;
+    set_origin(results_panel_x, results_panel_y);
     int topic = 1;
     draw_window();
     for (;;) {

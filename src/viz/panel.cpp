@@ -1,12 +1,7 @@
+// The raised panel on which every area of the graphics screen stands, and
+// drawing relative to a panel's corner.
 #include "platform/graphics.h"
-#include "shell/shell.h"
-#include "viz/viz.h"
 #include "viz/viz_internal.h"
-
-void start_graphics() {
-    init_graphics();
-    if (graph_result() != 0) graphics_failed = 1;
-}
 
 void draw_panel(int x, int y, int w, int h, int colour) {
     set_fill_style(solid_fill, colour);
@@ -21,4 +16,22 @@ void draw_panel(int x, int y, int w, int h, int colour) {
     set_line_style(solid_line, 0, 1);
     line(x, y + h, x + w, y + h);
     line(x + w, y, x + w, y + h);
+}
+
+void set_origin(int x, int y) {
+    run.origin_x = static_cast<int16_t>(x);
+    run.origin_y = static_cast<int16_t>(y);
+}
+
+void text_rel(int dx, int dy, const char* utf8) { out_text_xy(run.origin_x + dx, run.origin_y + dy, utf8); }
+
+void line_rel(int x1, int y1, int x2, int y2) {
+    line(run.origin_x + x1, run.origin_y + y1, run.origin_x + x2, run.origin_y + y2);
+}
+
+void shadowed_text_rel(int dx, int dy, int shadow_dx, int shadow_colour, int colour, const char* utf8) {
+    set_color(shadow_colour);
+    text_rel(dx + shadow_dx, dy, utf8);
+    set_color(colour);
+    text_rel(dx, dy, utf8);
 }

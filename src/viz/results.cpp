@@ -3,16 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "entry/format.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "textui/format.h"
 #include "viz/viz_internal.h"
 
 namespace {
 
-constexpr int results_panel_x = 321;
-constexpr int results_panel_y = 2;
 
 struct ResultRow {
     const char* label;
@@ -43,15 +41,6 @@ constexpr ResultRow period_rows[period_row_count] = {
     {"Freqüência Angular", 151, 67, "rad/s", 255, 87, 150, 77, 250, 97, 246, 85},
     {"Força", 151, 117, "N", 255, 137, 150, 127, 250, 147, 246, 135},
 };
-
-void set_origin() {
-    run.origin_x = results_panel_x;
-    run.origin_y = results_panel_y;
-}
-
-void text_rel(int dx, int dy, const char* s) {
-    out_text_xy(run.origin_x + dx, run.origin_y + dy, s);
-}
 
 // The box's white outline and dark top and left edges, without its face.
 void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
@@ -94,62 +83,80 @@ void draw_view(const ResultRow (&rows)[N]) {
 
 }  // namespace
 
-void format_value(long double value, unsigned width, unsigned decimals, int slot) {
-    // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
-    if (value == 0) value = 0;
-    // Most values shown (scales, sweep times, constants) repeat at every
-    // instant: the texts of the last few are kept, the least recently
-    // shown giving way.
+namespace {
+
+// Most values shown (scales, sweep times, constants) repeat at every
+// instant: the texts of the last few are kept, the least recently shown
+// giving way.
+struct FormattedValues {
     struct Formatted {
         long double value;
         unsigned width, decimals;
         uint8_t length;
         char text[31];
     };
-    constexpr int kept_count = 32;
-    static uint64_t kept_key[kept_count];  // 0: unused
-    static uint64_t kept_used[kept_count];
-    static Formatted kept[kept_count];
-    static uint64_t shown;
+    static constexpr int kept_count = 32;
+    uint64_t key[kept_count];  // 0: unused
+    uint64_t used[kept_count];
+    Formatted kept[kept_count];
+    uint64_t shown;
+};
+FormattedValues formatted;
+
+}  // namespace
+
+void reset_formatted_values() { formatted = FormattedValues{}; }
+
+void format_run_text(long double value, unsigned width, unsigned decimals) {
+    // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
+    if (value == 0) value = 0;
+    FormattedValues& f = formatted;
     const double d = static_cast<double>(value);
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
     const uint64_t key = ((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull ^ (width << 8 | decimals)) | 1;
     int found = -1, oldest = 0;
-    for (int i = 0; i < kept_count; ++i)
-        if (kept_key[i] == key && kept[i].value == value && kept[i].width == width && kept[i].decimals == decimals) {
+    for (int i = 0; i < f.kept_count; ++i)
+        if (f.key[i] == key && f.kept[i].value == value && f.kept[i].width == width && f.kept[i].decimals == decimals) {
             found = i;
             break;
         }
     if (found >= 0) {
-        kept_used[found] = ++shown;
-        std::memcpy(run.text_buf, kept[found].text, kept[found].length);
-        run.text_buf[kept[found].length] = '\0';
-    } else {
-        const DecimalText t = format_decimal(value, width, decimals);
-        std::memcpy(run.text_buf, t.text, t.length);
-        run.text_buf[t.length] = '\0';
-        for (int i = 1; i < kept_count; ++i)
-            if (kept_used[i] < kept_used[oldest]) oldest = i;
-        if (t.length <= sizeof kept[oldest].text) {
-            Formatted& k = kept[oldest];
-            kept_key[oldest] = key;
-            kept_used[oldest] = ++shown;
-            k.value = value;
-            k.width = width;
-            k.decimals = decimals;
-            k.length = t.length;
-            std::memcpy(k.text, t.text, t.length);
-        }
+        f.used[found] = ++f.shown;
+        std::memcpy(run.text_buf, f.kept[found].text, f.kept[found].length);
+        run.text_buf[f.kept[found].length] = '\0';
+        return;
     }
+    const DecimalText t = format_decimal(value, width, decimals);
+    std::memcpy(run.text_buf, t.text, t.length);
+    run.text_buf[t.length] = '\0';
+    for (int i = 1; i < f.kept_count; ++i)
+        if (f.used[i] < f.used[oldest]) oldest = i;
+    if (t.length <= sizeof f.kept[oldest].text) {
+        FormattedValues::Formatted& k = f.kept[oldest];
+        f.key[oldest] = key;
+        f.used[oldest] = ++f.shown;
+        k.value = value;
+        k.width = width;
+        k.decimals = decimals;
+        k.length = t.length;
+        std::memcpy(k.text, t.text, t.length);
+    }
+}
 
+void draw_at_slot(int slot) {
     struct Slot {
         int dx, dy;
     };
     static constexpr Slot slots[10] = {{0, 0},    {49, 16},  {49, 105}, {0, 0},    {49, 67},
                                        {263, 67}, {164, 67}, {49, 116}, {263, 116}, {164, 116}};
-    if (slot < 1 || slot > 9 || slot == 3) return;
+    if (slot < 1 || slot > 9 || slot == text_only_slot) return;
     out_text_xy(run.origin_x + slots[slot].dx, run.origin_y + slots[slot].dy, run.text_buf);
+}
+
+void format_value(long double value, unsigned width, unsigned decimals, int slot) {
+    format_run_text(value, width, decimals);
+    draw_at_slot(slot);
 }
 
 void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
@@ -158,15 +165,12 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
 }
 
 void draw_results_panel() {
-    set_origin();
+    set_origin(results_panel_x, results_panel_y);
     draw_panel(results_panel_x, results_panel_y, 317, 179, 7);
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
-    set_color(9);
-    text_rel(102, 10, "Resultados");
-    set_color(1);
-    text_rel(101, 10, "Resultados");
+    shadowed_text_rel(101, 10, 1, 9, 1, "Resultados");
 
     if (run.show_period_values)
         draw_view(period_rows);
@@ -175,13 +179,13 @@ void draw_results_panel() {
 }
 
 void update_results() {
-    set_origin();
+    set_origin(results_panel_x, results_panel_y);
     set_fill_style(solid_fill, 1);
     set_text_justify(justify_right, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
 
     const MotionState& m = run.motion;
-    format_value(m.time, 12, 5, 3);
+    format_run_text(m.time, 12, 5);
     delay_ms(1);
     draw_row_box(time_row);
     write_value(time_row);
@@ -191,10 +195,10 @@ void update_results() {
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
-            format_value(constant[i], 12, 5, 3);
+            format_run_text(constant[i], 12, 5);
             write_value(period_rows[i]);
         }
-        format_value(m.force, 12, 5, 3);
+        format_run_text(m.force, 12, 5);
         draw_row_box(period_rows[row_force]);
         write_value(period_rows[row_force]);
         return;
@@ -205,7 +209,7 @@ void update_results() {
                                                   m.potential_energy,  m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
-        format_value(values[i], 12, 5, 3);
+        format_run_text(values[i], 12, 5);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.
         if (i == row_mechanical && params.friction == 0)

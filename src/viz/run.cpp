@@ -12,7 +12,6 @@ RunState run;
 
 namespace {
 
-constexpr int results_x = 321, results_y = 2;
 constexpr int code_plus = '+', code_minus = '-';
 
 enum class Next { LoopTop, Step, PauseLoop, ManualWait, End };
@@ -27,24 +26,25 @@ void advance_time() {
     run.page_elapsed += params.time_step;
 }
 
-// Faster or slower by 5 ms; false when already at the limit.
+// Faster or slower by one percent of speed; false when already at the limit.
 bool faster() {
     if (!(params.frame_delay_ms > 0)) return false;
-    params.frame_delay_ms = std::fmax(params.frame_delay_ms - 5, 0.0L);
+    params.frame_delay_ms = std::fmax(params.frame_delay_ms - delay_ms_per_speed, 0.0L);
     speed_click();
     return true;
 }
 
 bool slower() {
-    if (!(params.frame_delay_ms < 495)) return false;
-    params.frame_delay_ms = std::fmin(params.frame_delay_ms + 5, 495.0L);
+    if (!(params.frame_delay_ms < slowest_delay_ms)) return false;
+    params.frame_delay_ms =
+        std::fmin(params.frame_delay_ms + delay_ms_per_speed, static_cast<long double>(slowest_delay_ms));
     speed_click();
     return true;
 }
 
 void show_help() {
-    run.origin_x = results_x;
-    run.origin_y = results_y;
+    run.origin_x = results_panel_x;
+    run.origin_y = results_panel_y;
     show_graphics_help();
     draw_results_panel();
 }
@@ -157,12 +157,14 @@ Next manual_wait() {
         case key::enter:
             params.display_mode = Manual;
             run.plot_new_point = true;
+    reset_formatted_values();
             return Next::LoopTop;
         case code_plus:
         case code_minus:
             if (code == code_plus ? faster() : slower()) {
                 params.display_mode = Auto;
                 run.plot_new_point = true;
+    reset_formatted_values();
             }
             return Next::PauseLoop;
         case key::esc: return Next::End;
@@ -178,6 +180,7 @@ Next manual_wait() {
         case key::f2:
             params.display_mode = Auto;
             run.plot_new_point = true;
+    reset_formatted_values();
             return Next::LoopTop;
         case key::f3:
             toggle_view();
@@ -200,7 +203,8 @@ void run_visualization() {
     run.page_restart_pending = false;
     run.show_period_values = false;
     run.plot_new_point = true;
-    points_per_page = static_cast<int64_t>(std::nearbyint(200 * params.time_scale / params.time_step)) + 1;
+    reset_formatted_values();
+    points_per_page = static_cast<int64_t>(std::nearbyint(sweep_pixels * params.time_scale / params.time_step)) + 1;
 
     compute_constants(run.constants);
     // Only the position is needed for the first picture of the spring.

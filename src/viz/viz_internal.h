@@ -1,8 +1,11 @@
 // State and operations shared by the parts of the visualization run.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "model/model.h"
+#include "textui/format.h"
 
 struct RunState {
     OscillatorConstants constants;
@@ -14,13 +17,34 @@ struct RunState {
     bool show_period_values;
     bool plot_new_point;
     int16_t origin_x, origin_y;
-    char text_buf[256];
+    char text_buf[decimal_text_capacity + 1];  // any formatted value, and the short labels
 };
 
 extern RunState run;
 
+// The corner of the results panel, where the graphics help window opens too.
+constexpr int results_panel_x = 321, results_panel_y = 2;
+
 // Panels
 void draw_panel(int x, int y, int w, int h, int colour);
+// Drawing inside a panel, relative to the corner set last (run.origin_x/y).
+void set_origin(int x, int y);
+void text_rel(int dx, int dy, const char* utf8);
+void line_rel(int x1, int y1, int x2, int y2);
+// A text with its shadow: first in shadow_colour shadow_dx pixels aside,
+// then in colour at (dx, dy); leaves colour set.
+void shadowed_text_rel(int dx, int dy, int shadow_dx, int shadow_colour, int colour, const char* utf8);
+
+// std::nearbyint in the default rounding mode (halves to even), without the
+// library call's saving and restoring of the floating-point state: adding
+// 2^(digits-1) leaves no fraction bits, so the sum rounds. Inline: the
+// graphs round every point with it.
+inline long double nearest(long double v) {
+    constexpr long double big = 1 / std::numeric_limits<long double>::epsilon();
+    const long double a = std::fabs(v);
+    if (!(a < big)) return v;  // already whole, infinite or not a number
+    return std::copysign((a + big) - big, v);
+}
 
 // Control strip
 void draw_start_prompt();
@@ -32,7 +56,16 @@ void speed_click();
 // Results panel
 void draw_results_panel();
 void update_results();
+// A value as fixed-point text in run.text_buf, drawn at a label slot (1, 2
+// and 4 to 9: the graph labels); text_only_slot draws nothing.
+constexpr int text_only_slot = 3;
 void format_value(long double value, unsigned width, unsigned decimals, int slot);
+// The value's text in run.text_buf only.
+void format_run_text(long double value, unsigned width, unsigned decimals);
+// Draws run.text_buf at a label slot; nothing for text_only_slot.
+void draw_at_slot(int slot);
+// Forgets the texts kept by format_run_text; each run starts afresh.
+void reset_formatted_values();
 void draw_value_box(int dx1, int dy1, int dx2, int dy2);
 
 // Motion graphs

@@ -1,7 +1,11 @@
-// The fixed parts of the text screen: the four cut strings, the desktop,
-// row 25 (key legends and the key prompt) and the framed boxes.
+// The text-screen kit every subsystem draws with: the four cut strings, the
+// desktop and its menu bar, row 25 (key legends and the key prompt), the
+// framed boxes, the last key read and the small helpers of placing text.
 #pragma once
 #include <cstdint>
+#include <string_view>
+
+#include "platform/console.h"
 
 constexpr int screen_line_length = 78;   // shade_line, blank_line, shadow_line
 constexpr int border_line_length = 79;
@@ -29,6 +33,24 @@ struct TextBox {
     uint8_t height;  // borders included
 };
 extern TextBox text_box;
+
+// The code last read by whoever read a key last.
+extern uint8_t last_key;
+
+// Screen cells a UTF-8 text takes (its bytes are more for accents).
+int text_length(std::string_view utf8);
+// The column that centres `width` cells on the screen, and the row that
+// centres `height` rows.
+constexpr int centred_column(int width) { return (console_cols - width) / 2; }
+constexpr int centred_row(int height) { return (console_rows - height) / 2; }
+// Text at a column and row of the current window, in the current colours.
+void write_at(int column, int row, std::string_view utf8);
+// The window back to the whole screen.
+void whole_screen();
+// A tone of hz for ms milliseconds, then silence; error_beep is the tone of
+// a refused value or a notice.
+void beep(int hz, long ms);
+inline void error_beep() { beep(1000, 100); }
 
 // Builds the four strings; called once, first thing at start-up.
 void init_screen_strings();

@@ -1,15 +1,18 @@
-#include "shell/screen.h"
+#include "textui/screen.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/cp860.h"
+#include "textui/menus.h"
 
 char shade_line[screen_line_length + 1];
 char blank_line[screen_line_length + 1];
 char shadow_line[screen_line_length + 1];
 char border_line[border_line_length + 1];
 TextBox text_box;
+uint8_t last_key;
 
 namespace {
 
@@ -50,6 +53,21 @@ void init_screen_strings() {
     shadow_line[screen_line_length] = border_line[border_line_length] = 0;
 }
 
+int text_length(std::string_view utf8) { return cp860_length(utf8); }
+
+void write_at(int column, int row, std::string_view utf8) {
+    goto_xy(column, row);
+    write_text(utf8);
+}
+
+void whole_screen() { set_window(1, 1, console_cols, console_rows); }
+
+void beep(int hz, long ms) {
+    sound(hz);
+    delay_ms(ms);
+    no_sound();
+}
+
 void write_raw(const char* cp860, int n) {
     for (int i = 0; i < n; ++i) write_char(static_cast<uint8_t>(cp860[i]));
 }
@@ -79,7 +97,7 @@ void show_press_any_key() {
     clear_status_line();
     text_background(0);
     text_color(7);
-    goto_xy((80 - static_cast<int>(prompt.size())) / 2, 25);
+    goto_xy(centred_column(static_cast<int>(prompt.size())), 25);
     write_text(prompt);
 }
 
@@ -156,12 +174,10 @@ void draw_menu_bar() {
     text_color(15);
     goto_xy(2, 2);
     write_raw(blank_line, screen_line_length);
-    goto_xy(3, 2);
-    write_text(" Dados ");
-    goto_xy(12, 2);
-    write_text(" Gráficos ");
-    goto_xy(24, 2);
-    write_text(" Ajuda ");
+    for (const PullDownMenu& m : pull_down_menus) {
+        goto_xy(m.title_column, 2);
+        write_text(m.title);
+    }
 }
 
 void redraw_frame() {

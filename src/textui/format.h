@@ -18,3 +18,10 @@ struct DecimalText {
 // than `width` is not cut; one longer than the capacity keeps its first
 // decimal_text_capacity characters.
 DecimalText format_decimal(long double value, unsigned width, unsigned decimals);
+
+// The text without the blanks that right-align it.
+inline std::string_view trimmed(const DecimalText& t) {
+    std::string_view v = t.view();
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    return v;
+}

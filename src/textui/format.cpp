@@ -1,4 +1,4 @@
-#include "entry/format.h"
+#include "textui/format.h"
 
 #include <cfloat>
 #include <cmath>
