@@ -3,6 +3,9 @@
 #include "platform/host_sdl.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -93,8 +96,16 @@ uint64_t next_blink_us(uint64_t us) {
     return (us / half + 1) * half;
 }
 
-// The cursor shows only on the text screen.
-bool cursor_matters() { return !graphics.active; }
+// The cursor shows only on the text screen, and not on a cell whose
+// colours are the same (the row the program parks it on between screens):
+// there its blink changes no pixel and needs no wake-up.
+bool cursor_matters() {
+    if (graphics.active) return false;
+    const int col = console.cursor_col - 1, row = console.cursor_row - 1;
+    if (col < 0 || col >= console_cols || row < 0 || row >= console_rows) return false;
+    const uint8_t attr = console.cells[row][col].attr;
+    return (attr & 0x0F) != ((attr >> 4) & 0x07);
+}
 
 // The window shows the logical screen scaled to fit with its aspect kept,
 // nearest neighbour, black bars where the window is wider or taller. The
@@ -148,6 +159,52 @@ void changed_rows(const uint8_t* now, uint8_t* before, size_t row_bytes, int& fi
 }
 
 void present_now();
+
+// A cursor blink hands over a few rows while the program waits for a key.
+// Through SDL the host would then also wait for the X server's answer: a
+// second wake-up per blink. On X11 such a small change goes to the server
+// directly, and nothing waits for it.
+struct {
+    bool tried, ok;
+    Display* display;
+    Window win;
+    GC gc;
+    Visual* visual;
+    int depth;
+} x11;
+
+bool put_rows_unwaited(SDL_Surface* surf, const SDL_Rect& r) {
+    if (!x11.tried) {
+        x11.tried = true;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        XWindowAttributes a;
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            x11.display = info.info.x11.display;
+            x11.win = info.info.x11.window;
+            if (XGetWindowAttributes(x11.display, x11.win, &a) && a.depth == 24 && a.visual->red_mask == 0xFF0000 &&
+                a.visual->green_mask == 0x00FF00 && a.visual->blue_mask == 0x0000FF) {
+                x11.visual = a.visual;
+                x11.depth = a.depth;
+                x11.gc = XCreateGC(x11.display, x11.win, 0, nullptr);
+                x11.ok = x11.gc != nullptr;
+            }
+        }
+    }
+    if (!x11.ok || !surface_is_xrgb(surf)) return false;
+    XImage* img = XCreateImage(x11.display, x11.visual, static_cast<unsigned>(x11.depth), ZPixmap, 0,
+                               static_cast<char*>(surf->pixels), static_cast<unsigned>(surf->w),
+                               static_cast<unsigned>(surf->h), 32, surf->pitch);
+    if (!img) return false;
+    const uint32_t one = 1;
+    img->byte_order = *reinterpret_cast<const uint8_t*>(&one) ? LSBFirst : MSBFirst;  // the surface's own order
+    XPutImage(x11.display, x11.win, x11.gc, img, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+              static_cast<unsigned>(r.h));
+    img->data = nullptr;  // the surface's pixels are SDL's
+    XDestroyImage(img);
+    XFlush(x11.display);
+    return true;
+}
 
 // What a present has cost lately (window size, screen, machine), so that a
 // pause hands one over only when it has room for it.
@@ -250,7 +307,7 @@ void present_now() {
     if (full_redraw) {
         SDL_UpdateWindowSurface(window);
         full_redraw = false;
-    } else {
+    } else if (from_graphics || rect.h > 16 || !put_rows_unwaited(surf, rect)) {
         SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     }
     ++frames_presented;
