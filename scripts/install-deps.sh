@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3
-  libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+  libsdl2-dev libx11-dev libpng-dev libgtest-dev libbenchmark-dev
   console-setup-linux unifont hershey-fonts-data
   xvfb xdotool imagemagick x11-utils
 )
