@@ -631,10 +631,8 @@ void sdl_host_start() {
         std::exit(1);
     }
     SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
-    // the first hand-over of a surface is the slow one: do it now, in black
-    SDL_Surface* surf = SDL_GetWindowSurface(window);
-    SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window);
+    // No hand-over in black first: the program's first screen follows at
+    // once, and a second full hand-over would only delay it.
     SDL_StartTextInput();
 }
 
