@@ -43,10 +43,12 @@ test-asan: deps
 test: test-release test-asan
 
 # Speed figures: rendering and presenting (Google Benchmark), then the real
-# window under Xvfb (start-up, CPU while waiting for a key, frame rates).
+# window under Xvfb (start-up, CPU and wake-ups while waiting for a key,
+# step rates) beside the browser version's (as it is and with the CPU
+# slowed 4x; built first when emscripten is there), against their targets.
 bench: build
 	./build/release/bench/quirto_bench
-	bench/window_figures.sh build/release
+	JOBS=$(JOBS) bench/figures.sh build/release
 
 # The README's screenshots, as the replay tool draws them: the first screen,
 # and a visualization 4 s into its run.

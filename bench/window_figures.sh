@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Figures of the real window under Xvfb:
 #  - time from process start to the first presented frame (median of runs);
-#  - CPU the program uses while it waits for a key, over 10 s: in the menu
-#    (cursor hidden on the grey row) and in an entry field (cursor blinking);
-#  - frames presented and instants shown per second during a run.
+#  - CPU the program uses and how often it wakes (voluntary context
+#    switches of its threads) while it waits for a key, over 10 s: in the
+#    menu (cursor hidden on the grey row) and in an entry field (cursor
+#    blinking);
+#  - frames presented and instants shown per second, the time of a step,
+#    the cost of a present and how late pauses end, during a run at the
+#    default speed and during runs at 100 % (20 s each, the median of 3).
 # Usage: bench/window_figures.sh [BUILD_DIR]   (default build/release)
+# QUIRTO_FIGURE_RUNS, _WAIT_S, _RUN_S and _SPEED_RUNS change the counts.
 set -euo pipefail
 
 build_dir=${1:-build/release}
@@ -53,6 +58,8 @@ stop() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# voluntary context switches of all the program's threads: its wake-ups
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
 
 echo "== start to first presented frame ($runs runs)"
 times=()
@@ -70,11 +77,13 @@ measure_wait() {  # label, keys...
   launch
   for k in "$@"; do xdotool key "$k"; sleep 0.2; done
   sleep 1
-  local before after
+  local before after woke_before woke_after
   before=$(cpu_ticks "$pid")
+  woke_before=$(wakeups "$pid")
   sleep "$wait_s"
   after=$(cpu_ticks "$pid")
-  python3 -c "print('  %-40s %.2f %% CPU over %s s' % ('$label', ($after - $before) / $clk_tck / $wait_s * 100, $wait_s))"
+  woke_after=$(wakeups "$pid")
+  python3 -c "print('  %-40s %.2f %% CPU, %.1f wake-ups/s over %s s (targets 0.2 %%, 5/s)' % ('$label', ($after - $before) / $clk_tck / $wait_s * 100, ($woke_after - $woke_before) / $wait_s, $wait_s))"
   stop
 }
 
@@ -82,21 +91,29 @@ echo "== CPU while waiting for a key"
 measure_wait "menu (cursor hidden on the grey row)" Escape
 measure_wait "entry field (cursor blinking)" Escape Return
 
-echo "== a visualization run, $wait_s s"
-launch
-for k in Escape Right Return Return; do xdotool key "$k"; sleep 0.2; done
-sleep "$wait_s"
-kill -TERM "$pid"  # SDL turns SIGTERM into a quit: the host prints its figures
-wait "$pid" 2>/dev/null || true
-pid=
-sed -n 's/^quirto: ran /  ran /p' "$work/err"
+speed_runs=${QUIRTO_FIGURE_SPEED_RUNS:-3}
+run_s=${QUIRTO_FIGURE_RUN_S:-20}
 
-echo "== a visualization run at 100 % speed, $wait_s s"
-launch
-# Gráficos, Opções: the display speed 100 %, then Visualizar and a key
-for k in Escape Right Down Return Tab 1 0 0 Return Escape Up Return Return; do xdotool key "$k"; sleep 0.2; done
-sleep "$wait_s"
-kill -TERM "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
-sed -n 's/^quirto: ran /  ran /p' "$work/err"
+# A run of run_s seconds after the given keys; prints the host's figures.
+measure_run() {
+  launch
+  for k in "$@"; do xdotool key "$k"; sleep 0.2; done
+  sleep "$run_s"
+  kill -TERM "$pid"  # SDL turns SIGTERM into a quit: the host prints its figures
+  wait "$pid" 2>/dev/null || true
+  pid=
+  sed -n 's/^quirto: ran /  ran /p' "$work/err"
+}
+
+echo "== a visualization run at the default speed, $run_s s (target 151 ms per instant, within 0.5 %)"
+measure_run Escape Right Return Return
+
+echo "== visualization runs at 100 % speed, $run_s s each (target 970 instants/s)"
+rates=()
+for _ in $(seq "$speed_runs"); do
+  # Gráficos, Opções: the display speed 100 %, then Visualizar and a key
+  line=$(measure_run Escape Right Down Return Tab 1 0 0 Return Escape Up Return Return)
+  echo "$line"
+  rates+=("$(sed -n 's/.*s (\([0-9.]*\)\/s); first frame.*/\1/p' <<<"$line")")
+done
+printf '%s\n' "${rates[@]}" | sort -n | awk '{a[NR]=$1} END {printf "  median %.1f instants/s (min %.1f, max %.1f) over %d runs, %.1f %% of 970\n", a[int((NR+1)/2)], a[1], a[NR], NR, a[int((NR+1)/2)] / 9.7}'

@@ -8,7 +8,7 @@ set -euo pipefail
 # building and running quirto (libpng-dev: quirto-replay, configured with it)
 runtime=(
   build-essential cmake pkg-config python3
-  libsdl2-dev libpng-dev
+  libsdl2-dev libx11-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
 # the tests, the benchmarks and the package checks

@@ -202,11 +202,17 @@
     if (!ready || !ctx) return;
     var h = Module._web_render(Math.floor(t / blink_ms) % 2 === 0 ? 1 : 0);
     if (h) {
-      if (canvas.height !== h) canvas.height = h;
-      if (!image || image.height !== h) image = ctx.createImageData(canvas.width, h);
-      var at = Module._web_frame();
-      image.data.set(HEAPU8.subarray(at, at + canvas.width * h * 4));
-      ctx.putImageData(image, 0, 0);
+      // only the rows and columns that changed are copied and put
+      var area = HEAP32.subarray(Module._web_changed_area() / 4, Module._web_changed_area() / 4 + 4);
+      var x = area[0], y = area[1], w = area[2], rows = area[3], width = canvas.width;
+      if (canvas.height !== h || !image || image.height !== h) {
+        if (canvas.height !== h) canvas.height = h;
+        image = ctx.createImageData(width, h);
+        x = 0; y = 0; w = width; rows = h;
+      }
+      var at = Module._web_frame() + y * width * 4;
+      image.data.set(HEAPU8.subarray(at, at + width * rows * 4), y * width * 4);
+      ctx.putImageData(image, 0, 0, x, y, w, rows);
       ++q.frames;
       if (!q.first_frame_ms) q.first_frame_ms = performance.now();
     }
@@ -247,6 +253,12 @@
   }
   q.idle = function () { return ready && Module._web_idle() !== 0; };
   q.instants = function () { return ready ? Module._web_instants() : 0; };
+  // The page times of the last instants shown (speed figures only).
+  q.instant_times = function () {
+    if (!ready) return [];
+    var n = Module._web_instant_times(), at = Module._web_instant_copy() / 8;
+    return Array.from(HEAPF64.subarray(at, at + n));
+  };
 
   Module.onRuntimeInitialized = function () {
     memory_at_start = HEAPU8.slice();

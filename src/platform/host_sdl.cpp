@@ -3,6 +3,9 @@
 #include "platform/host_sdl.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -55,6 +58,8 @@ bool stats_wanted;
 uint64_t frames_presented;
 uint64_t instants_shown, first_instant_us, last_instant_us;
 uint64_t first_present_us;
+uint64_t present_calls, present_total_us, present_max_us;  // time spent presenting
+uint64_t delay_over_total_us, delays_timed;  // how late the pauses end
 
 uint64_t now_us() {
     timespec t;
@@ -92,8 +97,16 @@ uint64_t next_blink_us(uint64_t us) {
     return (us / half + 1) * half;
 }
 
-// The cursor shows only on the text screen.
-bool cursor_matters() { return !graphics.active; }
+// The cursor shows only on the text screen, and not on a cell whose
+// colours are the same (the row the program parks it on between screens):
+// there its blink changes no pixel and needs no wake-up.
+bool cursor_matters() {
+    if (graphics.active) return false;
+    const int col = console.cursor_col - 1, row = console.cursor_row - 1;
+    if (col < 0 || col >= console_cols || row < 0 || row >= console_rows) return false;
+    const uint8_t attr = console.cells[row][col].attr;
+    return (attr & 0x0F) != ((attr >> 4) & 0x07);
+}
 
 // The window shows the logical screen scaled to fit with its aspect kept,
 // nearest neighbour, black bars where the window is wider or taller. The
@@ -112,27 +125,29 @@ bool surface_is_xrgb(const SDL_Surface* s) {
            s->format->Bmask == 0x000000FF;
 }
 
-// Scales the logical rows first..last into the surface, from the graphics
-// screen's indexes or from the text frame; returns the window rows written.
-SDL_Rect scale_rows(SDL_Surface* surf, int first, int last, bool from_graphics) {
-    int row0 = 0, rows = 0;
+// Scales the logical rows first..last, columns col_first..col_last, into
+// the surface, from the graphics screen's indexes or from the text frame;
+// returns the window area written.
+SDL_Rect scale_rows(SDL_Surface* surf, int first, int last, bool from_graphics, int col_first = 0,
+                    int col_last = frame_width - 1) {
     const bool direct = surface_is_xrgb(surf);
     if (!direct) converted.resize(static_cast<size_t>(surf->w) * surf->h);
     uint32_t* out = direct ? static_cast<uint32_t*>(surf->pixels) : converted.data();
     const int pitch = direct ? surf->pitch : surf->w * 4;
+    WindowArea a{layout.x0, 0, layout.w, 0};
     if (from_graphics)
-        scale_graphics_rows(layout, first, last, out, pitch, &row0, &rows);
+        scale_graphics_area(layout, first, last, col_first, col_last, out, pitch, &a);
     else
-        scale_frame_rows(layout, shown, first, last, out, pitch, &row0, &rows);
+        scale_frame_rows(layout, shown, first, last, out, pitch, &a.y, &a.h);
     if (!direct) {
-        const size_t skip = static_cast<size_t>(row0) * surf->w + layout.x0;
-        SDL_ConvertPixels(layout.w, rows, SDL_PIXELFORMAT_ARGB8888, converted.data() + skip, surf->w * 4,
+        const size_t skip = static_cast<size_t>(a.y) * surf->w + a.x;
+        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_ARGB8888, converted.data() + skip, surf->w * 4,
                           surf->format->format,
-                          static_cast<uint8_t*>(surf->pixels) + static_cast<size_t>(row0) * surf->pitch +
-                              static_cast<size_t>(layout.x0) * surf->format->BytesPerPixel,
+                          static_cast<uint8_t*>(surf->pixels) + static_cast<size_t>(a.y) * surf->pitch +
+                              static_cast<size_t>(a.x) * surf->format->BytesPerPixel,
                           surf->pitch);
     }
-    return SDL_Rect{layout.x0, row0, layout.w, rows};
+    return SDL_Rect{a.x, a.y, a.w, a.h};
 }
 
 // The rows first..last (in and out) that differ between now and before,
@@ -144,7 +159,70 @@ void changed_rows(const uint8_t* now, uint8_t* before, size_t row_bytes, int& fi
         --last;
 }
 
+void present_now();
+
+// A cursor blink hands over a few rows while the program waits for a key.
+// Through SDL the host would then also wait for the X server's answer: a
+// second wake-up per blink. On X11 such a small change goes to the server
+// directly, and nothing waits for it.
+struct {
+    bool tried, ok;
+    Display* display;
+    Window win;
+    GC gc;
+    Visual* visual;
+    int depth;
+} x11;
+
+bool put_rows_unwaited(SDL_Surface* surf, const SDL_Rect& r) {
+    if (!x11.tried) {
+        x11.tried = true;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        XWindowAttributes a;
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            x11.display = info.info.x11.display;
+            x11.win = info.info.x11.window;
+            if (XGetWindowAttributes(x11.display, x11.win, &a) && a.depth == 24 && a.visual->red_mask == 0xFF0000 &&
+                a.visual->green_mask == 0x00FF00 && a.visual->blue_mask == 0x0000FF) {
+                x11.visual = a.visual;
+                x11.depth = a.depth;
+                x11.gc = XCreateGC(x11.display, x11.win, 0, nullptr);
+                x11.ok = x11.gc != nullptr;
+            }
+        }
+    }
+    if (!x11.ok || !surface_is_xrgb(surf)) return false;
+    XImage* img = XCreateImage(x11.display, x11.visual, static_cast<unsigned>(x11.depth), ZPixmap, 0,
+                               static_cast<char*>(surf->pixels), static_cast<unsigned>(surf->w),
+                               static_cast<unsigned>(surf->h), 32, surf->pitch);
+    if (!img) return false;
+    const uint32_t one = 1;
+    img->byte_order = *reinterpret_cast<const uint8_t*>(&one) ? LSBFirst : MSBFirst;  // the surface's own order
+    XPutImage(x11.display, x11.win, x11.gc, img, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+              static_cast<unsigned>(r.h));
+    img->data = nullptr;  // the surface's pixels are SDL's
+    XDestroyImage(img);
+    XFlush(x11.display);
+    return true;
+}
+
+// What a present has cost lately (window size, screen, machine), so that a
+// pause hands one over only when it has room for it.
+uint64_t recent_present_us = 500;
+uint64_t present_cost_us() { return recent_present_us; }
+
 void present() {
+    const uint64_t t0 = now_us();
+    present_now();
+    const uint64_t spent = now_us() - t0;
+    recent_present_us = (7 * recent_present_us + spent) / 8;
+    ++present_calls;
+    present_total_us += spent;
+    present_max_us = std::max(present_max_us, spent);
+}
+
+void present_now() {
     const uint64_t t = now_us();
     shown_cursor_on = cursor_phase_on(t);
     last_present_us = t;
@@ -172,13 +250,19 @@ void present() {
     }
     if (first > last) return;  // the window already shows this
     if (from_graphics && !full_redraw) {
-        // A full-speed run changes scattered rows (values, labels, curve
-        // points): only runs of changed rows are scaled and handed over.
-        constexpr int max_runs = 32, joined_gap = 4;
-        SDL_Rect rects[max_runs];
+        // A full-speed run changes scattered places (the spring, values,
+        // labels, curve points): runs of changed rows are cut into spans of
+        // changed columns, and only those are scaled and handed over.
+        constexpr int max_rects = 64, joined_gap = 4, chunk = 32, chunks = graphics_width / chunk;
+        SDL_Rect rects[max_rects];
         int n = 0;
         if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
         for (int y = first; y <= last;) {
+            if (n + chunks > max_rects) {  // no room for another run's spans: whole rows for the rest
+                std::memcpy(shown_indexes[y], graphics.pixels[y], sizeof shown_indexes[0] * (last - y + 1));
+                rects[n++] = scale_rows(surf, y, last, true);
+                break;
+            }
             int end = y, gap = 0;
             for (int k = y + 1; k <= last && gap <= joined_gap; ++k) {
                 if (std::memcmp(graphics.pixels[k], shown_indexes[k], graphics_width) != 0 || k == last) {
@@ -188,9 +272,23 @@ void present() {
                     ++gap;
                 }
             }
-            if (n == max_runs - 1) end = last;
+            bool changed[chunks] = {};
+            for (int k = y; k <= end; ++k)
+                for (int c = 0; c < chunks; ++c)
+                    if (!changed[c] && std::memcmp(graphics.pixels[k] + c * chunk, shown_indexes[k] + c * chunk, chunk))
+                        changed[c] = true;
             std::memcpy(shown_indexes[y], graphics.pixels[y], sizeof shown_indexes[0] * (end - y + 1));
-            rects[n++] = scale_rows(surf, y, end, true);
+            for (int c = 0; c < chunks;) {
+                if (!changed[c]) {
+                    ++c;
+                    continue;
+                }
+                int c_end = c;
+                for (int d = c + 1; d < chunks && d <= c_end + 2; ++d)
+                    if (changed[d]) c_end = d;
+                rects[n++] = scale_rows(surf, y, end, true, c * chunk, (c_end + 1) * chunk - 1);
+                c = c_end + 1;
+            }
             y = end + 1;
             while (y <= last && std::memcmp(graphics.pixels[y], shown_indexes[y], graphics_width) == 0) ++y;
         }
@@ -210,7 +308,7 @@ void present() {
     if (full_redraw) {
         SDL_UpdateWindowSurface(window);
         full_redraw = false;
-    } else {
+    } else if (from_graphics || rect.h > 16 || !put_rows_unwaited(surf, rect)) {
         SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     }
     ++frames_presented;
@@ -505,10 +603,15 @@ void print_stats() {
     const double instants_s = (last_instant_us - first_instant_us) / 1e6;
     std::fprintf(stderr,
                  "quirto: ran %.2f s; frames presented %llu (%.1f/s); instants shown %llu over %.2f s (%.1f/s); "
-                 "first frame at %.1f ms\n",
+                 "first frame at %.1f ms; %.3f ms per instant; presents %.0f us on average, %llu us at most; "
+                 "pauses end %.1f us late on average\n",
                  run_s, static_cast<unsigned long long>(frames_presented),
                  run_s > 0 ? frames_presented / run_s : 0.0, static_cast<unsigned long long>(instants_shown),
-                 instants_s, instants_s > 0 ? (instants_shown - 1) / instants_s : 0.0, first_present_us / 1000.0);
+                 instants_s, instants_s > 0 ? (instants_shown - 1) / instants_s : 0.0, first_present_us / 1000.0,
+                 instants_shown > 1 ? instants_s * 1000 / (instants_shown - 1) : 0.0,
+                 present_calls ? static_cast<double>(present_total_us) / present_calls : 0.0,
+                 static_cast<unsigned long long>(present_max_us),
+                 delays_timed ? static_cast<double>(delay_over_total_us) / delays_timed : 0.0);
 }
 
 }  // namespace
@@ -554,10 +657,8 @@ void sdl_host_start() {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     }
-    // the first hand-over of a surface is the slow one: do it now, in black
-    SDL_Surface* surf = SDL_GetWindowSurface(window);
-    SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window);
+    // No hand-over in black first: the program's first screen follows at
+    // once, and a second full hand-over would only delay it.
     SDL_StartTextInput();
 }
 
@@ -578,18 +679,35 @@ int host_read_key() {
     return pop_key();
 }
 
+// A run at full speed calls this after every 1 ms pause: the pauses pump
+// and present, where their time hides the cost; this only does it when no
+// pause has for a while.
 bool host_key_pressed() {
-    pump_events_if_stale();
-    present_if_due();
+    const uint64_t t = now_us();
+    if (t - last_pump_us >= 20000) pump_events();
+    if (t - last_present_us >= 3 * frame_interval_us)
+        present();
+    else
+        present_wanted = true;
     return key_count > 0;
 }
 
+// How late the last pause ended, and when: the next pause, if it follows
+// soon, is that much shorter, so that a run keeps its pace on average when
+// a present or a busy machine holds the program up past a 1 ms pause.
+uint64_t late_us, late_at_us;
+constexpr uint64_t max_late_us = 50000, catch_up_within_us = 50000;
+
 void host_delay_ms(long ms) {
-    const uint64_t start = now_us(), target = start + static_cast<uint64_t>(ms) * 1000u;
+    const uint64_t start = now_us(), length = static_cast<uint64_t>(ms) * 1000u;
+    const uint64_t owed = late_at_us && start - late_at_us <= catch_up_within_us ? late_us : 0;
+    const uint64_t target = start + length > owed ? start + length - owed : 0;
     pump_events_if_stale();
-    // a present costs about a millisecond: a very short delay leaves it to
-    // the next wait, unless the window would fall behind for long
-    if (ms >= 4 || start - last_present_us >= 3 * frame_interval_us)
+    // presented inside the pause, which absorbs its cost; a pause shorter
+    // than a present leaves it to a later one, unless the window would fall
+    // behind for long
+    const uint64_t room = target > start ? target - start : 0;
+    if (room >= present_cost_us() + 200 || start - last_present_us >= 3 * frame_interval_us)
         present_if_due();
     else
         present_wanted = true;
@@ -604,7 +722,11 @@ void host_delay_ms(long ms) {
         if (now_us() + 3000 < target) present_if_stale();  // never at the cost of the delay's end
     }
     sleep_until_us(target);
-    pump_events_if_stale();
+    const uint64_t end = now_us();
+    late_us = std::min(end - target, max_late_us);
+    late_at_us = end;
+    delay_over_total_us += end - target;
+    ++delays_timed;
 }
 
 uint64_t host_now_ms() { return now_us() / 1000; }

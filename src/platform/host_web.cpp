@@ -4,6 +4,7 @@
 // the page's frame loop copies the screen whenever the browser draws.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -44,6 +45,9 @@ bool ended;
 double start_ms;
 double last_yield_ms;
 uint64_t instants;
+// When the last instants were shown (page ms), for the speed figures.
+constexpr int instant_log_size = 16384;
+double instant_log[instant_log_size];
 
 // Longest stretch the program may compute without letting the browser
 // handle keys and frames; a step at full speed only polls the keyboard.
@@ -51,6 +55,7 @@ constexpr double yield_interval_ms = 4.0;
 // Browser timers fire late by a few ms: a delay sleeps on the timer up to
 // this margin before its end, then finishes on the clock.
 constexpr double timer_margin_ms = 5.0;
+constexpr double spin_ms = 1.0;
 
 // The frame the page shows, as RGBA bytes, and what it was made from, so an
 // unchanged screen costs a comparison and no copy.
@@ -86,11 +91,48 @@ bool screen_unchanged(int kind) {
 }
 
 // palette_argb is 0xAARRGGBB; the canvas wants the bytes R, G, B, A.
+uint32_t rgba(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+
 void to_rgba(int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t p = frame[i];
-        frame[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    for (int i = 0; i < count; ++i) frame[i] = rgba(frame[i]);
+}
+
+// The part of the frame the last web_render changed: x, y, width, height.
+int changed_area[4];
+
+// The graphics screen's changes since it was last shown, into the frame:
+// a full-speed run changes a few small places per frame (the spring,
+// values, curve points), and a slow device cannot afford the whole screen
+// sixty times a second. False when nothing changed.
+bool render_graphics_changes() {
+    int first = 0, last = graphics_height - 1;
+    while (first <= last && std::memcmp(graphics.pixels[first], shown_pixels[first], graphics_width) == 0) ++first;
+    while (last >= first && std::memcmp(graphics.pixels[last], shown_pixels[last], graphics_width) == 0) --last;
+    if (first > last) return false;
+    int left = graphics_width, right = -1;
+    for (int y = first; y <= last; ++y) {
+        const uint8_t* now_row = graphics.pixels[y];
+        const uint8_t* was = shown_pixels[y];
+        int a = 0;
+        while (a < left && now_row[a] == was[a]) ++a;
+        left = a;
+        int b = graphics_width - 1;
+        while (b > right && now_row[b] == was[b]) --b;
+        right = b;
     }
+    static uint32_t palette_rgba[16];
+    if (!palette_rgba[0])
+        for (int i = 0; i < 16; ++i) palette_rgba[i] = rgba(palette_argb[i]);
+    for (int y = first; y <= last; ++y) {
+        uint32_t* out = frame + y * frame_width;
+        for (int x = left; x <= right; ++x) out[x] = palette_rgba[graphics.pixels[y][x] & 0x0F];
+        std::memcpy(shown_pixels[y] + left, graphics.pixels[y] + left, static_cast<size_t>(right - left + 1));
+    }
+    changed_area[0] = left;
+    changed_area[1] = first;
+    changed_area[2] = right - left + 1;
+    changed_area[3] = last - first + 1;
+    return true;
 }
 
 }  // namespace
@@ -119,8 +161,12 @@ EMSCRIPTEN_KEEPALIVE int web_push_char(int code_point) {
 // the last call. Returns the frame's height then, or 0 when nothing changed.
 EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
     const int kind = graphics.active ? 2 : (cursor_on ? 1 : 0);
+    if (kind == 2 && shown_kind == 2) return render_graphics_changes() ? frame_height : 0;
     if (screen_unchanged(kind)) return 0;
     shown_kind = kind;
+    changed_area[0] = changed_area[1] = 0;
+    changed_area[2] = frame_width;
+    changed_area[3] = frame_height;
     if (kind == 2) {
         std::memcpy(shown_pixels, graphics.pixels, sizeof shown_pixels);
     } else {
@@ -134,6 +180,7 @@ EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() { return frame; }
+EMSCRIPTEN_KEEPALIVE const int* web_changed_area() { return changed_area; }
 
 // Whether the screen shown has a blinking cursor (the text screen only).
 EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
@@ -144,6 +191,16 @@ EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_count == 0 ?
 
 // Instants the visualization has shown, for the speed figures.
 EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants); }
+
+// The page times of the last instants shown, oldest first, into
+// web_instant_copy(); returns how many.
+double instant_copy[instant_log_size];
+EMSCRIPTEN_KEEPALIVE int web_instant_times() {
+    const int n = static_cast<int>(std::min<uint64_t>(instants, instant_log_size));
+    for (int i = 0; i < n; ++i) instant_copy[i] = instant_log[(instants - n + i) % instant_log_size];
+    return n;
+}
+EMSCRIPTEN_KEEPALIVE const double* web_instant_copy() { return instant_copy; }
 
 }  // extern "C"
 
@@ -158,19 +215,38 @@ int host_read_key() {
     return c;
 }
 
+// A run at full speed asks after every 1 ms pause; the pauses let the
+// browser in, where its time (keys, frames) hides inside them, so this does
+// only when no pause has for a while.
 bool host_key_pressed() {
-    if (now() - last_yield_ms >= yield_interval_ms) yield_now();
+    if (now() - last_yield_ms >= 4 * yield_interval_ms) yield_now();
     return key_count > 0;
 }
 
+// How late the last pause ended, and when: the next pause, if it follows
+// soon, is that much shorter, so a run keeps its pace on average when the
+// browser holds the program up (a frame on a slow device takes several
+// times a full-speed step's 1 ms pause).
+double late_ms, late_at_ms = -1e9;
+constexpr double max_late_ms = 50.0, catch_up_within_ms = 50.0;
+
 void host_delay_ms(long ms) {
-    const double due = now() + static_cast<double>(ms);
+    const double start = now();
+    const double owed = start - late_at_ms <= catch_up_within_ms ? late_ms : 0;
+    const double due = start + static_cast<double>(ms) - owed;
+    if (start - last_yield_ms >= yield_interval_ms) yield_now();
+    // A wake-up by message or timer comes a round trip late, and more so
+    // on a slow device: the last millisecond is watched on the clock.
     for (;;) {
         const double left = due - now();
-        if (left <= 0) break;
+        if (left <= spin_ms) break;
         web_sleep(left > 2 * timer_margin_ms ? left - timer_margin_ms : 0);
+        last_yield_ms = now();
     }
-    last_yield_ms = now();
+    double t = now();
+    while (t < due) t = now();
+    late_ms = std::min(t - due, max_late_ms);
+    late_at_ms = t;
 }
 
 uint64_t host_now_ms() { return static_cast<uint64_t>(now() - start_ms); }
@@ -183,7 +259,7 @@ bool host_graphics_available() { return web_can_draw() != 0; }
 
 void host_mode_changed() {}
 
-void host_count_instant() { ++instants; }
+void host_count_instant() { instant_log[instants++ % instant_log_size] = now(); }
 
 void host_exit(int status) {
     web_no_sound();

@@ -123,44 +123,62 @@ void layout_frame(FrameLayout& l, int win_w, int win_h) {
 namespace {
 
 // Window rows j0..j1-1 show logical rows first..last; each gets pixel(x, y)
-// of its logical row, a row equal to the one above is copied.
+// of its logical row for the logical columns col_first..col_last, a row
+// equal to the one above is copied.
 template <typename Pixel>
-void scale_rows_of(const FrameLayout& l, int first, int last, uint32_t* window, int pitch, int* row0, int* rows,
-                   Pixel pixel) {
+void scale_rows_of(const FrameLayout& l, int first, int last, int col_first, int col_last, uint32_t* window,
+                   int pitch, WindowArea* area, Pixel pixel) {
     int j0 = 0;
     while (j0 < l.h && l.src_row[j0] < first) ++j0;
     int j1 = j0;
     while (j1 < l.h && l.src_row[j1] <= last) ++j1;
+    int i0 = 0;
+    while (i0 < l.w && l.src_col[i0] < col_first) ++i0;
+    int i1 = i0;
+    while (i1 < l.w && l.src_col[i1] <= col_last) ++i1;
     auto* base = reinterpret_cast<uint8_t*>(window);
     for (int j = j0; j < j1; ++j) {
         uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(l.y0 + j) * pitch) + l.x0;
         if (j > j0 && l.src_row[j] == l.src_row[j - 1]) {
-            std::memcpy(dst, reinterpret_cast<uint8_t*>(dst) - pitch, sizeof(uint32_t) * l.w);
+            std::memcpy(dst + i0, reinterpret_cast<uint8_t*>(dst + i0) - pitch, sizeof(uint32_t) * (i1 - i0));
             continue;
         }
         const int y = l.src_row[j];
         if (l.w == 2 * frame_width) {  // the default window
-            for (int i = 0; i < frame_width; ++i) dst[2 * i] = dst[2 * i + 1] = pixel(i, y);
+            for (int i = col_first; i <= col_last; ++i) dst[2 * i] = dst[2 * i + 1] = pixel(i, y);
         } else if (l.w == frame_width) {
-            for (int i = 0; i < frame_width; ++i) dst[i] = pixel(i, y);
+            for (int i = col_first; i <= col_last; ++i) dst[i] = pixel(i, y);
         } else {
-            for (int i = 0; i < l.w; ++i) dst[i] = pixel(l.src_col[i], y);
+            for (int i = i0; i < i1; ++i) dst[i] = pixel(l.src_col[i], y);
         }
     }
-    *row0 = l.y0 + j0;
-    *rows = j1 - j0;
+    area->x = l.x0 + i0;
+    area->y = l.y0 + j0;
+    area->w = i1 - i0;
+    area->h = j1 - j0;
 }
 
 }  // namespace
 
 void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, int last, uint32_t* window,
                       int pitch, int* row0, int* rows) {
-    scale_rows_of(l, first, last, window, pitch, row0, rows,
+    WindowArea a;
+    scale_rows_of(l, first, last, 0, frame_width - 1, window, pitch, &a,
                   [frame](int x, int y) { return frame[y * frame_width + x]; });
+    *row0 = a.y;
+    *rows = a.h;
 }
 
 void scale_graphics_rows(const FrameLayout& l, int first, int last, uint32_t* window, int pitch, int* row0,
                          int* rows) {
-    scale_rows_of(l, first, last, window, pitch, row0, rows,
+    WindowArea a;
+    scale_graphics_area(l, first, last, 0, frame_width - 1, window, pitch, &a);
+    *row0 = a.y;
+    *rows = a.h;
+}
+
+void scale_graphics_area(const FrameLayout& l, int first, int last, int col_first, int col_last, uint32_t* window,
+                         int pitch, WindowArea* area) {
+    scale_rows_of(l, first, last, col_first, col_last, window, pitch, area,
                   [](int x, int y) { return palette_argb[graphics.pixels[y][x] & 0x0F]; });
 }

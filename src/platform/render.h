@@ -47,3 +47,14 @@ void scale_frame_rows(const FrameLayout& layout, const uint32_t* frame, int firs
 // frame in between.
 void scale_graphics_rows(const FrameLayout& layout, int first, int last, uint32_t* window, int pitch, int* row0,
                          int* rows);
+
+// The window area a scaling wrote.
+struct WindowArea {
+    int x, y, w, h;
+};
+
+// The graphics screen's logical rows first..last and columns
+// col_first..col_last into a window's 32-bit pixels: what a present of
+// scattered changes hands over.
+void scale_graphics_area(const FrameLayout& layout, int first, int last, int col_first, int col_last,
+                         uint32_t* window, int pitch, WindowArea* area);

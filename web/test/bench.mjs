@@ -2,7 +2,8 @@
 // them). QUIRTO_SITE names the built page.
 //   load: from navigation to the first frame on the canvas (target 1 s)
 //   size: quirto.wasm and quirto.js, raw and gzip-compressed
-//   speed: steps per second of a run at display speed 100 % (target 500)
+//   speed: steps per second of a run at display speed 100 %, with the CPU
+//     as it is and slowed 4x; the time of a step at the default speed, slowed
 //   delays: the start-up jingle's tones, as long as the program asks
 //   idle: the main thread's busy share while a menu waits for a key
 // QUIRTO_BENCH_VERBOSE=1 lists every delay's error; QUIRTO_BENCH_SHOT=FILE
@@ -43,31 +44,71 @@ try {
   if (process.env.QUIRTO_BENCH_VERBOSE) console.log(errs.map((e) => e.toFixed(2)).join(" "));
   console.log(`delays of 120/220 ms: error median ${median(errs).toFixed(2)} ms, worst ${Math.max(...errs.map(Math.abs)).toFixed(2)} ms over ${errs.length} delays`);
 
-  // A run in Auto mode at speed 100 % (no pause but the results' 1 ms).
-  const { page } = await open_page(browser, server.url);
-  // first the main thread's busy share while the menu waits for a key
-  await page.keyboard.press('Enter');
-  await settle(page);
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const busy = async () => {
-    const m = (await cdp.send('Performance.getMetrics')).metrics;
-    return [m.find((x) => x.name === 'Timestamp').value, m.find((x) => x.name === 'TaskDuration').value];
+  // The main thread's busy share while the menu waits for a key.
+  {
+    const { page } = await open_page(browser, server.url);
+    await page.keyboard.press('Enter');
+    await settle(page);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy = async () => {
+      const m = (await cdp.send('Performance.getMetrics')).metrics;
+      return [m.find((x) => x.name === 'Timestamp').value, m.find((x) => x.name === 'TaskDuration').value];
+    };
+    const [t0, d0] = await busy();
+    await page.waitForTimeout(5000);
+    const [t1, d1] = await busy();
+    console.log(`waiting for a key: main thread busy ${((100 * (d1 - d0)) / (t1 - t0)).toFixed(2)} % over ${(t1 - t0).toFixed(1)} s`);
+    await page.close();
+  }
+
+  // Runs in Auto mode, the CPU as it is and slowed (DevTools' CPU
+  // throttling, as on a slow laptop or phone): steps per second at speed
+  // 100 % (no pause but the results' 1 ms), and the time of a step at the
+  // default speed (150 ms pause + 1 ms). A step is the time from one
+  // instant to the next; the sweep's end shows its last instant twice, with
+  // only the results' pause in between, and that pair is left out.
+  const seconds_full = Number(process.env.QUIRTO_BENCH_FULL_S ?? 10);
+  const seconds_default = Number(process.env.QUIRTO_BENCH_DEFAULT_S ?? 32);
+  const run = async (rate, speed_keys, seconds) => {
+    const { page } = await open_page(browser, server.url);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.keyboard.press('Enter');
+    await settle(page);
+    await play(page, ['Right', ...speed_keys, 'Enter'], async () => {});
+    await settle(page);
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(500);
+    const stamp = () => page.evaluate(() => [performance.now(), window.Module.quirto.frames, window.Module.quirto.instant_times()]);
+    const a = await stamp();
+    await page.waitForTimeout(seconds * 1000);
+    const b = await stamp();
+    const times = b[2].filter((t) => t > a[0]);
+    const gaps = times.slice(1).map((t, i) => t - times[i]);
+    const steps = gaps.filter((g) => g > median(gaps) / 2);
+    const span = (b[0] - a[0]) / 1000;
+    const figures = {
+      steps_per_s: times.length / span,
+      frames_per_s: (b[1] - a[1]) / span,
+      ms_per_step: steps.reduce((x, y) => x + y, 0) / steps.length,
+      seconds: span,
+    };
+    if (process.env.QUIRTO_BENCH_SHOT && rate === 1 && speed_keys.length) await page.screenshot({ path: process.env.QUIRTO_BENCH_SHOT });
+    await page.close();
+    return figures;
   };
-  const [t0, d0] = await busy();
-  await page.waitForTimeout(5000);
-  const [t1, d1] = await busy();
-  console.log(`waiting for a key: main thread busy ${((100 * (d1 - d0)) / (t1 - t0)).toFixed(2)} % over ${(t1 - t0).toFixed(1)} s`);
-  await play(page, ['Right', 'Down', 'Enter', 'Tab', 'Bksp', 'Bksp', 'Bksp', "'100'", 'Enter', 'Esc', 'Up', 'Enter'], async () => {});
-  await settle(page);
-  await page.keyboard.press('Enter');
-  await page.waitForTimeout(500);
-  const a = await page.evaluate(() => [performance.now(), window.Module.quirto.instants(), window.Module.quirto.frames]);
-  await page.waitForTimeout(5000);
-  const b = await page.evaluate(() => [performance.now(), window.Module.quirto.instants(), window.Module.quirto.frames]);
-  const seconds = (b[0] - a[0]) / 1000;
-  console.log(`run at 100 %: ${((b[1] - a[1]) / seconds).toFixed(0)} steps/s, ${((b[2] - a[2]) / seconds).toFixed(0)} frames/s shown (target 500 steps/s)`);
-  if (process.env.QUIRTO_BENCH_SHOT) await page.screenshot({ path: process.env.QUIRTO_BENCH_SHOT });
+  const full_speed = ['Down', 'Enter', 'Tab', 'Bksp', 'Bksp', 'Bksp', "'100'", 'Enter', 'Esc', 'Up'];
+  const full = await run(1, full_speed, seconds_full);
+  console.log(`run at 100 %: ${full.steps_per_s.toFixed(0)} steps/s, ${full.frames_per_s.toFixed(0)} frames/s shown over ${full.seconds.toFixed(1)} s`);
+  const slow = await run(4, full_speed, seconds_full);
+  console.log(`run at 100 %, CPU slowed 4x: ${slow.steps_per_s.toFixed(0)} steps/s (${((100 * slow.steps_per_s) / full.steps_per_s).toFixed(1)} % of the unslowed ${full.steps_per_s.toFixed(0)}; target 90 %), ${slow.frames_per_s.toFixed(0)} frames/s over ${slow.seconds.toFixed(1)} s`);
+  const slow_default = await run(4, [], seconds_default);
+  console.log(`run at the default speed, CPU slowed 4x: ${slow_default.ms_per_step.toFixed(2)} ms per step (${((100 * (slow_default.ms_per_step - 151)) / 151).toFixed(2)} % off 151 ms; target 1 %) over ${slow_default.seconds.toFixed(1)} s`);
+  if (process.env.QUIRTO_BENCH_JSON) {
+    const { writeFileSync } = await import('node:fs');
+    writeFileSync(process.env.QUIRTO_BENCH_JSON, JSON.stringify({ full, slow, slow_default }));
+  }
 } finally {
   await browser.close();
   await server.close();
