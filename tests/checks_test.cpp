@@ -17,7 +17,6 @@
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
@@ -26,39 +25,16 @@
 
 namespace {
 
-struct ScriptEnd {};
-[[noreturn]] void end_of_script(bool) { throw ScriptEnd{}; }
-
-std::string cells_text(int col, int row, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += static_cast<char>(console.cells[row - 1][col - 1 + i].ch);
-    return cp860_to_utf8(s);
-}
-int cells_of(const std::string& utf8) {
-    int n = 0;
-    for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
-    return n;
-}
+// The console's cells from (col, row) read as the expected text.
 ::testing::AssertionResult shows(int col, int row, const std::string& expected) {
-    const std::string got = cells_text(col, row, cells_of(expected));
-    if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \""
-                                         << expected << "\"";
-}
-int tones_of(int hz, uint64_t ms) {
-    int n = 0;
-    for (const ToneRecord& t : headless.tones) n += t.hz == hz && t.duration_ms == ms;
-    return n;
+    return shows(console, col, row, expected);
 }
 
 class ChecksInProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<ScriptWord> script;
-        std::string bad;
-        ASSERT_TRUE(parse_script({"Right"}, script, bad));
-        headless_reset(script);
-        headless.on_script_end = end_of_script;
+        headless_reset(script_of("Right"));
+        headless.on_script_end = throw_script_end;
         init_screen_strings();
         set_default_parameters();
     }
@@ -146,7 +122,7 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
         EXPECT_FALSE(check_parameters());
         try {
             show_error_list();
-        } catch (const ScriptEnd&) {
+        } catch (const ScriptEnded&) {
             ADD_FAILURE() << "the list waited for more than one code";
         }
         for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_TRUE(shows(12, 9 + static_cast<int>(i), c.lines[i]));
@@ -314,15 +290,9 @@ TEST_F(ChecksInProcess, GraphicsFailureNotice) {
 // ---------------------------------------------------------------------------
 // Through the menus
 
-std::string deletes(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += " Del";
-    return s;
-}
-
 // From the first menu: friction 80 (valid), then the mass lowered to 1.
-const std::string friction_left_too_high = "Space Enter Tab Tab Tab Tab" + deletes(14) + " '80' Enter S-Tab S-Tab" +
-                                           deletes(14) + " '1' S-Tab Esc";
+const std::string friction_left_too_high = "Space Enter Tab Tab Tab Tab" + repeated("Del", 14) + " '80' Enter S-Tab S-Tab" +
+                                           repeated("Del", 14) + " '1' S-Tab Esc";
 
 int open_menu_title(const ScreenShot& s) {
     const int columns[] = {3, 12, 24};
@@ -344,7 +314,7 @@ TEST(ChecksProgram, AnArrowClosingTheErrorListOpensTheNextMenu) {
 
 TEST(ChecksProgram, AnUnfitTimeScaleIsCorrectedBeforeTheRun) {
     // time step count 3000 (0.03 s) in "Opções" of "Dados"
-    RunResult r = run_program("Space Down Enter" + deletes(6) + " '3000' Enter Esc Right Enter shot:notice Space "
+    RunResult r = run_program("Space Down Enter" + repeated("Del", 6) + " '3000' Enter Esc Right Enter shot:notice Space "
                               "shot:run Esc Esc Down Enter shot:options");
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     EXPECT_EQ(r.shot("notice").text(12, 12, 54), "* A Escala do Tempo foi corrigida para 0,01005 s/pixel");
@@ -368,10 +338,10 @@ TEST(ChecksProgram, GraphicsFailureEndsWithStatusOne) {
 
 TEST(ChecksProgram, EveryDialogHelpAndMessageHasItsCharacters) {
     const std::string motion_helps = "Space Enter F1 Space Tab F1 Space Tab F1 Space Tab F1 Space Tab F1 Space Esc";
-    const std::string motion_error = " Enter Tab Tab" + deletes(14) + " '0' Enter Space '1' Enter Esc";
-    const std::string time_helps = " Down Enter F1 Space Tab F1 Space Tab" + deletes(6) + " '0' Enter Space '1' Enter Esc";
-    const std::string display = " Right Down Enter F1 Space Tab F1 Space" + deletes(4) + " '101' Enter Space" +
-                                deletes(4) + " '7' Tab F1 Space" + deletes(14) + " '200' Enter Space '1' Enter Esc";
+    const std::string motion_error = " Enter Tab Tab" + repeated("Del", 14) + " '0' Enter Space '1' Enter Esc";
+    const std::string time_helps = " Down Enter F1 Space Tab F1 Space Tab" + repeated("Del", 6) + " '0' Enter Space '1' Enter Esc";
+    const std::string display = " Right Down Enter F1 Space Tab F1 Space" + repeated("Del", 4) + " '101' Enter Space" +
+                                repeated("Del", 4) + " '7' Tab F1 Space" + repeated("Del", 14) + " '200' Enter Space '1' Enter Esc";
     RunResult r = run_program(motion_helps + motion_error + time_helps + display);
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     EXPECT_EQ(r.unmapped_chars, 0);
@@ -468,10 +438,8 @@ RandomOutcome run_random(const std::vector<ScriptWord>& script) {
 }
 
 std::vector<ScriptWord> checked_script(const std::vector<std::string>& words) {
-    std::vector<ScriptWord> script, checked;
-    std::string bad;
-    EXPECT_TRUE(parse_script(words, script, bad)) << bad;
-    for (const ScriptWord& s : script) {
+    std::vector<ScriptWord> checked;
+    for (const ScriptWord& s : script_of(words)) {
         checked.push_back(s);
         if (s.kind == ScriptWord::Key) checked.push_back({ScriptWord::Shot, "", "k", 0});
     }

@@ -18,7 +18,6 @@
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
@@ -126,9 +125,6 @@ TEST(EntryConversion, ReadsSignedDecimalsAndEverythingElseAsZero) {
 // ---------------------------------------------------------------------------
 // In-process runs on the headless host
 
-struct ScriptEnd {};
-[[noreturn]] void end_of_script(bool) { throw ScriptEnd{}; }
-
 struct Shot {
     ConsoleState screen;
     SimulationParameters values;
@@ -136,48 +132,17 @@ struct Shot {
 std::map<std::string, Shot> shots;
 void take_shot(const std::string& name) { shots[name] = {console, params}; }
 
-std::vector<ScriptWord> script_of(const std::string& words) {
-    std::vector<ScriptWord> s;
-    std::string bad;
-    EXPECT_TRUE(parse_script(words_of(words), s, bad)) << bad;
-    return s;
-}
-
 // Codes handed over as they are, e.g. a 0 followed by a digit.
 ScriptWord raw_codes(const std::string& codes) { return {ScriptWord::Key, codes, "raw", 0}; }
 
-std::string deletes(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += " Del";
-    return s;
-}
-
-std::string cells_text(const ConsoleState& c, int col, int row, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += static_cast<char>(c.cells[row - 1][col - 1 + i].ch);
-    return cp860_to_utf8(s);
-}
-// The cells from (col, row) read as the expected text, as long as it is.
-::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {
-    const std::string got = cells_text(c, col, row, text_length(expected));
-    if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \""
-                                         << expected << "\"";
-}
 int fg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr & 0x0F; }
 int bg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr >> 4; }
-
-int tones_of(int hz, uint64_t ms) {
-    int n = 0;
-    for (const ToneRecord& t : headless.tones) n += t.hz == hz && t.duration_ms == ms;
-    return n;
-}
 
 class EntryInProcess : public ::testing::Test {
 protected:
     void start(const std::vector<ScriptWord>& script) {
         headless_reset(script);
-        headless.on_script_end = end_of_script;
+        headless.on_script_end = throw_script_end;
         headless.on_shot = take_shot;
         shots.clear();
         init_screen_strings();
@@ -193,7 +158,7 @@ protected:
         try {
             f();
             return true;
-        } catch (const ScriptEnd&) {
+        } catch (const ScriptEnded&) {
             return false;
         }
     }
@@ -511,7 +476,7 @@ TEST_F(EntryInProcess, DialogsAcceptAndRefuseAtTheirBoundaries) {
     };
     for (const BoundaryCase& c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " / " + c.typed);
-        std::string keys = std::string(c.prefix) + deletes(14);
+        std::string keys = std::string(c.prefix) + repeated("Del", 14);
         if (*c.typed) keys += std::string(" '") + c.typed + "'";
         start(keys + " Enter shot:after");
         EXPECT_FALSE(runs_to_end([&] { run_dialog(c.dialog); }));
@@ -555,7 +520,7 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
 
 TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
     // k and m that show as 0,00000 put 2*sqrt(k*m) - 0,00001 below 0
-    start("Tab Tab" + deletes(14) + " '0,000001' Tab" + deletes(14) + " '0,000001' Tab F1 shot:help Space Esc");
+    start("Tab Tab" + repeated("Del", 14) + " '0,000001' Tab" + repeated("Del", 14) + " '0,000001' Tab F1 shot:help Space Esc");
     EXPECT_TRUE(runs_to_end(edit_motion_values));
     EXPECT_TRUE(shows(shot("help").screen, 27, 12, "Valor Máximo = 0,00000 Kg/s"));
     EXPECT_EQ(params.friction, 0);
@@ -565,8 +530,8 @@ TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
 }
 
 TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {
-    start(deletes(14) + " '500' F1 shot:help Space shot:pass Enter shot:refused Space shot:back Esc shot:again Space" +
-          deletes(14) + " '5' Enter Esc");
+    start(repeated("Del", 14) + " '500' F1 shot:help Space shot:pass Enter shot:refused Space shot:back Esc shot:again Space" +
+          repeated("Del", 14) + " '5' Enter Esc");
     EXPECT_TRUE(runs_to_end(edit_motion_values));
     EXPECT_EQ(shot("help").values.amplitude, 500);
     EXPECT_TRUE(shows(shot("help").screen, 34, 8, " Amplitude "));
@@ -585,7 +550,7 @@ TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {
 }
 
 TEST_F(EntryInProcess, MotionDialogPhaseGivesRadiansAtOnce) {
-    start("Tab" + deletes(14) + " '180' Enter shot:half S-Tab" + deletes(14) + " '90' F1 shot:help");
+    start("Tab" + repeated("Del", 14) + " '180' Enter shot:half S-Tab" + repeated("Del", 14) + " '90' F1 shot:help");
     EXPECT_FALSE(runs_to_end(edit_motion_values));
     EXPECT_NEAR(static_cast<double>(shot("half").values.phase_radians), 3.14159265358979, 1e-14);
     EXPECT_EQ(shot("half").values.phase_radians, 180 * pi_ld / 180);
@@ -651,7 +616,7 @@ TEST_F(EntryInProcess, DialogsCycleThroughTheirFields) {
 }
 
 TEST_F(EntryInProcess, TimeDialogShowsTheCountBehindTheFixedDigits) {
-    start("shot:open" + deletes(5) + " '1,5' Enter shot:stored S-Tab shot:back");
+    start("shot:open" + repeated("Del", 5) + " '1,5' Enter shot:stored S-Tab shot:back");
     EXPECT_FALSE(runs_to_end(edit_time_options));
     const ConsoleState& o = shot("open").screen;
     EXPECT_TRUE(shows(o, 36, 9, " Opções "));
@@ -700,7 +665,7 @@ TEST_F(EntryInProcess, DisplayDialogSelectorTogglesAndStoresAtOnce) {
 }
 
 TEST_F(EntryInProcess, DisplayDialogRowShowsTheWholeSpeedTheFieldItsRounding) {
-    start("Tab" + deletes(14) + " '0,5' Enter Esc shot:reopen Tab shot:speed");
+    start("Tab" + repeated("Del", 14) + " '0,5' Enter Esc shot:reopen Tab shot:speed");
     EXPECT_FALSE(runs_to_end([] {
         edit_display_options();
         edit_display_options();
