@@ -291,8 +291,8 @@ TEST_F(ChecksInProcess, GraphicsFailureNotice) {
 // Through the menus
 
 // From the first menu: friction 80 (valid), then the mass lowered to 1.
-const std::string friction_left_too_high = "Space Enter Tab Tab Tab Tab" + repeated("Del", 14) + " '80' Enter S-Tab S-Tab" +
-                                           repeated("Del", 14) + " '1' S-Tab Esc";
+const std::string friction_left_too_high = "Space Enter Tab Tab Tab Tab" + deletes(14) + " '80' Enter S-Tab S-Tab" +
+                                           deletes(14) + " '1' S-Tab Esc";
 
 int open_menu_title(const ScreenShot& s) {
     const int columns[] = {3, 12, 24};
@@ -314,7 +314,7 @@ TEST(ChecksProgram, AnArrowClosingTheErrorListOpensTheNextMenu) {
 
 TEST(ChecksProgram, AnUnfitTimeScaleIsCorrectedBeforeTheRun) {
     // time step count 3000 (0.03 s) in "Opções" of "Dados"
-    RunResult r = run_program("Space Down Enter" + repeated("Del", 6) + " '3000' Enter Esc Right Enter shot:notice Space "
+    RunResult r = run_program("Space Down Enter" + deletes(6) + " '3000' Enter Esc Right Enter shot:notice Space "
                               "shot:run Esc Esc Down Enter shot:options");
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     EXPECT_EQ(r.shot("notice").text(12, 12, 54), "* A Escala do Tempo foi corrigida para 0,01005 s/pixel");
@@ -338,10 +338,10 @@ TEST(ChecksProgram, GraphicsFailureEndsWithStatusOne) {
 
 TEST(ChecksProgram, EveryDialogHelpAndMessageHasItsCharacters) {
     const std::string motion_helps = "Space Enter F1 Space Tab F1 Space Tab F1 Space Tab F1 Space Tab F1 Space Esc";
-    const std::string motion_error = " Enter Tab Tab" + repeated("Del", 14) + " '0' Enter Space '1' Enter Esc";
-    const std::string time_helps = " Down Enter F1 Space Tab F1 Space Tab" + repeated("Del", 6) + " '0' Enter Space '1' Enter Esc";
-    const std::string display = " Right Down Enter F1 Space Tab F1 Space" + repeated("Del", 4) + " '101' Enter Space" +
-                                repeated("Del", 4) + " '7' Tab F1 Space" + repeated("Del", 14) + " '200' Enter Space '1' Enter Esc";
+    const std::string motion_error = " Enter Tab Tab" + deletes(14) + " '0' Enter Space '1' Enter Esc";
+    const std::string time_helps = " Down Enter F1 Space Tab F1 Space Tab" + deletes(6) + " '0' Enter Space '1' Enter Esc";
+    const std::string display = " Right Down Enter F1 Space Tab F1 Space" + deletes(4) + " '101' Enter Space" +
+                                deletes(4) + " '7' Tab F1 Space" + deletes(14) + " '200' Enter Space '1' Enter Esc";
     RunResult r = run_program(motion_helps + motion_error + time_helps + display);
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     EXPECT_EQ(r.unmapped_chars, 0);

@@ -476,7 +476,7 @@ TEST_F(EntryInProcess, DialogsAcceptAndRefuseAtTheirBoundaries) {
     };
     for (const BoundaryCase& c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " / " + c.typed);
-        std::string keys = std::string(c.prefix) + repeated("Del", 14);
+        std::string keys = std::string(c.prefix) + deletes(14);
         if (*c.typed) keys += std::string(" '") + c.typed + "'";
         start(keys + " Enter shot:after");
         EXPECT_FALSE(runs_to_end([&] { run_dialog(c.dialog); }));
@@ -520,7 +520,7 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
 
 TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
     // k and m that show as 0,00000 put 2*sqrt(k*m) - 0,00001 below 0
-    start("Tab Tab" + repeated("Del", 14) + " '0,000001' Tab" + repeated("Del", 14) + " '0,000001' Tab F1 shot:help Space Esc");
+    start("Tab Tab" + deletes(14) + " '0,000001' Tab" + deletes(14) + " '0,000001' Tab F1 shot:help Space Esc");
     EXPECT_TRUE(runs_to_end(edit_motion_values));
     EXPECT_TRUE(shows(shot("help").screen, 27, 12, "Valor Máximo = 0,00000 Kg/s"));
     EXPECT_EQ(params.friction, 0);
@@ -530,8 +530,8 @@ TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
 }
 
 TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {
-    start(repeated("Del", 14) + " '500' F1 shot:help Space shot:pass Enter shot:refused Space shot:back Esc shot:again Space" +
-          repeated("Del", 14) + " '5' Enter Esc");
+    start(deletes(14) + " '500' F1 shot:help Space shot:pass Enter shot:refused Space shot:back Esc shot:again Space" +
+          deletes(14) + " '5' Enter Esc");
     EXPECT_TRUE(runs_to_end(edit_motion_values));
     EXPECT_EQ(shot("help").values.amplitude, 500);
     EXPECT_TRUE(shows(shot("help").screen, 34, 8, " Amplitude "));
@@ -550,7 +550,7 @@ TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {
 }
 
 TEST_F(EntryInProcess, MotionDialogPhaseGivesRadiansAtOnce) {
-    start("Tab" + repeated("Del", 14) + " '180' Enter shot:half S-Tab" + repeated("Del", 14) + " '90' F1 shot:help");
+    start("Tab" + deletes(14) + " '180' Enter shot:half S-Tab" + deletes(14) + " '90' F1 shot:help");
     EXPECT_FALSE(runs_to_end(edit_motion_values));
     EXPECT_NEAR(static_cast<double>(shot("half").values.phase_radians), 3.14159265358979, 1e-14);
     EXPECT_EQ(shot("half").values.phase_radians, 180 * pi_ld / 180);
@@ -616,7 +616,7 @@ TEST_F(EntryInProcess, DialogsCycleThroughTheirFields) {
 }
 
 TEST_F(EntryInProcess, TimeDialogShowsTheCountBehindTheFixedDigits) {
-    start("shot:open" + repeated("Del", 5) + " '1,5' Enter shot:stored S-Tab shot:back");
+    start("shot:open" + deletes(5) + " '1,5' Enter shot:stored S-Tab shot:back");
     EXPECT_FALSE(runs_to_end(edit_time_options));
     const ConsoleState& o = shot("open").screen;
     EXPECT_TRUE(shows(o, 36, 9, " Opções "));
@@ -665,7 +665,7 @@ TEST_F(EntryInProcess, DisplayDialogSelectorTogglesAndStoresAtOnce) {
 }
 
 TEST_F(EntryInProcess, DisplayDialogRowShowsTheWholeSpeedTheFieldItsRounding) {
-    start("Tab" + repeated("Del", 14) + " '0,5' Enter Esc shot:reopen Tab shot:speed");
+    start("Tab" + deletes(14) + " '0,5' Enter Esc shot:reopen Tab shot:speed");
     EXPECT_FALSE(runs_to_end([] {
         edit_display_options();
         edit_display_options();

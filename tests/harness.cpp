@@ -206,14 +206,13 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
 }
 
 std::vector<TextCall> graphics_texts_of_every_screen() {
-    const std::string deletes = repeated("Del", 14);
     const std::string screens =
         " Space wait:3000 F3 wait:500 F3 F2 wait:500 F2 F1 Enter Esc Down Enter Esc Down Enter Esc Down Enter"
         " Esc Down Enter Esc Esc wait:300";
     const std::string scripts[] = {
         "Enter Right Enter" + screens,
         // friction 1 in the motion values
-        "Space Enter Tab Tab Tab Tab" + deletes + " '1' Enter Esc Right Enter" + screens,
+        "Space Enter Tab Tab Tab Tab" + deletes(14) + " '1' Enter Esc Right Enter" + screens,
     };
     RunOptions o;
     o.record_texts = true;

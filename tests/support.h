@@ -30,8 +30,10 @@ std::vector<std::string> words_of(const std::string& script);
 std::vector<ScriptWord> script_of(const std::vector<std::string>& words);
 inline std::vector<ScriptWord> script_of(const std::string& words) { return script_of(words_of(words)); }
 
-// " word word ... word", n times: e.g. the Del keys that empty a field.
+// " word word ... word", n times.
 std::string repeated(const std::string& word, int n);
+// The Del keys that empty a field of n characters.
+inline std::string deletes(int n) { return repeated("Del", n); }
 
 // Screen cells a UTF-8 text takes.
 int cells_of(std::string_view utf8);

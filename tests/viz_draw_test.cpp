@@ -16,6 +16,8 @@
 
 namespace {
 
+std::vector<TextCall>& drawn = recorded_texts;  // the texts the drawing calls wrote
+
 int px(int x, int y) { return graphics.pixels[y][x]; }
 
 void fill_screen(int c) { std::memset(graphics.pixels, c, sizeof graphics.pixels); }
@@ -45,7 +47,7 @@ protected:
         run.constants.acceleration_scale = 10;
         run.constants.energy_scale = 25;
         run.motion = {0, 0.5L, -0.0L, -10, 25, 25, 0, -100};
-        recorded_texts.clear();
+        drawn.clear();
         text_observer = record_text;
     }
     void TearDown() override {
@@ -122,27 +124,27 @@ TEST_F(VizDrawGraphs, FrameTextsUnitsTimeAxisAndEnergyLegend) {
         {"J", {376, 351, 8}},    {"t(s)", {621, 461, 8}},  {"EM", {369, 392, 14}},
         {"t(s)", {622, 461, 14}}, {"J", {377, 351, 14}},   {"Ep", {369, 412, 12}},
         {"Ec", {369, 432, 10}}};
-    ASSERT_EQ(recorded_texts.size(), expected.size());
-    for (size_t i = 0; i < recorded_texts.size(); ++i) {
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(recorded_texts[i].text, expected[i].first);
-        EXPECT_EQ(recorded_texts[i].x, expected[i].second[0]);
-        EXPECT_EQ(recorded_texts[i].y, expected[i].second[1]);
-        EXPECT_EQ(recorded_texts[i].color, expected[i].second[2]);
-        EXPECT_EQ(recorded_texts[i].font, font_stroked);
-        EXPECT_EQ(recorded_texts[i].size, 5);
-        EXPECT_EQ(recorded_texts[i].h_justify, justify_right);
-        EXPECT_EQ(recorded_texts[i].v_justify, justify_vcentre);
+        EXPECT_EQ(drawn[i].text, expected[i].first);
+        EXPECT_EQ(drawn[i].x, expected[i].second[0]);
+        EXPECT_EQ(drawn[i].y, expected[i].second[1]);
+        EXPECT_EQ(drawn[i].color, expected[i].second[2]);
+        EXPECT_EQ(drawn[i].font, font_stroked);
+        EXPECT_EQ(drawn[i].size, 5);
+        EXPECT_EQ(drawn[i].h_justify, justify_right);
+        EXPECT_EQ(drawn[i].v_justify, justify_vcentre);
     }
 }
 
 TEST_F(VizDrawGraphs, TitlesRedOverDarkRedAboveTheBoxes) {
     draw_graph_titles();
     const char* titles[4] = {"Deslocamento", "Velocidade", "Aceleração", "Energias"};
-    ASSERT_EQ(recorded_texts.size(), 8u);
+    ASSERT_EQ(drawn.size(), 8u);
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < 4; ++i) {
-            const TextCall& d = recorded_texts[static_cast<size_t>(pass * 4 + i)];
+            const TextCall& d = drawn[static_cast<size_t>(pass * 4 + i)];
             EXPECT_EQ(d.text, titles[i]);
             EXPECT_EQ(d.x, graph_boxes[i].gx + (pass == 0 ? 148 : 147));
             EXPECT_EQ(d.y, graph_boxes[i].gy - 3);
@@ -180,10 +182,10 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         run.constants.velocity_scale = std::sqrt(20.0L) * a;
         run.constants.acceleration_scale = 20 * a;
         run.constants.energy_scale = 100 * a * a;
-        recorded_texts.clear();
+        drawn.clear();
         graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
         draw_graph_labels(c.page);
-        ASSERT_EQ(recorded_texts.size(), 19u);
+        ASSERT_EQ(drawn.size(), 19u);
         // Wider than its place, a label is cut at the screen's left edge; no
         // other pixel leaves the screen.
         if (c.page > 1000) {
@@ -191,7 +193,7 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         }
         EXPECT_EQ(graphics.clipped_pixels, graphics.clipped_text_pixels);
         if (c.page > 1000) graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
-        for (const TextCall& d : recorded_texts) {
+        for (const TextCall& d : drawn) {
             EXPECT_EQ(d.color, 15);
             EXPECT_EQ(d.size, 4);
             EXPECT_EQ(d.h_justify, justify_right);
@@ -201,24 +203,24 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         size_t k = 0;
         for (int i = 0; i < 4; ++i) {
             const Graph& g = graph_boxes[i];
-            EXPECT_EQ(trimmed(recorded_texts[k].text), c.scale[i]);
-            EXPECT_EQ(recorded_texts[k].x, g.gx + 49);
-            EXPECT_EQ(recorded_texts[k].y, g.gy + 16);
+            EXPECT_EQ(trimmed(drawn[k].text), c.scale[i]);
+            EXPECT_EQ(drawn[k].x, g.gx + 49);
+            EXPECT_EQ(drawn[k].y, g.gy + 16);
             ++k;
             if (g.energy) continue;
             const std::string minus = std::string(c.amplitude == 0 ? "" : "-") + c.scale[i];
-            EXPECT_EQ(trimmed(recorded_texts[k].text), minus);
-            EXPECT_EQ(recorded_texts[k].x, g.gx + 49);
-            EXPECT_EQ(recorded_texts[k].y, g.gy + 105);
+            EXPECT_EQ(trimmed(drawn[k].text), minus);
+            EXPECT_EQ(drawn[k].x, g.gx + 49);
+            EXPECT_EQ(drawn[k].y, g.gy + 105);
             ++k;
         }
         const int slot_x[3] = {49, 263, 164};
         for (int t = 0; t < 3; ++t)
             for (int i = 0; i < 4; ++i, ++k) {
                 const Graph& g = graph_boxes[i];
-                EXPECT_EQ(trimmed(recorded_texts[k].text), c.times[t]) << t << " " << i;
-                EXPECT_EQ(recorded_texts[k].x, g.gx + slot_x[t]);
-                EXPECT_EQ(recorded_texts[k].y, g.gy + (g.energy ? 116 : 67));
+                EXPECT_EQ(trimmed(drawn[k].text), c.times[t]) << t << " " << i;
+                EXPECT_EQ(drawn[k].x, g.gx + slot_x[t]);
+                EXPECT_EQ(drawn[k].y, g.gy + (g.energy ? 116 : 67));
             }
     }
 }
@@ -245,7 +247,7 @@ TEST_F(VizDrawGraphs, FirstPointOfASweepIsADotPerCurve) {
     expect_dot(68, 232, 14);   // x on the upper full-scale mark
     expect_dot(68, 407, 14);   // v = 0 on the time axis
     expect_dot(377, 322, 14);  // a = -10 on the lower mark
-    expect_dot(377, 362, 12);  // Ep recorded_texts over EM at full scale
+    expect_dot(377, 362, 12);  // Ep drawn over EM at full scale
     expect_dot(377, 457, 10);  // Ec = 0
     EXPECT_EQ(graphics.thickness, 1);
 }
@@ -476,12 +478,12 @@ TEST_F(VizDrawAnimation, StaticPanelAndFrictionLabel) {
         SCOPED_TRACE(c.label);
         params.friction = c.friction;
         fill_screen(0);
-        recorded_texts.clear();
+        drawn.clear();
         set_line_style(solid_line, 0, 3);
         draw_animation_panel();
         EXPECT_EQ(graphics.thickness, 1);
         EXPECT_STREQ(run.text_buf, c.label);
-        ASSERT_EQ(recorded_texts.size(), 6u);
+        ASSERT_EQ(drawn.size(), 6u);
         const struct {
             const char* text;
             int x, y, colour, size, h;
@@ -492,13 +494,13 @@ TEST_F(VizDrawAnimation, StaticPanelAndFrictionLabel) {
                         {"X=-Xm", 98, 104, 1, 4, justify_centre},
                         {c.label, 314, 92, 4, 4, justify_right}};
         for (size_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(recorded_texts[i].text, expected[i].text);
-            EXPECT_EQ(recorded_texts[i].x, expected[i].x);
-            EXPECT_EQ(recorded_texts[i].y, expected[i].y);
-            EXPECT_EQ(recorded_texts[i].color, expected[i].colour);
-            EXPECT_EQ(recorded_texts[i].size, expected[i].size);
-            EXPECT_EQ(recorded_texts[i].h_justify, expected[i].h);
-            EXPECT_EQ(recorded_texts[i].v_justify, justify_vcentre);
+            EXPECT_EQ(drawn[i].text, expected[i].text);
+            EXPECT_EQ(drawn[i].x, expected[i].x);
+            EXPECT_EQ(drawn[i].y, expected[i].y);
+            EXPECT_EQ(drawn[i].color, expected[i].colour);
+            EXPECT_EQ(drawn[i].size, expected[i].size);
+            EXPECT_EQ(drawn[i].h_justify, expected[i].h);
+            EXPECT_EQ(drawn[i].v_justify, justify_vcentre);
         }
     }
     // wall and floor three pixels thick
@@ -539,29 +541,29 @@ TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
         format_value(c.value, c.width, c.decimals, text_only_slot);
         EXPECT_STREQ(run.text_buf, c.text);
     }
-    EXPECT_TRUE(recorded_texts.empty());
+    EXPECT_TRUE(drawn.empty());
 }
 
 TEST_F(VizDrawResults, FormatValueDrawsAtItsSlot) {
     run.origin_x = 100;
     run.origin_y = 50;
     const struct {
-        int slot, x, y;  // x < 0: nothing recorded_texts
+        int slot, x, y;  // x < 0: nothing drawn
     } cases[] = {{1, 149, 66},  {2, 149, 155}, {3, -1, 0},    {4, 149, 117}, {5, 363, 117},
                  {6, 264, 117}, {7, 149, 166}, {8, 363, 166}, {9, 264, 166}, {0, -1, 0},
                  {10, -1, 0},   {-1, -1, 0}};
     for (const auto& c : cases) {
-        recorded_texts.clear();
+        drawn.clear();
         format_value(2.5L, 12, 2, c.slot);
         EXPECT_STREQ(run.text_buf, "        2,50");
         if (c.x < 0) {
-            EXPECT_TRUE(recorded_texts.empty()) << c.slot;
+            EXPECT_TRUE(drawn.empty()) << c.slot;
             continue;
         }
-        ASSERT_EQ(recorded_texts.size(), 1u) << c.slot;
-        EXPECT_EQ(recorded_texts[0].x, c.x) << c.slot;
-        EXPECT_EQ(recorded_texts[0].y, c.y) << c.slot;
-        EXPECT_EQ(recorded_texts[0].text, "        2,50");
+        ASSERT_EQ(drawn.size(), 1u) << c.slot;
+        EXPECT_EQ(drawn[0].x, c.x) << c.slot;
+        EXPECT_EQ(drawn[0].y, c.y) << c.slot;
+        EXPECT_EQ(drawn[0].text, "        2,50");
     }
 }
 
@@ -607,24 +609,24 @@ TEST_F(VizDrawResults, PanelDrawsTheSelectedViewWithEmptyBoxes) {
         run.show_period_values = period;
         const std::vector<Row>& rows = period ? period_view : motion_view;
         fill_screen(0);
-        recorded_texts.clear();
+        drawn.clear();
         draw_results_panel();
         EXPECT_EQ(run.origin_x, 321);
         EXPECT_EQ(run.origin_y, 2);
-        ASSERT_EQ(recorded_texts.size(), 2 + 4 * rows.size());
-        EXPECT_EQ(recorded_texts[0].text, "Resultados");
-        EXPECT_EQ(recorded_texts[0].x, 423);
-        EXPECT_EQ(recorded_texts[0].color, 9);
-        EXPECT_EQ(recorded_texts[1].x, 422);
-        EXPECT_EQ(recorded_texts[1].y, 12);
-        EXPECT_EQ(recorded_texts[1].color, 1);
-        EXPECT_EQ(recorded_texts[1].size, 6);
-        EXPECT_EQ(recorded_texts[1].h_justify, justify_left);
-        EXPECT_EQ(recorded_texts[1].v_justify, justify_vcentre);
+        ASSERT_EQ(drawn.size(), 2 + 4 * rows.size());
+        EXPECT_EQ(drawn[0].text, "Resultados");
+        EXPECT_EQ(drawn[0].x, 423);
+        EXPECT_EQ(drawn[0].color, 9);
+        EXPECT_EQ(drawn[1].x, 422);
+        EXPECT_EQ(drawn[1].y, 12);
+        EXPECT_EQ(drawn[1].color, 1);
+        EXPECT_EQ(drawn[1].size, 6);
+        EXPECT_EQ(drawn[1].h_justify, justify_left);
+        EXPECT_EQ(drawn[1].v_justify, justify_vcentre);
         size_t k = 2;
         for (int shift = 0; shift <= 2; ++shift)
             for (const Row& r : rows) {
-                const TextCall& d = recorded_texts[k++];
+                const TextCall& d = drawn[k++];
                 EXPECT_EQ(d.text, r.label);
                 EXPECT_EQ(d.x, 321 + r.lx + shift);
                 EXPECT_EQ(d.y, 2 + r.ly);
@@ -634,7 +636,7 @@ TEST_F(VizDrawResults, PanelDrawsTheSelectedViewWithEmptyBoxes) {
                 EXPECT_EQ(d.h_justify, justify_left);
             }
         for (const Row& r : rows) {
-            const TextCall& d = recorded_texts[k++];
+            const TextCall& d = drawn[k++];
             EXPECT_EQ(d.text, r.unit);
             EXPECT_EQ(d.x, 321 + r.ux);
             EXPECT_EQ(d.y, 2 + r.uy);
@@ -661,7 +663,7 @@ TEST_F(VizDrawResults, UpdateWritesTheValuesAndClearsOnlyChangingBoxes) {
         const std::vector<Row>& rows = c.period ? period_view : motion_view;
         // a mark in every face, where no digit is drawn
         for (const Row& r : rows) graphics.pixels[2 + r.by1 + 3][321 + r.bx1 + 3] = 3;
-        recorded_texts.clear();
+        drawn.clear();
         const uint64_t before = headless.now_ms;
         update_results();
         EXPECT_EQ(headless.now_ms - before, 1u);
@@ -672,12 +674,12 @@ TEST_F(VizDrawResults, UpdateWritesTheValuesAndClearsOnlyChangingBoxes) {
         const std::vector<const char*> period_texts = {
             "     0,00000", "     1,40496", "     0,71176", "     4,47214", "  -100,00000"};
         const std::vector<const char*>& texts = c.period ? period_texts : motion_texts;
-        ASSERT_EQ(recorded_texts.size(), 2 * rows.size());
+        ASSERT_EQ(drawn.size(), 2 * rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             const Row& r = rows[i];
             SCOPED_TRACE(r.label);
             for (int pass = 0; pass < 2; ++pass) {
-                const TextCall& d = recorded_texts[2 * i + static_cast<size_t>(pass)];
+                const TextCall& d = drawn[2 * i + static_cast<size_t>(pass)];
                 EXPECT_EQ(d.text, texts[i]);
                 EXPECT_EQ(d.x, 321 + r.vx - 1 + pass);
                 EXPECT_EQ(d.y, 2 + r.vy);
