@@ -13,26 +13,16 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "script.h"
+#include "support.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 
 namespace {
 
-struct RunOver {};
-[[noreturn]] void stop_run(bool) { throw RunOver{}; }
-
 long max_rss_kb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-std::vector<ScriptWord> script_of(const std::vector<std::string>& words) {
-    std::vector<ScriptWord> script;
-    std::string bad;
-    if (!parse_script(words, script, bad)) std::fprintf(stderr, "bad word %s\n", bad.c_str());
-    return script;
 }
 
 // The work of one displayed instant, as the run does it: evaluate the model,
@@ -138,14 +128,14 @@ void BM_LongRun(benchmark::State& state) {
     for (auto _ : state) {
         const long rss_before = max_rss_kb();
         headless_reset(script_of({"Space", "wait:" + std::to_string(steps), "Esc"}));
-        headless.on_script_end = stop_run;
+        headless.on_script_end = throw_script_end;
         set_default_parameters();
         params.frame_delay_ms = 0;
         text_observer = keep_labels;
         start_graphics();
         try {
             run_visualization();
-        } catch (const RunOver&) {
+        } catch (const ScriptEnded&) {
             state.SkipWithError("the run did not end on Esc");
         }
         text_observer = nullptr;

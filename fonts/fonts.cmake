@@ -17,11 +17,11 @@ add_custom_command(
   OUTPUT ${QUIRTO_FONT_DATA}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/fonts/gen_fonts.py
-          --cp860 ${CMAKE_SOURCE_DIR}/src/platform/cp860.cpp
+          --cp860 ${CMAKE_SOURCE_DIR}/src/platform/cp860_table.inc
           --vga16 ${QUIRTO_FONT_VGA16} --vga8 ${QUIRTO_FONT_VGA8}
           --own ${QUIRTO_FONT_OWN} --hershey ${QUIRTO_FONT_HERSHEY}
           --out ${QUIRTO_FONT_DATA}
-  DEPENDS ${CMAKE_SOURCE_DIR}/fonts/gen_fonts.py ${CMAKE_SOURCE_DIR}/src/platform/cp860.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/fonts/gen_fonts.py ${CMAKE_SOURCE_DIR}/src/platform/cp860_table.inc
           ${QUIRTO_FONT_VGA16} ${QUIRTO_FONT_VGA8} ${QUIRTO_FONT_OWN} ${QUIRTO_FONT_HERSHEY}
   COMMENT "Generating the embedded fonts"
   VERBATIM)

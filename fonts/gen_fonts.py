@@ -8,7 +8,7 @@ source with the tables that fonts/font_data.h declares, indexed by code page
 double box lines and the block elements are built here by rule from the
 console font's single lines, the symbols are drawn in fonts/own_glyphs.txt.
 
-Usage: gen_fonts.py --cp860 src/platform/cp860.cpp --out font_data.cpp
+Usage: gen_fonts.py --cp860 src/platform/cp860_table.inc --out font_data.cpp
          [--vga16 F] [--vga8 F] [--own F] [--hershey F]
 """
 
@@ -29,18 +29,29 @@ def fail(msg):
 
 
 def read_cp860_table(path):
-    """The 256 code points of cp860.cpp's table, so that the fonts and the
-    program's conversions can never disagree."""
+    """The 256 code points of src/platform/cp860_table.inc, the table the
+    program's conversions include, so that the fonts and the conversions can
+    never disagree. The file holds code points written 0xXXXX, separated by
+    commas, and whole-line // comments."""
     try:
-        src = open(path, encoding="utf-8").read()
+        lines = open(path, encoding="utf-8").read().split("\n")
     except OSError as e:
         fail("cannot read %s: %s" % (path, e))
-    m = re.search(r"cp860_table\[256\]\s*=\s*\{(.*?)\};", src, re.S)
-    if not m:
-        fail("no cp860_table[256] in " + path)
-    codes = [int(h, 16) for h in re.findall(r"0x([0-9A-Fa-f]+)", m.group(1))]
+    codes = []
+    for number, line in enumerate(lines, 1):
+        line = line.strip()
+        if not line or line.startswith("//"):
+            continue
+        for token in line.split(","):
+            token = token.strip()
+            if not token:
+                continue
+            digits = token[2:] if token[:2] in ("0x", "0X") else ""
+            if not digits or any(c not in "0123456789abcdefABCDEF" for c in digits):
+                fail("%s:%d: %r is not a code point 0xXXXX" % (path, number, token))
+            codes.append(int(digits, 16))
     if len(codes) != 256:
-        fail("cp860_table in %s has %d entries, not 256" % (path, len(codes)))
+        fail("%s has %d code points, not 256" % (path, len(codes)))
     return codes
 
 

@@ -17,7 +17,6 @@
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
@@ -26,39 +25,16 @@
 
 namespace {
 
-struct ScriptEnd {};
-[[noreturn]] void end_of_script(bool) { throw ScriptEnd{}; }
-
-std::string cells_text(int col, int row, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += static_cast<char>(console.cells[row - 1][col - 1 + i].ch);
-    return cp860_to_utf8(s);
-}
-int cells_of(const std::string& utf8) {
-    int n = 0;
-    for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
-    return n;
-}
+// The console's cells from (col, row) read as the expected text.
 ::testing::AssertionResult shows(int col, int row, const std::string& expected) {
-    const std::string got = cells_text(col, row, cells_of(expected));
-    if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \""
-                                         << expected << "\"";
-}
-int tones_of(int hz, uint64_t ms) {
-    int n = 0;
-    for (const ToneRecord& t : headless.tones) n += t.hz == hz && t.duration_ms == ms;
-    return n;
+    return shows(console, col, row, expected);
 }
 
 class ChecksInProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<ScriptWord> script;
-        std::string bad;
-        ASSERT_TRUE(parse_script({"Right"}, script, bad));
-        headless_reset(script);
-        headless.on_script_end = end_of_script;
+        headless_reset(script_of("Right"));
+        headless.on_script_end = throw_script_end;
         init_screen_strings();
         set_default_parameters();
     }
@@ -146,7 +122,7 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
         EXPECT_FALSE(check_parameters());
         try {
             show_error_list();
-        } catch (const ScriptEnd&) {
+        } catch (const ScriptEnded&) {
             ADD_FAILURE() << "the list waited for more than one code";
         }
         for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_TRUE(shows(12, 9 + static_cast<int>(i), c.lines[i]));
@@ -314,12 +290,6 @@ TEST_F(ChecksInProcess, GraphicsFailureNotice) {
 // ---------------------------------------------------------------------------
 // Through the menus
 
-std::string deletes(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += " Del";
-    return s;
-}
-
 // From the first menu: friction 80 (valid), then the mass lowered to 1.
 const std::string friction_left_too_high = "Space Enter Tab Tab Tab Tab" + deletes(14) + " '80' Enter S-Tab S-Tab" +
                                            deletes(14) + " '1' S-Tab Esc";
@@ -468,10 +438,8 @@ RandomOutcome run_random(const std::vector<ScriptWord>& script) {
 }
 
 std::vector<ScriptWord> checked_script(const std::vector<std::string>& words) {
-    std::vector<ScriptWord> script, checked;
-    std::string bad;
-    EXPECT_TRUE(parse_script(words, script, bad)) << bad;
-    for (const ScriptWord& s : script) {
+    std::vector<ScriptWord> checked;
+    for (const ScriptWord& s : script_of(words)) {
         checked.push_back(s);
         if (s.kind == ScriptWord::Key) checked.push_back({ScriptWord::Shot, "", "k", 0});
     }

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "script.h"
+#include "support.h"
 
 namespace {
 
@@ -215,10 +216,7 @@ TEST_F(ConsoleOps, TextIsStoredAsCodePage860) {
 }
 
 TEST(ConsoleKeys, ExtendedKeysArriveAsTwoReads) {
-    std::vector<ScriptWord> script;
-    std::string bad;
-    ASSERT_TRUE(parse_script({"Up", "Down", "Left", "Right", "F1", "S-Tab", "Enter", "'a'"}, script, bad)) << bad;
-    headless_reset(script);
+    headless_reset(script_of("Up Down Left Right F1 S-Tab Enter 'a'"));
     const int expected[][2] = {{0, 72}, {0, 80}, {0, 75}, {0, 77}, {0, 59}, {0, 15}};
     for (const auto& k : expected) {
         EXPECT_TRUE(key_pressed());

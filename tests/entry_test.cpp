@@ -18,7 +18,6 @@
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
-#include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
@@ -126,9 +125,6 @@ TEST(EntryConversion, ReadsSignedDecimalsAndEverythingElseAsZero) {
 // ---------------------------------------------------------------------------
 // In-process runs on the headless host
 
-struct ScriptEnd {};
-[[noreturn]] void end_of_script(bool) { throw ScriptEnd{}; }
-
 struct Shot {
     ConsoleState screen;
     SimulationParameters values;
@@ -136,48 +132,17 @@ struct Shot {
 std::map<std::string, Shot> shots;
 void take_shot(const std::string& name) { shots[name] = {console, params}; }
 
-std::vector<ScriptWord> script_of(const std::string& words) {
-    std::vector<ScriptWord> s;
-    std::string bad;
-    EXPECT_TRUE(parse_script(words_of(words), s, bad)) << bad;
-    return s;
-}
-
 // Codes handed over as they are, e.g. a 0 followed by a digit.
 ScriptWord raw_codes(const std::string& codes) { return {ScriptWord::Key, codes, "raw", 0}; }
 
-std::string deletes(int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += " Del";
-    return s;
-}
-
-std::string cells_text(const ConsoleState& c, int col, int row, int len) {
-    std::string s;
-    for (int i = 0; i < len; ++i) s += static_cast<char>(c.cells[row - 1][col - 1 + i].ch);
-    return cp860_to_utf8(s);
-}
-// The cells from (col, row) read as the expected text, as long as it is.
-::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {
-    const std::string got = cells_text(c, col, row, text_length(expected));
-    if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \""
-                                         << expected << "\"";
-}
 int fg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr & 0x0F; }
 int bg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr >> 4; }
-
-int tones_of(int hz, uint64_t ms) {
-    int n = 0;
-    for (const ToneRecord& t : headless.tones) n += t.hz == hz && t.duration_ms == ms;
-    return n;
-}
 
 class EntryInProcess : public ::testing::Test {
 protected:
     void start(const std::vector<ScriptWord>& script) {
         headless_reset(script);
-        headless.on_script_end = end_of_script;
+        headless.on_script_end = throw_script_end;
         headless.on_shot = take_shot;
         shots.clear();
         init_screen_strings();
@@ -193,7 +158,7 @@ protected:
         try {
             f();
             return true;
-        } catch (const ScriptEnd&) {
+        } catch (const ScriptEnded&) {
             return false;
         }
     }

@@ -527,9 +527,9 @@ GeneratorRun run_generator(const std::string& table, const std::string* own = nu
     char dir[] = "/tmp/quirto-fonts-XXXXXX";
     if (!mkdtemp(dir)) return {-1, "mkdtemp failed", false};
     const std::string d = dir;
-    std::ofstream(d + "/cp860.cpp") << table;
+    std::ofstream(d + "/cp860_table.inc") << table;
     std::string cmd = "python3 " + std::string(QUIRTO_SOURCE_DIR) + "/fonts/gen_fonts.py --cp860 " + d +
-                      "/cp860.cpp --out " + d + "/out.cpp";
+                      "/cp860_table.inc --out " + d + "/out.cpp";
     if (own) {
         std::ofstream(d + "/own.txt") << *own;
         cmd += " --own " + d + "/own.txt";
@@ -542,7 +542,7 @@ GeneratorRun run_generator(const std::string& table, const std::string* own = nu
     return run;
 }
 
-std::string cp860_source() { return read_all(std::string(QUIRTO_SOURCE_DIR) + "/src/platform/cp860.cpp"); }
+std::string cp860_source() { return read_all(std::string(QUIRTO_SOURCE_DIR) + "/src/platform/cp860_table.inc"); }
 
 }  // namespace
 
@@ -557,6 +557,27 @@ TEST(FontsGenerator, RefusesACharacterNoFontHas) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("01 (U+E000)"), std::string::npos) << run.err;
     EXPECT_FALSE(run.wrote);
+}
+
+TEST(FontsGenerator, RefusesATableOtherThanTwoHundredFiftySixCodePoints) {
+    const std::string table = cp860_source();
+    std::string bad_digit = table;
+    bad_digit.replace(bad_digit.find("0x263A"), 6, "0x26G3");
+    struct Case {
+        std::string table, message;
+    };
+    const Case cases[] = {
+        {table.substr(0, table.rfind("0x")), "cp860_table.inc has 255 code points, not 256"},
+        {table + "0x0041,\n", "cp860_table.inc has 257 code points, not 256"},
+        {bad_digit, "cp860_table.inc:4: '0x26G3' is not a code point"},
+        {"const char32_t t[] = {\n" + table, "cp860_table.inc:1: 'const char32_t t[] = {' is not a code point"},
+    };
+    for (const Case& c : cases) {
+        const GeneratorRun run = run_generator(c.table);
+        EXPECT_NE(run.status, 0) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(run.wrote) << c.message;
+    }
 }
 
 TEST(FontsGenerator, RefusesAMalformedDrawing) {

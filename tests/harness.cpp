@@ -10,15 +10,10 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/cp860.h"
 #include "script.h"
 #include "shell/shell.h"
 
-std::string ScreenShot::text(int col, int row, int len) const {
-    std::string s;
-    for (int c = col; c < col + len && c <= console_cols; ++c) s += static_cast<char>(cells[row - 1][c - 1].ch);
-    return cp860_to_utf8(s);
-}
+std::string ScreenShot::text(int col, int row, int len) const { return cells_text(cells, col, row, len); }
 
 const ScreenShot& RunResult::shot(const std::string& name) const {
     auto it = shots.find(name);
@@ -30,7 +25,6 @@ namespace {
 
 // The child writes records to a pipe; the parent reads them back.
 int out_fd = -1;
-std::vector<TextCall> child_texts;
 
 void put(const void* p, size_t n) {
     const char* c = static_cast<const char*>(p);
@@ -65,8 +59,8 @@ void child_shot(const std::string& name) {
     put_val('T');
     put_val(static_cast<uint32_t>(headless.tones.size()));
     for (const ToneRecord& t : headless.tones) put_val(t);
-    put_val(static_cast<uint32_t>(child_texts.size()));
-    for (const TextCall& t : child_texts) {
+    put_val(static_cast<uint32_t>(recorded_texts.size()));
+    for (const TextCall& t : recorded_texts) {
         put(&t, offsetof(TextCall, text));
         put_str(t.text);
     }
@@ -83,18 +77,6 @@ void child_shot(const std::string& name) {
 
 [[noreturn]] void child_exit(int status) { child_finish('X', status); }
 [[noreturn]] void child_script_end(bool time_limit) { child_finish(time_limit ? 'L' : 'S', 0); }
-
-void child_text(int x, int y, std::string_view s) {
-    TextExtent e = graphics_text_extent(x - graphics.vp_x1, y - graphics.vp_y1, utf8_to_cp860(s));
-    if (!e.empty) {
-        e.x1 += graphics.vp_x1;
-        e.x2 += graphics.vp_x1;
-        e.y1 += graphics.vp_y1;
-        e.y2 += graphics.vp_y1;
-    }
-    child_texts.push_back({x, y, graphics.font, graphics.direction, graphics.size, graphics.h_justify,
-                           graphics.v_justify, graphics.color, e, std::string(s)});
-}
 
 struct Reader {
     const std::string& buf;
@@ -138,27 +120,6 @@ struct Reader {
 
 }  // namespace
 
-std::vector<std::string> words_of(const std::string& script) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < script.size()) {
-        if (script[i] == ' ') {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        if (script[i] == '\'') {
-            j = script.find('\'', i + 1);
-            j = j == std::string::npos ? script.size() : j + 1;
-        } else {
-            while (j < script.size() && script[j] != ' ') ++j;
-        }
-        words.push_back(script.substr(i, j - i));
-        i = j;
-    }
-    return words;
-}
-
 RunResult run_program(const std::vector<std::string>& words, const RunOptions& options) {
     RunResult result;
     std::vector<ScriptWord> script;
@@ -183,7 +144,8 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         headless.on_shot = child_shot;
         headless.on_exit = child_exit;
         headless.on_script_end = child_script_end;
-        if (options.record_texts) text_observer = child_text;
+        recorded_texts.clear();  // what this process recorded before is not the child's
+        if (options.record_texts) text_observer = record_text;
         alarm(120);  // a hang in real time is a failure too
         program_main();
     }
@@ -244,15 +206,13 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
 }
 
 std::vector<TextCall> graphics_texts_of_every_screen() {
-    std::string deletes;
-    for (int i = 0; i < 14; ++i) deletes += " Del";
     const std::string screens =
         " Space wait:3000 F3 wait:500 F3 F2 wait:500 F2 F1 Enter Esc Down Enter Esc Down Enter Esc Down Enter"
         " Esc Down Enter Esc Esc wait:300";
     const std::string scripts[] = {
         "Enter Right Enter" + screens,
         // friction 1 in the motion values
-        "Space Enter Tab Tab Tab Tab" + deletes + " '1' Enter Esc Right Enter" + screens,
+        "Space Enter Tab Tab Tab Tab" + deletes(14) + " '1' Enter Esc Right Enter" + screens,
     };
     RunOptions o;
     o.record_texts = true;

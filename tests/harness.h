@@ -10,6 +10,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "support.h"
 
 struct ScreenShot {
     bool graphics = false;
@@ -26,12 +27,6 @@ struct ScreenShot {
     int bg(int col, int row) const { return attr(col, row) >> 4; }
     // Graphics helper.
     int pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * graphics_width + x]; }
-};
-
-struct TextCall {
-    int x, y, font, direction, size, h_justify, v_justify, color;
-    TextExtent ink;  // screen pixels the call covered, clipping aside
-    std::string text;
 };
 
 struct RunResult {
@@ -59,8 +54,6 @@ struct RunOptions {
 // captures the screen into shots[NAME].
 RunResult run_program(const std::vector<std::string>& words, const RunOptions& options = {});
 
-// Splits "Esc Enter 'a b'" into words, keeping quoted texts whole.
-std::vector<std::string> words_of(const std::string& script);
 inline RunResult run_program(const std::string& script, const RunOptions& options = {}) {
     return run_program(words_of(script), options);
 }

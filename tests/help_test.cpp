@@ -13,9 +13,7 @@ const std::string key_prompt =
 
 // Pads a UTF-8 text with blanks to n screen cells.
 std::string padded(const std::string& utf8, int n) {
-    int cells = 0;
-    for (unsigned char b : utf8) cells += (b & 0xC0) != 0x80;
-    return utf8 + std::string(static_cast<size_t>(n - cells), ' ');
+    return utf8 + std::string(static_cast<size_t>(n - cells_of(utf8)), ' ');
 }
 
 enum Look { Raised, Sunken };

@@ -2,6 +2,20 @@
 // glyph and layout caches of the stroked font against tracing every
 // stroke, bars and lines against plotting every pixel. Pixels and the
 // count of pixels off the screen must be the same.
+//
+// What each reference is worth:
+// - the glyph cache is compared with draw_graphics_text_traced, the
+//   program's own uncached path: it shares the font tables and the stroke
+//   tracer, so a fault there shows in both and passes; only the cache and
+//   the layout reuse are under test;
+// - the extent is compared with the pixels the traced path leaves, counted
+//   here: independent of how graphics_text_extent works it out;
+// - bars are compared with plotted_bar, an independent definition (every
+//   pixel of the rectangle);
+// - lines and rectangles are compared with plotted_line, a copy of the
+//   program's stepping rule (its Bresenham and its three-pixel pen): it
+//   catches the spans, shortcuts and clipping of the fast path, not a fault
+//   in the rule itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,8 +165,9 @@ TEST(PerfIdentity, StrokedExtentIsWhatTracingCovers) {
 }
 
 // The definitions the fast paths must keep: a bar plots each pixel of its
-// rectangle; a line steps with Bresenham, the thick pen three pixels
-// across its major direction.
+// rectangle (independent); a line steps with Bresenham, the thick pen three
+// pixels across its major direction (the same rule as graphics.cpp's, kept
+// in step with it by hand).
 void plotted_bar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);

@@ -20,13 +20,6 @@ constexpr int title_columns[] = {3, 12, 24};
 const std::string menu_legend =
     "   ← → ↑ ↓ - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Encerra   ";
 
-// Screen cells a UTF-8 text takes.
-int cells_of(const std::string& utf8) {
-    int n = 0;
-    for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
-    return n;
-}
-
 // The first key closes the start-up about box.
 std::string in_menu(const std::string& keys) { return "Space " + keys; }
 
@@ -173,10 +166,7 @@ TEST_F(ShellInProcess, BoxBorderShadowAndColoursLeft) {
 TEST_F(ShellInProcess, OnlyKeysOfTheTableRepaintTheMenu) {
     for (const char* ignored : {"Tab", "Space", "'x'", "'5'", "Bksp"}) {
         SCOPED_TRACE(ignored);
-        std::vector<ScriptWord> script;
-        std::string bad;
-        ASSERT_TRUE(parse_script({ignored, "Down", "'z'"}, script, bad));
-        headless_reset(script);
+        headless_reset(script_of({ignored, "Down", "'z'"}));
         init_screen_strings();
         menu.current_menu = 1;
         menu.current_item = 1;

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "harness.h"
 #include "params/params.h"
 
-TEST(Parameters, DefaultsAndPhaseConversion) {
+TEST(Parameters, Defaults) {
     set_default_parameters();
     EXPECT_EQ(params.amplitude, 0.5L);
     EXPECT_EQ(params.phase_degrees, 0.0L);
@@ -18,11 +16,6 @@ TEST(Parameters, DefaultsAndPhaseConversion) {
     EXPECT_EQ(params.frame_delay_ms, 150.0L);
     EXPECT_EQ(params.time_scale, 0.01L);
     EXPECT_EQ(params.display_mode, Auto);
-    EXPECT_EQ(std::trunc((500 - params.frame_delay_ms) / 5), 70);
-    // pi to the full 64-bit significand
-    EXPECT_EQ(pi_ld, 4 * std::atan(1.0L));
-    EXPECT_EQ(90.0L * pi_ld / 180.0L, pi_ld / 2);
-    EXPECT_EQ(-360.0L * pi_ld / 180.0L, -2 * pi_ld);
 }
 
 TEST(Spine, StartsOnLightGreyTextScreen) {

@@ -11,21 +11,12 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "support.h"
 #include "viz/viz_internal.h"
 
 namespace {
 
-struct Drawn {
-    int x, y, color, font, size, h, v;
-    std::string text;
-};
-
-std::vector<Drawn> drawn;
-
-void record_text(int x, int y, std::string_view s) {
-    drawn.push_back({x, y, graphics.color, graphics.font, graphics.size, graphics.h_justify,
-                     graphics.v_justify, std::string(s)});
-}
+std::vector<TextCall>& drawn = recorded_texts;  // the texts the drawing calls wrote
 
 int px(int x, int y) { return graphics.pixels[y][x]; }
 
@@ -142,8 +133,8 @@ TEST_F(VizDrawGraphs, FrameTextsUnitsTimeAxisAndEnergyLegend) {
         EXPECT_EQ(drawn[i].color, expected[i].second[2]);
         EXPECT_EQ(drawn[i].font, font_stroked);
         EXPECT_EQ(drawn[i].size, 5);
-        EXPECT_EQ(drawn[i].h, justify_right);
-        EXPECT_EQ(drawn[i].v, justify_vcentre);
+        EXPECT_EQ(drawn[i].h_justify, justify_right);
+        EXPECT_EQ(drawn[i].v_justify, justify_vcentre);
     }
 }
 
@@ -153,14 +144,14 @@ TEST_F(VizDrawGraphs, TitlesRedOverDarkRedAboveTheBoxes) {
     ASSERT_EQ(drawn.size(), 8u);
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < 4; ++i) {
-            const Drawn& d = drawn[static_cast<size_t>(pass * 4 + i)];
+            const TextCall& d = drawn[static_cast<size_t>(pass * 4 + i)];
             EXPECT_EQ(d.text, titles[i]);
             EXPECT_EQ(d.x, graph_boxes[i].gx + (pass == 0 ? 148 : 147));
             EXPECT_EQ(d.y, graph_boxes[i].gy - 3);
             EXPECT_EQ(d.color, pass == 0 ? 12 : 4);
             EXPECT_EQ(d.size, 4);
-            EXPECT_EQ(d.h, justify_centre);
-            EXPECT_EQ(d.v, justify_bottom);
+            EXPECT_EQ(d.h_justify, justify_centre);
+            EXPECT_EQ(d.v_justify, justify_bottom);
         }
 }
 
@@ -202,11 +193,11 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         }
         EXPECT_EQ(graphics.clipped_pixels, graphics.clipped_text_pixels);
         if (c.page > 1000) graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
-        for (const Drawn& d : drawn) {
+        for (const TextCall& d : drawn) {
             EXPECT_EQ(d.color, 15);
             EXPECT_EQ(d.size, 4);
-            EXPECT_EQ(d.h, justify_right);
-            EXPECT_EQ(d.v, justify_vcentre);
+            EXPECT_EQ(d.h_justify, justify_right);
+            EXPECT_EQ(d.v_justify, justify_vcentre);
             EXPECT_GE(d.text.size(), 12u);
         }
         size_t k = 0;
@@ -508,8 +499,8 @@ TEST_F(VizDrawAnimation, StaticPanelAndFrictionLabel) {
             EXPECT_EQ(drawn[i].y, expected[i].y);
             EXPECT_EQ(drawn[i].color, expected[i].colour);
             EXPECT_EQ(drawn[i].size, expected[i].size);
-            EXPECT_EQ(drawn[i].h, expected[i].h);
-            EXPECT_EQ(drawn[i].v, justify_vcentre);
+            EXPECT_EQ(drawn[i].h_justify, expected[i].h);
+            EXPECT_EQ(drawn[i].v_justify, justify_vcentre);
         }
     }
     // wall and floor three pixels thick
@@ -630,22 +621,22 @@ TEST_F(VizDrawResults, PanelDrawsTheSelectedViewWithEmptyBoxes) {
         EXPECT_EQ(drawn[1].y, 12);
         EXPECT_EQ(drawn[1].color, 1);
         EXPECT_EQ(drawn[1].size, 6);
-        EXPECT_EQ(drawn[1].h, justify_left);
-        EXPECT_EQ(drawn[1].v, justify_vcentre);
+        EXPECT_EQ(drawn[1].h_justify, justify_left);
+        EXPECT_EQ(drawn[1].v_justify, justify_vcentre);
         size_t k = 2;
         for (int shift = 0; shift <= 2; ++shift)
             for (const Row& r : rows) {
-                const Drawn& d = drawn[k++];
+                const TextCall& d = drawn[k++];
                 EXPECT_EQ(d.text, r.label);
                 EXPECT_EQ(d.x, 321 + r.lx + shift);
                 EXPECT_EQ(d.y, 2 + r.ly);
                 EXPECT_EQ(d.color, shift == 2 ? 14 : 8);
                 EXPECT_EQ(d.font, font_stroked);
                 EXPECT_EQ(d.size, 5);
-                EXPECT_EQ(d.h, justify_left);
+                EXPECT_EQ(d.h_justify, justify_left);
             }
         for (const Row& r : rows) {
-            const Drawn& d = drawn[k++];
+            const TextCall& d = drawn[k++];
             EXPECT_EQ(d.text, r.unit);
             EXPECT_EQ(d.x, 321 + r.ux);
             EXPECT_EQ(d.y, 2 + r.uy);
@@ -688,14 +679,14 @@ TEST_F(VizDrawResults, UpdateWritesTheValuesAndClearsOnlyChangingBoxes) {
             const Row& r = rows[i];
             SCOPED_TRACE(r.label);
             for (int pass = 0; pass < 2; ++pass) {
-                const Drawn& d = drawn[2 * i + static_cast<size_t>(pass)];
+                const TextCall& d = drawn[2 * i + static_cast<size_t>(pass)];
                 EXPECT_EQ(d.text, texts[i]);
                 EXPECT_EQ(d.x, 321 + r.vx - 1 + pass);
                 EXPECT_EQ(d.y, 2 + r.vy);
                 EXPECT_EQ(d.color, pass == 0 ? 7 : 15);
                 EXPECT_EQ(d.size, 5);
-                EXPECT_EQ(d.h, justify_right);
-                EXPECT_EQ(d.v, justify_vcentre);
+                EXPECT_EQ(d.h_justify, justify_right);
+                EXPECT_EQ(d.v_justify, justify_vcentre);
             }
             // constants keep their face; so does the energy of a run without friction
             const bool kept = c.period ? (i >= 1 && i <= 3)

@@ -29,12 +29,6 @@ namespace {
 // In-process runs: one visualization on the headless host, without the shell,
 // so that the run's own state can be read when its script ends.
 
-struct ScriptEnded {
-    bool time_limit;
-};
-[[noreturn]] void throw_script_end(bool time_limit) { throw ScriptEnded{time_limit}; }
-[[noreturn]] void throw_exit(int) { throw ScriptEnded{false}; }
-
 using Pixels = std::vector<uint8_t>;
 std::map<std::string, Pixels> shots;
 void keep_shot(const std::string& name) {
@@ -43,23 +37,6 @@ void keep_shot(const std::string& name) {
 }
 int px(const Pixels& s, int x, int y) { return s[static_cast<size_t>(y) * graphics_width + x]; }
 
-struct Text {
-    int x, y, font, direction, size, h_justify, v_justify, color;
-    std::string text;
-};
-std::vector<Text> texts;
-void keep_text(int x, int y, std::string_view s) {
-    texts.push_back({x, y, graphics.font, graphics.direction, graphics.size, graphics.h_justify,
-                     graphics.v_justify, graphics.color, std::string(s)});
-}
-
-std::vector<ScriptWord> script_of(const std::string& words) {
-    std::vector<ScriptWord> script;
-    std::string bad;
-    EXPECT_TRUE(parse_script(words_of(words), script, bad)) << bad;
-    return script;
-}
-
 void fresh_host(const std::string& words) {
     headless_reset(script_of(words));
     headless.on_script_end = throw_script_end;
@@ -67,8 +44,8 @@ void fresh_host(const std::string& words) {
     headless.on_shot = keep_shot;
     headless.time_limit_ms = 50'000'000;
     shots.clear();
-    texts.clear();
-    text_observer = keep_text;
+    recorded_texts.clear();
+    text_observer = record_text;
 }
 
 struct VizEnd {
@@ -106,16 +83,10 @@ int clicks() {
     return n;
 }
 
-const Text* last_text_at(int x, int y) {
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+const TextCall* last_text_at(int x, int y) {
+    for (auto it = recorded_texts.rbegin(); it != recorded_texts.rend(); ++it)
         if (it->x == x && it->y == y) return &*it;
     return nullptr;
-}
-
-std::string repeat(const std::string& word, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += word + " ";
-    return s;
 }
 
 }  // namespace
@@ -229,7 +200,7 @@ TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
         EXPECT_EQ(first, cx + 174 + c.percent) << static_cast<double>(c.delay);
         EXPECT_EQ(last, cx + 182 + c.percent) << static_cast<double>(c.delay);
         EXPECT_EQ(graphics.pixels[cy + 30][cx + 178 + c.percent], 14);
-        const Text* t = last_text_at(cx + 232, cy + 47);
+        const TextCall* t = last_text_at(cx + 232, cy + 47);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->text, std::to_string(c.percent) + "%");
         EXPECT_EQ(t->font, font_bitmap);
@@ -252,7 +223,7 @@ TEST(VizControlStrip, ModeBoxErasesThePreviousText) {
     for (int y = 123; y < 182; ++y)
         for (int x = 2; x < 320; ++x) ASSERT_EQ(graphics.pixels[y][x], px(auto_only, x, y)) << x << "," << y;
     std::vector<std::string> modes;
-    for (const Text& t : texts)
+    for (const TextCall& t : recorded_texts)
         if (t.x == 2 + 123 && t.y == 123 + 10) modes.push_back(t.text);
     EXPECT_EQ(modes, (std::vector<std::string>{"AUTO", "MANUAL", "AUTO"}));
 }
@@ -323,9 +294,9 @@ const KeyCase key_cases[] = {
     {"PauseIsTruncated", [] { params.frame_delay_ms = 452.5L; }, "Space wait:1000 Esc", true, 4, 1, 452.5L, Auto, 0, 1359, false},
     {"FunctionKeyAtPromptLeavesScanCode", nullptr, "F1 wait:500 Esc", true, 5, 1, 150, Auto, 0, 604, false},
     {"PlusStepsDownToZero", [] { params.frame_delay_ms = 452.5L; },
-     "Space wait:1 " + repeat("'+'", 92), false, 2, 1, 0, Auto, 91, -1, false},
+     "Space wait:1" + repeated("'+'", 92), false, 2, 1, 0, Auto, 91, -1, false},
     {"MinusStepsUpTo495", [] { params.frame_delay_ms = 452.5L; },
-     "Space wait:1 " + repeat("'-'", 10), false, 2, 1, 495, Auto, 9, -1, false},
+     "Space wait:1" + repeated("'-'", 10), false, 2, 1, 495, Auto, 9, -1, false},
     // Manual mode
     {"EachEnterOnePoint", manual, "Space Enter Enter Enter", false, 5, 1, 150, Manual, 0, -1, false},
     {"F3ThenEnterPlotsTheNextPoint", manual, "Space F3 Enter", false, 3, 1, 150, Manual, 0, -1, true},
@@ -368,7 +339,7 @@ TEST(VizRunFlow, SweepEndsAtTwoSecondsAndTheNextStartsThere) {
     EXPECT_EQ(yellow, 0);
     // the time labels of sweep 1 then sweep 2 (right end of the displacement graph)
     std::vector<std::string> right_labels;
-    for (const Text& t : texts)
+    for (const TextCall& t : recorded_texts)
         if (t.x == 18 + 263 && t.y == 217 + 67 &&
             (right_labels.empty() || right_labels.back() != t.text))
             right_labels.push_back(t.text);
@@ -388,7 +359,7 @@ TEST(VizRunFlow, PlusMovesTheKnobAtOnceWhilePaused) {
         }
     EXPECT_EQ(first, 2 + 174 + 71);
     EXPECT_EQ(last, 2 + 182 + 71);
-    const Text* t = last_text_at(2 + 232, 123 + 47);
+    const TextCall* t = last_text_at(2 + 232, 123 + 47);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->text, "71%");
 }
@@ -396,7 +367,7 @@ TEST(VizRunFlow, PlusMovesTheKnobAtOnceWhilePaused) {
 TEST(VizRunFlow, TitleNamesTheRegime) {
     for (long double b : {0.0L, 0.00001L}) {
         run_viz("", [b] { params.friction = b; });
-        const Text* t = last_text_at(320, 192);
+        const TextCall* t = last_text_at(320, 192);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->text, b == 0 ? "Gráficos do Movimento Harmônico Simples"
                                   : "Gráficos do Movimento Harmônico Amortecido");
@@ -409,7 +380,7 @@ TEST(VizRunFlow, ManualReshowDoesNotMoveTime) {
     // F1 and F3 show the last instant again; the results get the same time.
     run_viz("Space Enter F3 F3 F1 Esc", manual);
     std::vector<std::string> times;
-    for (const Text& t : texts)
+    for (const TextCall& t : recorded_texts)
         if (t.x == 321 + 206 && t.y == 2 + 35) times.push_back(t.text);
     ASSERT_EQ(times.size(), 5u);
     EXPECT_NE(times[0].find("0,00000"), std::string::npos);
@@ -492,7 +463,7 @@ TEST(VizHelpWindow, PagesAndTheirKeys) {
 
     std::vector<std::string> page_lines;
     std::string no_help;
-    for (const Text& t : texts) {
+    for (const TextCall& t : recorded_texts) {
         if (t.x == 321 + 11 && t.color == 1) page_lines.push_back(t.text);
         if (t.x == 321 + 10 && t.y == 2 + 60 && t.color == 1) no_help = t.text;
     }
@@ -505,7 +476,7 @@ TEST(VizHelpWindow, PagesAndTheirKeys) {
                               "Esc : Volta à Janela de Menu Principal"}));
     EXPECT_EQ(no_help, "              * Não há ajuda *                 ");
     std::vector<std::string> titles;
-    for (const Text& t : texts)
+    for (const TextCall& t : recorded_texts)
         if (t.x == 321 + 146 && t.y == 2 + 10) titles.push_back(t.text);
     // window, Teclas page, window, Gráficos page, window
     EXPECT_EQ(titles, (std::vector<std::string>{"Ajuda", "Teclas", "Ajuda", "Gráficos", "Ajuda"}));
@@ -523,7 +494,7 @@ struct Box {
     bool empty() const { return x2 < x1; }
 };
 
-Box ink_of(const Text& t) {
+Box ink_of(const TextCall& t) {
     graphics = GraphicsState{};
     init_graphics();
     set_text_style(t.font, t.direction, t.size);
@@ -548,12 +519,12 @@ bool inside(const Box& ink, const Box& box) {
 }  // namespace
 
 TEST(VizTextsFit, StripTitleAndHelpTextsStayInTheirBoxes) {
-    std::vector<Text> all;
+    std::vector<TextCall> all;
     run_viz("Space wait:200 F2 F1 Enter Esc Down Enter Esc Esc F2 wait:200 '+' Esc",
             [] { params.frame_delay_ms = 0; });
-    all.insert(all.end(), texts.begin(), texts.end());
+    all.insert(all.end(), recorded_texts.begin(), recorded_texts.end());
     run_viz("Space", [] { params.friction = 1; params.frame_delay_ms = 495; });
-    all.insert(all.end(), texts.begin(), texts.end());
+    all.insert(all.end(), recorded_texts.begin(), recorded_texts.end());
 
     const int cx = 2, cy = 123, hx = 321, hy = 2;
     const std::map<std::string, Box> boxes = {
@@ -574,7 +545,7 @@ TEST(VizTextsFit, StripTitleAndHelpTextsStayInTheirBoxes) {
     const char* topics[5] = {"Teclas", "Gráficos", "Resultados", "Animação", "Erros"};
     int checked = 0;
     std::set<std::string> seen;
-    for (const Text& t : all) {
+    for (const TextCall& t : all) {
         char key[64];
         std::snprintf(key, sizeof key, "%d %d %d %d %d %d %d ", t.x, t.y, t.font, t.direction, t.size,
                       t.h_justify, t.v_justify);

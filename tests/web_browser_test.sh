@@ -32,7 +32,8 @@ web="$build/web"
 if [ ! -f "$web/CMakeCache.txt" ]; then
   emcmake cmake -S "$src" -B "$web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$web" -j "$(nproc)" >"$web/build.log" 2>&1 || { cat "$web/build.log"; exit 1; }
+# a bounded share of the machine: the suite's other tests run beside it
+cmake --build "$web" -j 4 >"$web/build.log" 2>&1 || { cat "$web/build.log"; exit 1; }
 
 cd "$src/web"
 # one file at a time: the timing checks want the machine to themselves

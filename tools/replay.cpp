@@ -21,7 +21,8 @@ namespace {
 
 constexpr unsigned long default_time_limit_s = 3600;
 
-enum ExitCode { script_used_up = 0, bad_input = 2, time_limit_passed = 3 };
+// the other statuses are the headless host's (headless.h)
+constexpr int bad_input = 2;
 
 int out_fd = -1;
 std::string out_dir = ".";
@@ -107,19 +108,19 @@ void flush_stdout() {
         fail(std::string("cannot write to the standard output: ") + std::strerror(errno ? errno : EIO));
 }
 
+// The host's closing line and status, after the files are complete.
 [[noreturn]] void replay_exit(int status) {
     finish_files();
-    std::printf("exit status %d\n", status);
+    const int code = headless_report_exit(status);
     flush_stdout();
-    std::exit(status);
+    std::exit(code);
 }
 
 [[noreturn]] void replay_script_end(bool time_limit) {
     finish_files();
-    std::printf(time_limit ? "time limit reached at %llu ms\n" : "script ended at %llu ms\n",
-                static_cast<unsigned long long>(headless.now_ms));
+    const int code = headless_report_script_end(time_limit);
     flush_stdout();
-    std::exit(time_limit ? time_limit_passed : script_used_up);
+    std::exit(code);
 }
 
 FILE* open_output(const std::string& path) {

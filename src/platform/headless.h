@@ -48,4 +48,13 @@ struct HeadlessHost {
 extern HeadlessHost headless;
 
 // Resets the host, the console and the graphics surface to a fresh start.
+// on_exit and on_script_end then end the process as below.
 void headless_reset(const std::vector<ScriptWord>& script);
+
+// How a headless run ends, for the host's own hooks and quirto-replay's:
+// the closing line on the standard output, and the exit status it stands
+// for (the program's own status when it ended by itself).
+constexpr int headless_script_end_status = 0;
+constexpr int headless_time_limit_status = 3;
+int headless_report_exit(int status);
+int headless_report_script_end(bool time_limit);

@@ -10,19 +10,9 @@ HeadlessHost headless;
 
 namespace {
 
-[[noreturn]] void default_exit(int status) {
-    std::printf("exit status %d\n", status);
-    std::exit(status);
-}
+[[noreturn]] void default_exit(int status) { std::exit(headless_report_exit(status)); }
 
-[[noreturn]] void default_script_end(bool time_limit) {
-    if (time_limit) {
-        std::printf("time limit reached at %llu ms\n", static_cast<unsigned long long>(headless.now_ms));
-        std::exit(3);
-    }
-    std::printf("script ended at %llu ms\n", static_cast<unsigned long long>(headless.now_ms));
-    std::exit(0);
-}
+[[noreturn]] void default_script_end(bool time_limit) { std::exit(headless_report_script_end(time_limit)); }
 
 void check_time_limit() {
     if (headless.time_limit_ms && headless.now_ms > headless.time_limit_ms) headless.on_script_end(true);
@@ -61,6 +51,17 @@ void advance_script(bool block) {
 }
 
 }  // namespace
+
+int headless_report_exit(int status) {
+    std::printf("exit status %d\n", status);
+    return status;
+}
+
+int headless_report_script_end(bool time_limit) {
+    std::printf(time_limit ? "time limit reached at %llu ms\n" : "script ended at %llu ms\n",
+                static_cast<unsigned long long>(headless.now_ms));
+    return time_limit ? headless_time_limit_status : headless_script_end_status;
+}
 
 void headless_reset(const std::vector<ScriptWord>& script) {
     headless.script = script;

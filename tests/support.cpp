@@ -1,0 +1,84 @@
+#include "support.h"
+
+#include <stdexcept>
+
+#include "platform/cp860.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+
+void throw_script_end(bool time_limit) { throw ScriptEnded{time_limit}; }
+void throw_exit(int) { throw ScriptEnded{false}; }
+
+std::vector<std::string> words_of(const std::string& script) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < script.size()) {
+        if (script[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        if (script[i] == '\'') {
+            j = script.find('\'', i + 1);
+            j = j == std::string::npos ? script.size() : j + 1;
+        } else {
+            while (j < script.size() && script[j] != ' ') ++j;
+        }
+        words.push_back(script.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+std::vector<ScriptWord> script_of(const std::vector<std::string>& words) {
+    std::vector<ScriptWord> script;
+    std::string bad;
+    if (!parse_script(words, script, bad)) throw std::invalid_argument("bad script word: " + bad);
+    return script;
+}
+
+std::string repeated(const std::string& word, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += " " + word;
+    return s;
+}
+
+int cells_of(std::string_view utf8) {
+    int n = 0;
+    for (unsigned char b : utf8) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+std::string cells_text(const ScreenCells& cells, int col, int row, int len) {
+    std::string s;
+    for (int c = col; c < col + len && c <= console_cols; ++c) s += static_cast<char>(cells[row - 1][c - 1].ch);
+    return cp860_to_utf8(s);
+}
+
+::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {
+    const std::string got = cells_text(c, col, row, cells_of(expected));
+    if (got == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \""
+                                         << expected << "\"";
+}
+
+int tones_of(int hz, uint64_t ms) {
+    int n = 0;
+    for (const ToneRecord& t : headless.tones) n += t.hz == hz && t.duration_ms == ms;
+    return n;
+}
+
+std::vector<TextCall> recorded_texts;
+
+void record_text(int x, int y, std::string_view utf8) {
+    // the extent is asked viewport-relative, as the call drew it
+    TextExtent e = graphics_text_extent(x - graphics.vp_x1, y - graphics.vp_y1, utf8_to_cp860(utf8));
+    if (!e.empty) {
+        e.x1 += graphics.vp_x1;
+        e.x2 += graphics.vp_x1;
+        e.y1 += graphics.vp_y1;
+        e.y2 += graphics.vp_y1;
+    }
+    recorded_texts.push_back({x, y, graphics.font, graphics.direction, graphics.size, graphics.h_justify,
+                              graphics.v_justify, graphics.color, e, std::string(utf8)});
+}

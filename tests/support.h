@@ -1,0 +1,64 @@
+// The in-process setup every test and benchmark shares: the program runs in
+// this process on the headless host, its script's end comes back as an
+// exception, and what it wrote, drew and played is read from the host and
+// the surfaces.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/fonts.h"
+#include "script.h"
+
+// Thrown by the hooks below: the script was used up (or the virtual time
+// limit passed), or the program asked to end.
+struct ScriptEnded {
+    bool time_limit = false;
+};
+[[noreturn]] void throw_script_end(bool time_limit);
+[[noreturn]] void throw_exit(int status);
+
+// Splits "Esc Enter 'a b'" into words, keeping quoted texts whole.
+std::vector<std::string> words_of(const std::string& script);
+
+// The parsed script of replay words; a bad word throws std::invalid_argument
+// naming it (a fault of the test, reported as such).
+std::vector<ScriptWord> script_of(const std::vector<std::string>& words);
+inline std::vector<ScriptWord> script_of(const std::string& words) { return script_of(words_of(words)); }
+
+// " word word ... word", n times.
+std::string repeated(const std::string& word, int n);
+// The Del keys that empty a field of n characters.
+inline std::string deletes(int n) { return repeated("Del", n); }
+
+// Screen cells a UTF-8 text takes.
+int cells_of(std::string_view utf8);
+
+// The cells from (col, row), 1-based, as UTF-8: len of them, or up to the
+// row's end.
+using ScreenCells = ConsoleCell[console_rows][console_cols];
+std::string cells_text(const ScreenCells& cells, int col, int row, int len);
+inline std::string cells_text(const ConsoleState& c, int col, int row, int len) {
+    return cells_text(c.cells, col, row, len);
+}
+
+// The cells from (col, row) read as the expected text, as long as it is.
+::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected);
+
+// The tones the headless host played with this pitch and length.
+int tones_of(int hz, uint64_t ms);
+
+// One out_text_xy call, in the style it was drawn with.
+struct TextCall {
+    int x, y, font, direction, size, h_justify, v_justify, color;
+    TextExtent ink;  // screen pixels the call covered, clipping aside
+    std::string text;
+};
+
+// A text observer that keeps every call in recorded_texts.
+extern std::vector<TextCall> recorded_texts;
+void record_text(int x, int y, std::string_view utf8);
