@@ -28,6 +28,7 @@
 
 #include "font_data.h"
 #include "platform/graphics.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -137,26 +138,6 @@ StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
 
 long stroked_cap_rows(const StrokeScale& sc) { return sc.py(font_baseline) - sc.py(font_cap_top) + 1; }
 
-template <class Plot>
-void trace_line(int x1, int y1, int x2, int y2, Plot& plot) {
-    int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx - dy;
-    for (;;) {
-        plot(x1, y1);
-        if (x1 == x2 && y1 == y2) break;
-        int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x1 += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y1 += sy;
-        }
-    }
-}
-
 // Calls plot(x, y) for every pixel of one stroked glyph; along(u) is the
 // column in the text's box of the font x coordinate u.
 template <class Along, class Plot>
@@ -209,7 +190,7 @@ void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& 
         // a stroke of one point is a dot
         bool alone = !down && (k + 1 == g.count || font_stroke_points[g.first + k + 1][0] == font_pen_up);
         if (down)
-            trace_line(px, py, nx, ny, plot);
+            step_line(px, py, nx, ny, [&](int x, int y, bool) { plot(x, y); });
         else if (alone)
             plot(nx, ny);
         px = nx;
@@ -508,24 +489,12 @@ struct PixelPlot {
 // on what plot_pixel may write; declines otherwise.
 struct GlyphCopy {
     uint8_t colour;
-    long vx1, vy1, vx2, vy2;  // viewport-relative area plot_pixel writes
-    explicit GlyphCopy(int color) : colour(static_cast<uint8_t>(color & 0x0F)) {
-        const int ox = graphics.vp_x1, oy = graphics.vp_y1;
-        vx1 = -ox;
-        vy1 = -oy;
-        vx2 = graphics_width - 1L - ox;
-        vy2 = graphics_height - 1L - oy;
-        if (graphics.clip) {
-            vx1 = vx1 > 0 ? vx1 : 0;
-            vy1 = vy1 > 0 ? vy1 : 0;
-            vx2 = vx2 < graphics.vp_x2 - ox ? vx2 : graphics.vp_x2 - ox;
-            vy2 = vy2 < graphics.vp_y2 - oy ? vy2 : graphics.vp_y2 - oy;
-        }
-    }
+    VisibleArea visible = visible_area();
+    explicit GlyphCopy(int color) : colour(static_cast<uint8_t>(color & 0x0F)) {}
     bool operator()(const GlyphRaster& e, int bx, int by) const {
         if (e.count == 0) return true;
-        if (static_cast<long>(bx) + e.x_lo < vx1 || static_cast<long>(bx) + e.x_hi > vx2 ||
-            static_cast<long>(by) + e.y_lo < vy1 || static_cast<long>(by) + e.y_hi > vy2)
+        if (!visible.holds(static_cast<long>(bx) + e.x_lo, static_cast<long>(by) + e.y_lo,
+                           static_cast<long>(bx) + e.x_hi, static_cast<long>(by) + e.y_hi))
             return false;
         unsigned char* at = reinterpret_cast<unsigned char*>(&graphics.pixels) +
                             (static_cast<long>(by) + graphics.vp_y1) * graphics_width + bx + graphics.vp_x1;
