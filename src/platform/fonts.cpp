@@ -106,34 +106,56 @@ struct StrokedSpan {
     long lo = 0, hi = -1;
 };
 
-StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
-    StrokedSpan span;
-    if (s.empty()) return span;
-    long pen = 0;
-    long ink_lo = 0, ink_hi = 0;
+// The least and the greatest of the coordinates of ink met so far (the
+// columns of a text's points, the rows of a letter), both 0 before any.
+struct InkRange {
+    long lo = 0, hi = 0;
     bool any = false;
-    for (char c : s) {
-        const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
-        long origin = pen - g.left;
-        int placing = font_pen_up;
-        for (int k = 0; k < g.count; ++k) {
-            const int16_t* pt = font_stroke_points[g.first + k];
-            if (pt[0] == font_pen_up) {
-                if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
-                continue;
-            }
-            long u = sc.px(origin + pt[0]);
-            if (!any || u < ink_lo) ink_lo = u;
-            if (!any || u + square_width(placing) > ink_hi) ink_hi = u + square_width(placing);
-            any = true;
-        }
-        pen += g.right - g.left;
+    void add(long a, long b) {
+        if (!any || a < lo) lo = a;
+        if (!any || b > hi) hi = b;
+        any = true;
     }
+};
+
+// Adds to ink the columns of g's points; along(u) is the column of the font
+// x coordinate u.
+template <class Along>
+void add_glyph_ink(const StrokedGlyph& g, Along along, InkRange& ink) {
+    int placing = font_pen_up;
+    for (int k = 0; k < g.count; ++k) {
+        const int16_t* pt = font_stroke_points[g.first + k];
+        if (pt[0] == font_pen_up) {
+            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
+            continue;
+        }
+        const long a = along(pt[0]);
+        ink.add(a, a + square_width(placing));
+    }
+}
+
+// The span of the non-empty text s from its ink and its whole advance pen:
+// a blank at either end keeps its advance.
+StrokedSpan close_span(std::string_view s, const StrokeScale& sc, const InkRange& ink, long pen) {
     const bool blank_first = !has_ink(stroked_glyph(static_cast<uint8_t>(s.front())));
     const bool blank_last = !has_ink(stroked_glyph(static_cast<uint8_t>(s.back())));
-    span.lo = blank_first || !any ? sc.px(0) : ink_lo;
-    span.hi = blank_last || !any ? sc.px(pen) - 1 : ink_hi;
+    StrokedSpan span;
+    span.lo = blank_first || !ink.any ? sc.px(0) : ink.lo;
+    span.hi = blank_last || !ink.any ? sc.px(pen) - 1 : ink.hi;
     return span;
+}
+
+StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
+    if (s.empty()) return StrokedSpan{};
+    long pen = 0;
+    InkRange ink;
+    for (char c : s) {
+        const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
+        const long origin = pen - g.left;
+        add_glyph_ink(g, [&](long u) { return sc.px(origin + u); }, ink);
+        pen += g.right - g.left;
+    }
+    return close_span(s, sc, ink, pen);
 }
 
 long stroked_cap_rows(const StrokeScale& sc) { return sc.py(font_baseline) - sc.py(font_cap_top) + 1; }
@@ -144,8 +166,7 @@ template <class Along, class Plot>
 void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& p, Along along, Plot& plot) {
     const long base = sc.py(font_baseline);
     // the rows of the letter's own ink, which its marks keep clear of
-    long top = 0, bottom = 0;
-    bool seen = false;
+    InkRange rows;
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
         if (pt[0] == font_pen_up) {
@@ -153,10 +174,9 @@ void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& 
             continue;
         }
         const long b = sc.py(pt[1]) - base;
-        if (!seen || b < top) top = b;
-        if (!seen || b > bottom) bottom = b;
-        seen = true;
+        rows.add(b, b);
     }
+    const long top = rows.lo, bottom = rows.hi;
     int placing = font_pen_up;
     bool down = false;
     int px = 0, py = 0;
@@ -309,25 +329,15 @@ int glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
     const StrokedGlyph& g = stroked_glyph(ch);
     const long num = sc.nominal * width_num;
     e.fits = true;
-    e.points = false;
-    e.ink_lo = e.ink_hi = 0;
     e.x_lo = e.y_lo = INT16_MAX;
     e.x_hi = e.y_hi = INT16_MIN;
     e.count = 0;
     auto along = [&](long u) { return round_div(r + u * num, scale_den); };
-    int placing = font_pen_up;
-    for (int k = 0; k < g.count; ++k) {
-        const int16_t* pt = font_stroke_points[g.first + k];
-        if (pt[0] == font_pen_up) {
-            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
-            continue;
-        }
-        const long a = along(pt[0]);
-        if (!e.points || a < e.ink_lo) e.ink_lo = static_cast<int16_t>(a);
-        if (!e.points || a + square_width(placing) > e.ink_hi)
-            e.ink_hi = static_cast<int16_t>(a + square_width(placing));
-        e.points = true;
-    }
+    InkRange ink;
+    add_glyph_ink(g, along, ink);
+    e.points = ink.any;
+    e.ink_lo = static_cast<int16_t>(ink.lo);
+    e.ink_hi = static_cast<int16_t>(ink.hi);
     RasterCollect collect{e};
     trace_glyph(g, sc, Placement{graphics.direction, 0, 0}, along, collect);
     return first + way;
@@ -374,11 +384,9 @@ TextLayout layouts[layout_slots];
 // stroked_span over the cached glyphs; lays the glyphs out in *layout
 // when given.
 StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* layout) {
-    StrokedSpan span;
-    if (s.empty()) return span;
+    if (s.empty()) return StrokedSpan{};
     long pen = 0;
-    long ink_lo = 0, ink_hi = 0;
-    bool any = false;
+    InkRange ink;
     for (char ch : s) {
         const uint8_t c = static_cast<uint8_t>(ch);
         const StrokedGlyph& g = stroked_glyph(c);
@@ -392,17 +400,9 @@ StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* l
             layout->glyph[layout->glyphs++] =
                 LaidGlyph{raster_keys[entry], static_cast<uint16_t>(entry), c, static_cast<int32_t>(ph.q),
                           static_cast<int32_t>(origin)};
-        if (e.points) {
-            if (!any || ph.q + e.ink_lo < ink_lo) ink_lo = ph.q + e.ink_lo;
-            if (!any || ph.q + e.ink_hi > ink_hi) ink_hi = ph.q + e.ink_hi;
-            any = true;
-        }
+        if (e.points) ink.add(ph.q + e.ink_lo, ph.q + e.ink_hi);
     }
-    const bool blank_first = !has_ink(stroked_glyph(static_cast<uint8_t>(s.front())));
-    const bool blank_last = !has_ink(stroked_glyph(static_cast<uint8_t>(s.back())));
-    span.lo = blank_first || !any ? sc.px(0) : ink_lo;
-    span.hi = blank_last || !any ? sc.px(pen) - 1 : ink_hi;
-    return span;
+    return close_span(s, sc, ink, pen);
 }
 
 bool layout_holds(const TextLayout& t) {
