@@ -145,16 +145,27 @@ StrokedSpan close_span(std::string_view s, const StrokeScale& sc, const InkRange
     return span;
 }
 
+// Calls f(c, g, origin) for each glyph of s with ink, origin being the
+// font x of its own 0 along the text; returns the text's whole advance.
+template <class F>
+long for_each_inked_glyph(std::string_view s, F f) {
+    long pen = 0;
+    for (char ch : s) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        const StrokedGlyph& g = stroked_glyph(c);
+        const long origin = pen - g.left;
+        pen += g.right - g.left;
+        if (has_ink(g)) f(c, g, origin);  // a blank only advances
+    }
+    return pen;
+}
+
 StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
     if (s.empty()) return StrokedSpan{};
-    long pen = 0;
     InkRange ink;
-    for (char c : s) {
-        const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
-        const long origin = pen - g.left;
+    const long pen = for_each_inked_glyph(s, [&](uint8_t, const StrokedGlyph& g, long origin) {
         add_glyph_ink(g, [&](long u) { return sc.px(origin + u); }, ink);
-        pen += g.right - g.left;
-    }
+    });
     return close_span(s, sc, ink, pen);
 }
 
@@ -228,13 +239,9 @@ void rasterise_traced(int x, int y, std::string_view s, Plot& plot) {
         const StrokeScale sc(graphics.size);
         const StrokedSpan span = stroked_span(s, sc);
         const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
-        long pen = 0;
-        for (char c : s) {
-            const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
-            const long origin = pen - g.left;
+        for_each_inked_glyph(s, [&](uint8_t, const StrokedGlyph& g, long origin) {
             trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
-            pen += g.right - g.left;
-        }
+        });
         return;
     }
     const long n = graphics.size;
@@ -385,14 +392,8 @@ TextLayout layouts[layout_slots];
 // when given.
 StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* layout) {
     if (s.empty()) return StrokedSpan{};
-    long pen = 0;
     InkRange ink;
-    for (char ch : s) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        const StrokedGlyph& g = stroked_glyph(c);
-        const long origin = pen - g.left;
-        pen += g.right - g.left;
-        if (g.count == 0) continue;  // a blank only advances
+    const long pen = for_each_inked_glyph(s, [&](uint8_t c, const StrokedGlyph&, long origin) {
         const Phase ph = phase_of(origin, sc);
         const int entry = glyph_raster(c, sc, ph.r);
         const GlyphRaster& e = raster_table[entry];
@@ -401,7 +402,7 @@ StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* l
                 LaidGlyph{raster_keys[entry], static_cast<uint16_t>(entry), c, static_cast<int32_t>(ph.q),
                           static_cast<int32_t>(origin)};
         if (e.points) ink.add(ph.q + e.ink_lo, ph.q + e.ink_hi);
-    }
+    });
     return close_span(s, sc, ink, pen);
 }
 
@@ -468,16 +469,10 @@ void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
     }
     const StrokedSpan span = cached_span(s, sc, nullptr);
     const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
-    long pen = 0;
-    for (char ch : s) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        const StrokedGlyph& g = stroked_glyph(c);
-        const long origin = pen - g.left;
-        pen += g.right - g.left;
-        if (g.count == 0) continue;
+    for_each_inked_glyph(s, [&](uint8_t c, const StrokedGlyph& g, long origin) {
         const Phase ph = phase_of(origin, sc);
         draw(span, p, g, glyph_raster(c, sc, ph.r), ph.q, origin);
-    }
+    });
 }
 
 struct PixelPlot {
