@@ -1,7 +1,6 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp860.h"
