@@ -28,6 +28,7 @@
 
 #include "font_data.h"
 #include "platform/graphics.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -105,57 +106,70 @@ struct StrokedSpan {
     long lo = 0, hi = -1;
 };
 
-StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
-    StrokedSpan span;
-    if (s.empty()) return span;
-    long pen = 0;
-    long ink_lo = 0, ink_hi = 0;
+// The least and the greatest of the coordinates of ink met so far (the
+// columns of a text's points, the rows of a letter), both 0 before any.
+struct InkRange {
+    long lo = 0, hi = 0;
     bool any = false;
-    for (char c : s) {
-        const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
-        long origin = pen - g.left;
-        int placing = font_pen_up;
-        for (int k = 0; k < g.count; ++k) {
-            const int16_t* pt = font_stroke_points[g.first + k];
-            if (pt[0] == font_pen_up) {
-                if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
-                continue;
-            }
-            long u = sc.px(origin + pt[0]);
-            if (!any || u < ink_lo) ink_lo = u;
-            if (!any || u + square_width(placing) > ink_hi) ink_hi = u + square_width(placing);
-            any = true;
-        }
-        pen += g.right - g.left;
+    void add(long a, long b) {
+        if (!any || a < lo) lo = a;
+        if (!any || b > hi) hi = b;
+        any = true;
     }
+};
+
+// Adds to ink the columns of g's points; along(u) is the column of the font
+// x coordinate u.
+template <class Along>
+void add_glyph_ink(const StrokedGlyph& g, Along along, InkRange& ink) {
+    int placing = font_pen_up;
+    for (int k = 0; k < g.count; ++k) {
+        const int16_t* pt = font_stroke_points[g.first + k];
+        if (pt[0] == font_pen_up) {
+            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
+            continue;
+        }
+        const long a = along(pt[0]);
+        ink.add(a, a + square_width(placing));
+    }
+}
+
+// The span of the non-empty text s from its ink and its whole advance pen:
+// a blank at either end keeps its advance.
+StrokedSpan close_span(std::string_view s, const StrokeScale& sc, const InkRange& ink, long pen) {
     const bool blank_first = !has_ink(stroked_glyph(static_cast<uint8_t>(s.front())));
     const bool blank_last = !has_ink(stroked_glyph(static_cast<uint8_t>(s.back())));
-    span.lo = blank_first || !any ? sc.px(0) : ink_lo;
-    span.hi = blank_last || !any ? sc.px(pen) - 1 : ink_hi;
+    StrokedSpan span;
+    span.lo = blank_first || !ink.any ? sc.px(0) : ink.lo;
+    span.hi = blank_last || !ink.any ? sc.px(pen) - 1 : ink.hi;
     return span;
 }
 
-long stroked_cap_rows(const StrokeScale& sc) { return sc.py(font_baseline) - sc.py(font_cap_top) + 1; }
-
-template <class Plot>
-void trace_line(int x1, int y1, int x2, int y2, Plot& plot) {
-    int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx - dy;
-    for (;;) {
-        plot(x1, y1);
-        if (x1 == x2 && y1 == y2) break;
-        int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x1 += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y1 += sy;
-        }
+// Calls f(c, g, origin) for each glyph of s with ink, origin being the
+// font x of its own 0 along the text; returns the text's whole advance.
+template <class F>
+long for_each_inked_glyph(std::string_view s, F f) {
+    long pen = 0;
+    for (char ch : s) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        const StrokedGlyph& g = stroked_glyph(c);
+        const long origin = pen - g.left;
+        pen += g.right - g.left;
+        if (has_ink(g)) f(c, g, origin);  // a blank only advances
     }
+    return pen;
 }
+
+StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
+    if (s.empty()) return StrokedSpan{};
+    InkRange ink;
+    const long pen = for_each_inked_glyph(s, [&](uint8_t, const StrokedGlyph& g, long origin) {
+        add_glyph_ink(g, [&](long u) { return sc.px(origin + u); }, ink);
+    });
+    return close_span(s, sc, ink, pen);
+}
+
+long stroked_cap_rows(const StrokeScale& sc) { return sc.py(font_baseline) - sc.py(font_cap_top) + 1; }
 
 // Calls plot(x, y) for every pixel of one stroked glyph; along(u) is the
 // column in the text's box of the font x coordinate u.
@@ -163,8 +177,7 @@ template <class Along, class Plot>
 void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& p, Along along, Plot& plot) {
     const long base = sc.py(font_baseline);
     // the rows of the letter's own ink, which its marks keep clear of
-    long top = 0, bottom = 0;
-    bool seen = false;
+    InkRange rows;
     for (int k = 0; k < g.count; ++k) {
         const int16_t* pt = font_stroke_points[g.first + k];
         if (pt[0] == font_pen_up) {
@@ -172,10 +185,9 @@ void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& 
             continue;
         }
         const long b = sc.py(pt[1]) - base;
-        if (!seen || b < top) top = b;
-        if (!seen || b > bottom) bottom = b;
-        seen = true;
+        rows.add(b, b);
     }
+    const long top = rows.lo, bottom = rows.hi;
     int placing = font_pen_up;
     bool down = false;
     int px = 0, py = 0;
@@ -209,7 +221,7 @@ void trace_glyph(const StrokedGlyph& g, const StrokeScale& sc, const Placement& 
         // a stroke of one point is a dot
         bool alone = !down && (k + 1 == g.count || font_stroke_points[g.first + k + 1][0] == font_pen_up);
         if (down)
-            trace_line(px, py, nx, ny, plot);
+            step_line(px, py, nx, ny, [&](int x, int y, bool) { plot(x, y); });
         else if (alone)
             plot(nx, ny);
         px = nx;
@@ -227,13 +239,9 @@ void rasterise_traced(int x, int y, std::string_view s, Plot& plot) {
         const StrokeScale sc(graphics.size);
         const StrokedSpan span = stroked_span(s, sc);
         const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
-        long pen = 0;
-        for (char c : s) {
-            const StrokedGlyph& g = stroked_glyph(static_cast<uint8_t>(c));
-            const long origin = pen - g.left;
+        for_each_inked_glyph(s, [&](uint8_t, const StrokedGlyph& g, long origin) {
             trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
-            pen += g.right - g.left;
-        }
+        });
         return;
     }
     const long n = graphics.size;
@@ -328,25 +336,15 @@ int glyph_raster(uint8_t ch, const StrokeScale& sc, long r) {
     const StrokedGlyph& g = stroked_glyph(ch);
     const long num = sc.nominal * width_num;
     e.fits = true;
-    e.points = false;
-    e.ink_lo = e.ink_hi = 0;
     e.x_lo = e.y_lo = INT16_MAX;
     e.x_hi = e.y_hi = INT16_MIN;
     e.count = 0;
     auto along = [&](long u) { return round_div(r + u * num, scale_den); };
-    int placing = font_pen_up;
-    for (int k = 0; k < g.count; ++k) {
-        const int16_t* pt = font_stroke_points[g.first + k];
-        if (pt[0] == font_pen_up) {
-            if (pt[1] != font_pen_up) placing = pt[1];  // a mark may have several strokes
-            continue;
-        }
-        const long a = along(pt[0]);
-        if (!e.points || a < e.ink_lo) e.ink_lo = static_cast<int16_t>(a);
-        if (!e.points || a + square_width(placing) > e.ink_hi)
-            e.ink_hi = static_cast<int16_t>(a + square_width(placing));
-        e.points = true;
-    }
+    InkRange ink;
+    add_glyph_ink(g, along, ink);
+    e.points = ink.any;
+    e.ink_lo = static_cast<int16_t>(ink.lo);
+    e.ink_hi = static_cast<int16_t>(ink.hi);
     RasterCollect collect{e};
     trace_glyph(g, sc, Placement{graphics.direction, 0, 0}, along, collect);
     return first + way;
@@ -393,17 +391,9 @@ TextLayout layouts[layout_slots];
 // stroked_span over the cached glyphs; lays the glyphs out in *layout
 // when given.
 StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* layout) {
-    StrokedSpan span;
-    if (s.empty()) return span;
-    long pen = 0;
-    long ink_lo = 0, ink_hi = 0;
-    bool any = false;
-    for (char ch : s) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        const StrokedGlyph& g = stroked_glyph(c);
-        const long origin = pen - g.left;
-        pen += g.right - g.left;
-        if (g.count == 0) continue;  // a blank only advances
+    if (s.empty()) return StrokedSpan{};
+    InkRange ink;
+    const long pen = for_each_inked_glyph(s, [&](uint8_t c, const StrokedGlyph&, long origin) {
         const Phase ph = phase_of(origin, sc);
         const int entry = glyph_raster(c, sc, ph.r);
         const GlyphRaster& e = raster_table[entry];
@@ -411,17 +401,9 @@ StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* l
             layout->glyph[layout->glyphs++] =
                 LaidGlyph{raster_keys[entry], static_cast<uint16_t>(entry), c, static_cast<int32_t>(ph.q),
                           static_cast<int32_t>(origin)};
-        if (e.points) {
-            if (!any || ph.q + e.ink_lo < ink_lo) ink_lo = ph.q + e.ink_lo;
-            if (!any || ph.q + e.ink_hi > ink_hi) ink_hi = ph.q + e.ink_hi;
-            any = true;
-        }
-    }
-    const bool blank_first = !has_ink(stroked_glyph(static_cast<uint8_t>(s.front())));
-    const bool blank_last = !has_ink(stroked_glyph(static_cast<uint8_t>(s.back())));
-    span.lo = blank_first || !any ? sc.px(0) : ink_lo;
-    span.hi = blank_last || !any ? sc.px(pen) - 1 : ink_hi;
-    return span;
+        if (e.points) ink.add(ph.q + e.ink_lo, ph.q + e.ink_hi);
+    });
+    return close_span(s, sc, ink, pen);
 }
 
 bool layout_holds(const TextLayout& t) {
@@ -487,16 +469,10 @@ void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
     }
     const StrokedSpan span = cached_span(s, sc, nullptr);
     const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
-    long pen = 0;
-    for (char ch : s) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        const StrokedGlyph& g = stroked_glyph(c);
-        const long origin = pen - g.left;
-        pen += g.right - g.left;
-        if (g.count == 0) continue;
+    for_each_inked_glyph(s, [&](uint8_t c, const StrokedGlyph& g, long origin) {
         const Phase ph = phase_of(origin, sc);
         draw(span, p, g, glyph_raster(c, sc, ph.r), ph.q, origin);
-    }
+    });
 }
 
 struct PixelPlot {
@@ -508,24 +484,12 @@ struct PixelPlot {
 // on what plot_pixel may write; declines otherwise.
 struct GlyphCopy {
     uint8_t colour;
-    long vx1, vy1, vx2, vy2;  // viewport-relative area plot_pixel writes
-    explicit GlyphCopy(int color) : colour(static_cast<uint8_t>(color & 0x0F)) {
-        const int ox = graphics.vp_x1, oy = graphics.vp_y1;
-        vx1 = -ox;
-        vy1 = -oy;
-        vx2 = graphics_width - 1L - ox;
-        vy2 = graphics_height - 1L - oy;
-        if (graphics.clip) {
-            vx1 = vx1 > 0 ? vx1 : 0;
-            vy1 = vy1 > 0 ? vy1 : 0;
-            vx2 = vx2 < graphics.vp_x2 - ox ? vx2 : graphics.vp_x2 - ox;
-            vy2 = vy2 < graphics.vp_y2 - oy ? vy2 : graphics.vp_y2 - oy;
-        }
-    }
+    VisibleArea visible = visible_area();
+    explicit GlyphCopy(int color) : colour(static_cast<uint8_t>(color & 0x0F)) {}
     bool operator()(const GlyphRaster& e, int bx, int by) const {
         if (e.count == 0) return true;
-        if (static_cast<long>(bx) + e.x_lo < vx1 || static_cast<long>(bx) + e.x_hi > vx2 ||
-            static_cast<long>(by) + e.y_lo < vy1 || static_cast<long>(by) + e.y_hi > vy2)
+        if (!visible.holds(static_cast<long>(bx) + e.x_lo, static_cast<long>(by) + e.y_lo,
+                           static_cast<long>(bx) + e.x_hi, static_cast<long>(by) + e.y_hi))
             return false;
         unsigned char* at = reinterpret_cast<unsigned char*>(&graphics.pixels) +
                             (static_cast<long>(by) + graphics.vp_y1) * graphics_width + bx + graphics.vp_x1;

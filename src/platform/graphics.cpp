@@ -1,35 +1,17 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp860.h"
 #include "platform/fonts.h"
 #include "platform/host.h"
+#include "platform/raster.h"
 
 GraphicsState graphics;
 TextObserver text_observer = nullptr;
 
 namespace {
-
-// The screen rectangle, viewport-relative, that plot_pixel would write:
-// the viewport when clipping, the whole screen otherwise.
-struct Visible {
-    long x1, y1, x2, y2;
-};
-
-Visible visible_area() {
-    Visible v{-static_cast<long>(graphics.vp_x1), -static_cast<long>(graphics.vp_y1),
-              graphics_width - 1L - graphics.vp_x1, graphics_height - 1L - graphics.vp_y1};
-    if (graphics.clip) {
-        v.x1 = std::max(v.x1, 0L);
-        v.y1 = std::max(v.y1, 0L);
-        v.x2 = std::min(v.x2, static_cast<long>(graphics.vp_x2 - graphics.vp_x1));
-        v.y2 = std::min(v.y2, static_cast<long>(graphics.vp_y2 - graphics.vp_y1));
-    }
-    return v;
-}
 
 // Sets n bytes; boxes are short rows, where word stores (the last one
 // overlapping) beat a string instruction's start-up.
@@ -55,49 +37,20 @@ void fill_rect(long long x1, long long y1, long long x2, long long y2, int c) {
         const long long on_screen = sx1 <= sx2 && sy1 <= sy2 ? (sx2 - sx1 + 1) * (sy2 - sy1 + 1) : 0;
         graphics.clipped_pixels += static_cast<long>(area - on_screen);
     }
-    if (graphics.clip) {
-        x1 = std::max(x1, 0LL);
-        y1 = std::max(y1, 0LL);
-        x2 = std::min(x2, static_cast<long long>(graphics.vp_x2 - graphics.vp_x1));
-        y2 = std::min(y2, static_cast<long long>(graphics.vp_y2 - graphics.vp_y1));
-        if (x1 > x2 || y1 > y2) return;
-    }
-    x1 += graphics.vp_x1;
-    x2 += graphics.vp_x1;
-    y1 += graphics.vp_y1;
-    y2 += graphics.vp_y1;
-    const long long sx1 = std::max(x1, 0LL), sx2 = std::min(x2, graphics_width - 1LL);
-    const long long sy1 = std::max(y1, 0LL), sy2 = std::min(y2, graphics_height - 1LL);
-    if (sx1 <= sx2 && sy1 <= sy2) {
+    const VisibleArea v = visible_area();
+    x1 = std::max(x1, static_cast<long long>(v.x1));
+    y1 = std::max(y1, static_cast<long long>(v.y1));
+    x2 = std::min(x2, static_cast<long long>(v.x2));
+    y2 = std::min(y2, static_cast<long long>(v.y2));
+    if (x1 <= x2 && y1 <= y2) {
+        const long long sx1 = x1 + graphics.vp_x1, sx2 = x2 + graphics.vp_x1;
+        const long long sy1 = y1 + graphics.vp_y1, sy2 = y2 + graphics.vp_y1;
         const size_t n = static_cast<size_t>(sx2 - sx1 + 1);
         const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(c & 0x0F);
         if (n == 1)  // a vertical line
             for (long long y = sy1; y <= sy2; ++y) graphics.pixels[y][sx1] = static_cast<uint8_t>(pattern);
         else
             for (long long y = sy1; y <= sy2; ++y) fill_row(&graphics.pixels[y][sx1], pattern, n);
-    }
-}
-
-// Bresenham from (x1, y1) to (x2, y2); plot(x, y, x_major) sets the pen.
-template <class Pen>
-void trace(int x1, int y1, int x2, int y2, Pen pen) {
-    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    bool x_major = dx >= dy;
-    int err = dx - dy;
-    int x = x1, y = y1;
-    for (;;) {
-        pen(x, y, x_major);
-        if (x == x2 && y == y2) break;
-        int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
     }
 }
 
@@ -211,15 +164,14 @@ void line(int x1, int y1, int x2, int y2) {
         fill_rect(x1 - thick, std::min(y1, y2), x1 + thick, std::max(y1, y2), c);
         return;
     }
-    const Visible v = visible_area();
     const long t = thick ? 1 : 0;
-    if (std::min(x1, x2) - t >= v.x1 && std::max(x1, x2) + t <= v.x2 && std::min(y1, y2) - t >= v.y1 &&
-        std::max(y1, y2) + t <= v.y2) {
+    if (visible_area().holds(std::min(x1, x2) - t, std::min(y1, y2) - t, std::max(x1, x2) + t,
+                             std::max(y1, y2) + t)) {
         // wholly on the visible area: no pixel needs a check
         const int ox = graphics.vp_x1, oy = graphics.vp_y1;
         const uint8_t colour = static_cast<uint8_t>(c & 0x0F);
         if (thick)
-            trace(x1, y1, x2, y2, [=](int x, int y, bool x_major) {
+            step_line(x1, y1, x2, y2, [=](int x, int y, bool x_major) {
                 const int sx = x + ox, sy = y + oy;
                 graphics.pixels[sy][sx] = colour;
                 if (x_major)
@@ -228,10 +180,10 @@ void line(int x1, int y1, int x2, int y2) {
                     graphics.pixels[sy][sx - 1] = graphics.pixels[sy][sx + 1] = colour;
             });
         else
-            trace(x1, y1, x2, y2, [=](int x, int y, bool) { graphics.pixels[y + oy][x + ox] = colour; });
+            step_line(x1, y1, x2, y2, [=](int x, int y, bool) { graphics.pixels[y + oy][x + ox] = colour; });
         return;
     }
-    trace(x1, y1, x2, y2, plot_pen);
+    step_line(x1, y1, x2, y2, plot_pen);
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {

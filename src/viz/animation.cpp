@@ -9,17 +9,13 @@
 
 namespace {
 
-constexpr int anim_panel_x = 2;
-constexpr int anim_panel_y = 2;
-
 // Nearest integer, halves to the even neighbour.
 int round_even(long double v) { return static_cast<int>(nearest(v)); }
 
 }  // namespace
 
 void draw_animation_panel() {
-    set_origin(anim_panel_x, anim_panel_y);
-    draw_panel(anim_panel_x, anim_panel_y, 317, 119, 7);
+    open_panel(animation_panel, 7);
 
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
@@ -53,7 +49,7 @@ void draw_animation_panel() {
 }
 
 void draw_spring_and_body() {
-    set_origin(anim_panel_x, anim_panel_y);
+    set_origin(animation_panel);
     const int ox = run.origin_x, oy = run.origin_y;
     const int x0 = 40, yc = 68;
     int xb = 168;

@@ -7,15 +7,8 @@
 #include "textui/screen.h"
 #include "viz/viz_internal.h"
 
-namespace {
-
-constexpr int strip_x = 2, strip_y = 123;
-
-}  // namespace
-
 void draw_start_prompt() {
-    set_origin(strip_x, strip_y);
-    draw_panel(strip_x, strip_y, 317, 58, 4);
+    open_panel(control_panel, 4);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
     const char* prompt = "Pressione qualquer tecla para iniciar...";
@@ -28,8 +21,7 @@ void draw_start_prompt() {
 }
 
 void draw_control_strip() {
-    set_origin(strip_x, strip_y);
-    draw_panel(strip_x, strip_y, 317, 58, 7);
+    open_panel(control_panel, 7);
     set_color(15);
     line_rel(1, 24, 145, 24);
     line_rel(145, 1, 145, 57);
@@ -57,14 +49,14 @@ void draw_control_strip() {
 
     draw_speed_indicator();
 
-    set_origin(strip_x, strip_y);
+    set_origin(control_panel);
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
     shadowed_text_rel(7, 10, -1, 9, 1, "Modo de Exibição");
 }
 
 void draw_mode_indicator() {
-    set_origin(strip_x, strip_y);
+    set_origin(control_panel);
     set_fill_style(solid_fill, 7);
     bar(run.origin_x + 105, run.origin_y + 5, run.origin_x + 140, run.origin_y + 15);
     set_text_style(font_stroked, 0, 4);
@@ -77,7 +69,7 @@ void draw_mode_indicator() {
 static int shown_speed() { return static_cast<int>(std::trunc(display_speed())); }
 
 void draw_speed_indicator() {
-    set_origin(strip_x, strip_y);
+    set_origin(control_panel);
     const int cx = run.origin_x, cy = run.origin_y;
     set_fill_style(solid_fill, 7);
     bar(cx + 200, cy + 38, cx + 250, cy + 48);

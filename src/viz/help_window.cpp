@@ -37,7 +37,7 @@ void draw_title(const char* title) {
 }
 
 void draw_window() {
-    draw_panel(results_panel_x, results_panel_y, 317, 179, 14);
+    open_panel(results_panel, 14);
     draw_title("Ajuda");
 
     // Vertical text reads upward, so ">" points up and "<" down; they stand
@@ -97,7 +97,6 @@ void show_page(int topic) {
 }  // namespace
 
 void show_graphics_help() {
-    set_origin(results_panel_x, results_panel_y);
     int topic = 1;
     draw_window();
     for (;;) {

@@ -18,9 +18,16 @@ void draw_panel(int x, int y, int w, int h, int colour) {
     line(x + w, y, x + w, y + h);
 }
 
-void set_origin(int x, int y) {
-    run.origin_x = static_cast<int16_t>(x);
-    run.origin_y = static_cast<int16_t>(y);
+void draw_panel(const PanelArea& panel, int colour) { draw_panel(panel.x, panel.y, panel.w, panel.h, colour); }
+
+void open_panel(const PanelArea& panel, int colour) {
+    set_origin(panel);
+    draw_panel(panel, colour);
+}
+
+void set_origin(const PanelArea& panel) {
+    run.origin_x = static_cast<int16_t>(panel.x);
+    run.origin_y = static_cast<int16_t>(panel.y);
 }
 
 void text_rel(int dx, int dy, const char* utf8) { out_text_xy(run.origin_x + dx, run.origin_y + dy, utf8); }

@@ -165,8 +165,7 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
 }
 
 void draw_results_panel() {
-    set_origin(results_panel_x, results_panel_y);
-    draw_panel(results_panel_x, results_panel_y, 317, 179, 7);
+    open_panel(results_panel, 7);
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
@@ -179,7 +178,7 @@ void draw_results_panel() {
 }
 
 void update_results() {
-    set_origin(results_panel_x, results_panel_y);
+    set_origin(results_panel);
     set_fill_style(solid_fill, 1);
     set_text_justify(justify_right, justify_vcentre);
     set_text_style(font_stroked, 0, 5);

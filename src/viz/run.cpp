@@ -43,8 +43,6 @@ bool slower() {
 }
 
 void show_help() {
-    run.origin_x = results_panel_x;
-    run.origin_y = results_panel_y;
     show_graphics_help();
     draw_results_panel();
 }
@@ -59,7 +57,7 @@ void draw_layout() {
     draw_results_panel();
     draw_spring_and_body();
 
-    draw_panel(2, 183, 636, 295, 7);
+    draw_panel(graphs_panel, 7);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
     const char* title = params.friction == 0 ? "Gráficos do Movimento Harmônico Simples"

@@ -22,13 +22,23 @@ struct RunState {
 
 extern RunState run;
 
-// The corner of the results panel, where the graphics help window opens too.
-constexpr int results_panel_x = 321, results_panel_y = 2;
+// Panels: the raised areas of the graphics screen, by corner and size.
+struct PanelArea {
+    int x, y, w, h;
+};
+constexpr PanelArea animation_panel{2, 2, 317, 119};
+constexpr PanelArea control_panel{2, 123, 317, 58};
+// The graphics help window opens over the results panel, in its place.
+constexpr PanelArea results_panel{321, 2, 317, 179};
+constexpr PanelArea graphs_panel{2, 183, 636, 295};
 
-// Panels
 void draw_panel(int x, int y, int w, int h, int colour);
+void draw_panel(const PanelArea& panel, int colour);
+// Draws the panel in colour and makes its corner the origin of the drawing
+// relative to it.
+void open_panel(const PanelArea& panel, int colour);
 // Drawing inside a panel, relative to the corner set last (run.origin_x/y).
-void set_origin(int x, int y);
+void set_origin(const PanelArea& panel);
 void text_rel(int dx, int dy, const char* utf8);
 void line_rel(int x1, int y1, int x2, int y2);
 // A text with its shadow: first in shadow_colour shadow_dx pixels aside,
