@@ -96,7 +96,7 @@ const TextCall* last_text_at(int x, int y) {
 TEST(VizPanels, PanelFaceHighlightShadeAndOutline) {
     fresh_host("");
     init_graphics();
-    draw_panel(10, 20, 30, 8, 4);
+    draw_panel(10, 20, 30, 8, Red);
     text_observer = nullptr;
     // bounding box x-2 .. x+w+1, y-2 .. y+h+1
     int x1 = 640, y1 = 480, x2 = -1, y2 = -1;

@@ -27,14 +27,14 @@ const ErrorText error_texts[] = {
 void draw_field_row(int column, int row, std::string_view label, std::string_view unit,
                     long double value, int width, int decimals) {
     const int n = text_length(label);
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     write_at(column, row, label);
     goto_xy(column + n + width + 3, row);
     write_text(" ");
     write_text(unit);
-    text_background(7);
-    text_color(0);
+    text_background(LightGrey);
+    text_color(Black);
     goto_xy(column + n + 1, row);
     write_raw(blank_line, width + 2);
     const int value_width = width > 1 ? width - 1 : 0;
@@ -46,17 +46,17 @@ void highlight_field_label(int column, int row, int other_row_1, int other_row_2
                            std::string_view label, std::string_view other_label_1,
                            std::string_view other_label_2) {
     show_dialog_keys();
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     write_at(column, other_row_1, other_label_1);
     write_at(column, other_row_2, other_label_2);
-    text_color(14);
+    text_color(Yellow);
     write_at(column, row, label);
 }
 
 void repaint_desktop_rows(int first_row, int last_row) {
-    text_background(3);
-    text_color(2);
+    text_background(Cyan);
+    text_color(Green);
     for (int row = first_row; row <= last_row; ++row) {
         goto_xy(2, row);
         write_raw(shade_line, screen_line_length);
@@ -70,11 +70,11 @@ void show_entry_error(EntryError kind) {
     text_box.height = 3;
     text_box.left = static_cast<uint8_t>(centred_column(e.box_width));
     text_box.top = 20;
-    text_background(4);
-    text_color(14);
+    text_background(Red);
+    text_color(Yellow);
     draw_box();
-    text_background(4);
-    text_color(14);
+    text_background(Red);
+    text_color(Yellow);
     goto_xy(text_box.left + 3, 21);
     write_text("Erro !  ");
     write_text(e.message);
@@ -95,14 +95,14 @@ void show_field_help(const FieldHelp& help) {
     text_box.height = help.height;
     text_box.left = static_cast<uint8_t>(centred_column(help.width));
     text_box.top = static_cast<uint8_t>(centred_row(help.height));
-    text_background(3);
-    text_color(1);
+    text_background(Cyan);
+    text_color(Blue);
     draw_box();
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     write_at(centred_column(text_length(help.title)), text_box.top, help.title);
-    text_background(3);
-    text_color(1);
+    text_background(Cyan);
+    text_color(Blue);
     for (const HelpLine& line : help.lines) {
         write_at(text_box.left + line.column_offset, text_box.top + line.row_offset, line.text);
         if (!line.value) continue;
@@ -123,11 +123,11 @@ void draw_dialog_box(int width, int height, std::string_view title) {
     text_box.height = static_cast<uint8_t>(height);
     text_box.left = static_cast<uint8_t>(centred_column(width));
     text_box.top = static_cast<uint8_t>(centred_row(height));
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     draw_box();
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     write_at(centred_column(text_length(title)), text_box.top, title);
 }
 
@@ -222,21 +222,21 @@ bool refused(const DialogField& f, EntryError& error) {
 const char* selector_text() { return params.display_mode == Manual ? "MANUAL" : " AUTO "; }
 
 void write_selector(int column, int row) {
-    text_background(7);
-    text_color(0);
+    text_background(LightGrey);
+    text_color(Black);
     goto_xy(column, row);
     write_text(selector_text());
     park_cursor();
 }
 
 void show_selector_keys() {
-    text_background(0);
+    text_background(Black);
     goto_xy(1, 25);
     delete_line();
-    text_color(7);
+    text_color(LightGrey);
     goto_xy(17, 25);
     write_text("SPACE - Seleciona    F1 - Ajuda    ESC - Cancela");
-    text_color(14);
+    text_color(Yellow);
     goto_xy(17, 25);
     write_text("SPACE");
     goto_xy(38, 25);
@@ -260,8 +260,8 @@ void draw_row(const DialogPlace& p, int i) {
     } else if (f.storage == FieldStorage::StepCount) {
         // the count, four digits with leading zeros, right behind the fixed "0,0"
         const DecimalText count = format_decimal(entry_value(f), f.width, 0);
-        text_background(7);
-        text_color(0);
+        text_background(LightGrey);
+        text_color(Black);
         goto_xy(p.column(i), p.row(i));
         for (int k = 0; k < count.length; ++k)
             write_char(static_cast<uint8_t>(count.text[k] == ' ' ? '0' : count.text[k]));
@@ -294,8 +294,8 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
             }
         } else if (c == key::space) {
             set_window(p.column(i), p.row(i), p.column(i) + 6, p.row(i));
-            text_background(7);
-            text_color(0);
+            text_background(LightGrey);
+            text_color(Black);
             clear_to_eol();
             params.display_mode = params.display_mode == Manual ? Auto : Manual;
             write_text(selector_text());

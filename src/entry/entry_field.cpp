@@ -96,8 +96,8 @@ EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8
     f.initial = initial;
     f.length = 0;
 
-    text_background(7);
-    text_color(0);
+    text_background(LightGrey);
+    text_color(Black);
     set_window(f.column, f.row, f.column + f.width, f.row);
     clear_screen();
 

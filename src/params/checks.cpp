@@ -21,14 +21,14 @@ void draw_notice_box(int left, int top, int width, int height) {
     text_box.top = static_cast<uint8_t>(top);
     text_box.width = static_cast<uint8_t>(width);
     text_box.height = static_cast<uint8_t>(height);
-    text_background(4);
-    text_color(14);
+    text_background(Red);
+    text_color(Yellow);
     draw_box();
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     write_at(35, top, " ATENÇÃO ");
-    text_background(4);
-    text_color(14);
+    text_background(Red);
+    text_color(Yellow);
 }
 
 // Tone, then one key code: of an extended key the scan code is left for the

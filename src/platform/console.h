@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colours.h"
+
 constexpr int console_cols = 80;
 constexpr int console_rows = 25;
 constexpr int console_start_mode = 3;          // 80x25 colour

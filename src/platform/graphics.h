@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colours.h"
+
 constexpr int graphics_width = 640;
 constexpr int graphics_height = 480;
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-void write_in_colours(int col, int row, int fg, int bg, const char* utf8) {
+void write_in_colours(int col, int row, Colour fg, Colour bg, const char* utf8) {
     text_background(bg);
     text_color(fg);
     write_at(col, row, utf8);
@@ -13,11 +13,11 @@ void write_in_colours(int col, int row, int fg, int bg, const char* utf8) {
 
 void show_choices(bool yes_selected) {
     if (yes_selected) {
-        write_in_colours(47, 13, 14, 4, " NÃO ");
-        write_in_colours(40, 13, 0, 7, " SIM ");
+        write_in_colours(47, 13, Yellow, Red, " NÃO ");
+        write_in_colours(40, 13, Black, LightGrey, " SIM ");
     } else {
-        write_in_colours(40, 13, 14, 4, " SIM ");
-        write_in_colours(47, 13, 0, 7, " NÃO ");
+        write_in_colours(40, 13, Yellow, Red, " SIM ");
+        write_in_colours(47, 13, Black, LightGrey, " NÃO ");
     }
 }
 
@@ -27,14 +27,14 @@ void confirm_exit() {
     exit_declined = 0;
     show_exit_keys();
     text_box = {23, 12, 34, 3};
-    text_background(4);
-    text_color(14);
+    text_background(Red);
+    text_color(Yellow);
     draw_box();
-    write_in_colours(26, 13, 14, 4, "ENCERRAR ?");
+    write_in_colours(26, 13, Yellow, Red, "ENCERRAR ?");
     show_choices(true);
     goto_xy(2, 23);
     beep(150, 30);
-    write_in_colours(26, 13, 14, 4, "ENCERRAR ?");
+    write_in_colours(26, 13, Yellow, Red, "ENCERRAR ?");
 
     bool yes_selected = true;
     for (;;) {

@@ -51,8 +51,8 @@ void end_program(int status) { host_exit(status); }
 void return_to_text_mode() {
     close_graphics();
     text_mode(3);
-    text_background(7);
-    text_color(7);
+    text_background(LightGrey);
+    text_color(LightGrey);
     clear_screen();
     show_menu_keys();
 }
@@ -101,8 +101,8 @@ void program_main() {
     about_at_start = 1;
     saved_text_mode = static_cast<uint16_t>(console_mode());
     text_mode(3);
-    text_background(7);
-    text_color(7);
+    text_background(LightGrey);
+    text_color(LightGrey);
     clear_screen();
     draw_desktop();
     goto_xy(2, 2);

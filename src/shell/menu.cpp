@@ -42,8 +42,8 @@ void size_menu_box() {
 }
 
 void clear_menu_items() {
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     for (int row = 4; row <= 3 + menu.item_count; ++row) {
         goto_xy(text_box.left + 1, row);
         write_raw(blank_line, text_box.width - 2);
@@ -51,8 +51,8 @@ void clear_menu_items() {
 }
 
 void draw_menu_items() {
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     set_menu_items();
     for (int i = 1; i <= menu.item_count; ++i) {
         goto_xy(text_box.left + 2, 3 + i);
@@ -61,8 +61,8 @@ void draw_menu_items() {
 }
 
 void draw_highlight_bar() {
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     goto_xy(text_box.left + 1, menu.highlight_row);
     write_raw(blank_line, text_box.width - 2);
 }
@@ -73,8 +73,8 @@ void read_menu_key() {
         draw_menu_items();
         menu.highlight_row = static_cast<uint8_t>(3 + menu.current_item);
         draw_highlight_bar();
-        text_background(7);
-        text_color(1);
+        text_background(LightGrey);
+        text_color(Blue);
         goto_xy(text_box.left + 2, menu.highlight_row);
         write_text(menu.item_texts[menu.current_item - 1]);
         park_cursor();
@@ -114,8 +114,8 @@ void menu_step(int item) {
 
 void run_pull_down(int title_column, const char* title, int item_count) {
     redraw_frame();
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     goto_xy(title_column, 2);
     write_text(title);
     text_box.left = static_cast<uint8_t>(title_column);
@@ -125,8 +125,8 @@ void run_pull_down(int title_column, const char* title, int item_count) {
     // the caller took from the same record bounds the highlight.
     menu.item_count = static_cast<uint8_t>(item_count);
     if (text_box.left + text_box.width > 79) text_box.left = static_cast<uint8_t>(79 - text_box.width);
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     draw_box();
     menu.menu_command = Stay;
     repaint_suppressed = false;

@@ -26,11 +26,11 @@ struct LegendPart {
 // Legends are written whole in grey, then the key names again in yellow.
 void write_legend(int column, const LegendPart* parts, int count) {
     clear_status_line();
-    text_background(0);
-    text_color(7);
+    text_background(Black);
+    text_color(LightGrey);
     goto_xy(column, 25);
     for (int i = 0; i < count; ++i) write_raw(parts[i].text, static_cast<int>(std::strlen(parts[i].text)));
-    text_color(14);
+    text_color(Yellow);
     int col = column;
     for (int i = 0; i < count; ++i) {
         int len = static_cast<int>(std::strlen(parts[i].text));
@@ -73,12 +73,12 @@ void write_raw(const char* cp860, int n) {
 }
 
 void draw_desktop() {
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     goto_xy(30, 1);
     write_text("PROGRAMA QUIRTO 1.0");
-    text_background(3);
-    text_color(2);
+    text_background(Cyan);
+    text_color(Green);
     for (int row = 3; row <= 23; ++row) {
         goto_xy(2, row);
         write_raw(shade_line, screen_line_length);
@@ -86,17 +86,17 @@ void draw_desktop() {
 }
 
 void clear_status_line() {
-    text_background(0);
+    text_background(Black);
     goto_xy(1, 25);
     delete_line();
-    text_color(7);
+    text_color(LightGrey);
 }
 
 void show_press_any_key() {
     constexpr std::string_view prompt = "Pressione qualquer tecla para continuar...";
     clear_status_line();
-    text_background(0);
-    text_color(7);
+    text_background(Black);
+    text_color(LightGrey);
     goto_xy(centred_column(static_cast<int>(prompt.size())), 25);
     write_text(prompt);
 }
@@ -157,8 +157,8 @@ void draw_box() {
     write_char(corner_bottom_left);
     goto_xy(right, bottom);
     write_char(corner_bottom_right);
-    text_background(0);
-    text_color(8);
+    text_background(Black);
+    text_color(DarkGrey);
     goto_xy(left + 1, bottom + 1);
     write_raw(shadow_line, width);
     for (int row = top + 1; row <= bottom; ++row) {
@@ -170,8 +170,8 @@ void draw_box() {
 void park_cursor() { goto_xy(1, 24); }
 
 void draw_menu_bar() {
-    text_background(1);
-    text_color(15);
+    text_background(Blue);
+    text_color(White);
     goto_xy(2, 2);
     write_raw(blank_line, screen_line_length);
     for (const PullDownMenu& m : pull_down_menus) {
@@ -181,10 +181,10 @@ void draw_menu_bar() {
 }
 
 void redraw_frame() {
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
     draw_desktop();
     draw_menu_bar();
-    text_background(7);
-    text_color(1);
+    text_background(LightGrey);
+    text_color(Blue);
 }

@@ -15,13 +15,13 @@ int round_even(long double v) { return static_cast<int>(nearest(v)); }
 }  // namespace
 
 void draw_animation_panel() {
-    open_panel(animation_panel, 7);
+    open_panel(animation_panel, LightGrey);
 
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
-    shadowed_text_rel(152, 10, 1, 9, 1, "Sistema Corpo-Mola");
+    shadowed_text_rel(152, 10, 1, LightBlue, Blue, "Sistema Corpo-Mola");
 
-    set_color(8);
+    set_color(DarkGrey);
     for (int y = 35; y <= 85; y += 5) line_rel(20, y + 10, 30, y);
     for (int x = 30; x <= 305; x += 5) line_rel(x, 85, x - 10, 95);
 
@@ -31,18 +31,18 @@ void draw_animation_panel() {
     set_line_style(solid_line, 0, 1);
 
     set_text_style(font_stroked, 0, 4);
-    set_color(1);
+    set_color(Blue);
     text_rel(240, 102, "X=+Xm");
     text_rel(168, 102, "X=0");
     text_rel(96, 102, "X=-Xm");
 
-    set_fill_style(solid_fill, 7);
+    set_fill_style(solid_fill, LightGrey);
     bar(run.origin_x + 252, run.origin_y + 87, run.origin_x + 314, run.origin_y + 95);
 
     set_text_style(font_stroked, 0, 4);
     set_text_justify(justify_right, justify_vcentre);
     std::strcpy(run.text_buf, params.friction == 0 ? "Sem Atrito" : "Com Atrito");
-    set_color(4);
+    set_color(Red);
     text_rel(312, 90, run.text_buf);
 
     set_line_style(solid_line, 0, 1);
@@ -66,13 +66,13 @@ void draw_spring_and_body() {
     const int q = 10 * p - coil_length - 5;
 
     set_viewport(ox + x0 - 8, oy + yc - 15, ox + x0 + 250, oy + yc + 15, true);
-    set_bk_color(7);
+    set_bk_color(LightGrey);
     clear_viewport();
     set_viewport(0, 0, get_max_x(), get_max_y(), true);
 
-    set_fill_style(solid_fill, 8);
+    set_fill_style(solid_fill, DarkGrey);
     set_line_style(solid_line, 0, 1);
-    set_color(8);
+    set_color(DarkGrey);
     bar(ox + xb - 15, oy + yc - 15, ox + xb + 15, oy + yc + 15);
 
     line(ox + x0 - 10, oy + yc, ox + x0, oy + yc);
@@ -91,7 +91,7 @@ void draw_spring_and_body() {
     line_to(get_x() + half_p + half_r, get_y() - 8);
     line_to(get_x() + 5, get_y());
 
-    set_color(8);
+    set_color(DarkGrey);
     set_line_style(solid_line, 0, 1);
     line_rel(240, 85, 240, 81);
     line_rel(168, 85, 168, 81);

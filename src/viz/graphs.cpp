@@ -32,7 +32,7 @@ constexpr int energy_zero_dy = 110;
 // The graph each curve is drawn in and its colour.
 constexpr int curve_graph[curve_count] = {displacement_graph, velocity_graph, acceleration_graph,
                                           energy_graph,       energy_graph,   energy_graph};
-constexpr int curve_colour[curve_count] = {14, 14, 14, 14, 12, 10};
+constexpr Colour curve_colour[curve_count] = {Yellow, Yellow, Yellow, Yellow, LightRed, LightGreen};
 
 // Nearest whole pixel, halves to the even neighbour (the default rounding
 // mode). Bounded to the 16-bit range of the plotting state.
@@ -62,9 +62,9 @@ GraphPoint graph_previous[curve_count];
 void draw_graph_titles() {
     set_text_justify(justify_centre, justify_bottom);
     set_text_style(font_stroked, 0, 4);
-    set_color(12);
+    set_color(LightRed);
     for (const MotionGraph& g : graphs) out_text_xy(g.gx + 148, g.gy - 3, g.title);
-    set_color(4);
+    set_color(Red);
     for (const MotionGraph& g : graphs) out_text_xy(g.gx + 147, g.gy - 3, g.title);
 }
 
@@ -76,17 +76,17 @@ void draw_graph_frames() {
         const int zy = gy + (energy ? energy_zero_dy : motion_zero_dy);
 
         set_viewport(gx, gy, gx + w, gy + h, false);
-        set_bk_color(7);
+        set_bk_color(LightGrey);
         clear_viewport();
         set_viewport(0, 0, get_max_x(), get_max_y(), false);
 
-        set_color(15);
+        set_color(White);
         rectangle(gx, gy, gx + w, gy + h);
-        set_color(8);
+        set_color(DarkGrey);
         line(gx, gy, gx + w, gy);
         line(gx, gy, gx, gy + h);
 
-        set_color(15);
+        set_color(White);
         set_line_style(solid_line, 0, 1);
         line(gx + 50, gy + 1, gx + 50, gy + h - 1);
         line(gx + 1, zy, gx + w - 1, zy);
@@ -102,26 +102,26 @@ void draw_graph_frames() {
         set_text_style(font_stroked, 0, 5);
         set_text_justify(justify_right, justify_vcentre);
         if (!energy) {
-            set_color(8);
+            set_color(DarkGrey);
             out_text_xy(gx + 49, gy + 4, g.unit);
             out_text_xy(gx + w, gy + 64, "t(s)");
-            set_color(14);
+            set_color(Yellow);
             out_text_xy(gx + 50, gy + 4, g.unit);
             out_text_xy(gx + w + 1, gy + 64, "t(s)");
         } else {
-            set_color(8);
+            set_color(DarkGrey);
             out_text_xy(gx + 41, gy + 45, "EM");
             out_text_xy(gx + 41, gy + 65, "Ep");
             out_text_xy(gx + 41, gy + 85, "Ec");
             out_text_xy(gx + 49, gy + 4, g.unit);
             out_text_xy(gx + w, gy + 114, "t(s)");
-            set_color(14);
+            set_color(Yellow);
             out_text_xy(gx + 42, gy + 45, "EM");
             out_text_xy(gx + w + 1, gy + 114, "t(s)");
             out_text_xy(gx + 50, gy + 4, g.unit);
-            set_color(12);
+            set_color(LightRed);
             out_text_xy(gx + 42, gy + 65, "Ep");
-            set_color(10);
+            set_color(LightGreen);
             out_text_xy(gx + 42, gy + 85, "Ec");
         }
     }
@@ -130,7 +130,7 @@ void draw_graph_frames() {
 void draw_graph_labels(int64_t page_number) {
     set_text_justify(justify_right, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
-    set_color(15);
+    set_color(White);
 
     const long double full_scale[graph_count] = {std::fabs(params.amplitude),
                                                  run.constants.velocity_scale,

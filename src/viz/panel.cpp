@@ -3,14 +3,14 @@
 #include "platform/graphics.h"
 #include "viz/viz_internal.h"
 
-void draw_panel(int x, int y, int w, int h, int colour) {
+void draw_panel(int x, int y, int w, int h, Colour colour) {
     set_fill_style(solid_fill, colour);
     bar(x, y, x + w, y + h);
-    set_color(15);
+    set_color(White);
     line(x, y, x + w - 1, y);
     line(x, y, x, y + h - 1);
     set_line_style(solid_line, 0, 1);
-    set_color(8);
+    set_color(DarkGrey);
     rectangle(x - 1, y - 1, x + w + 1, y + h + 1);
     rectangle(x - 2, y - 2, x + w + 1, y + h + 1);
     set_line_style(solid_line, 0, 1);
@@ -18,9 +18,9 @@ void draw_panel(int x, int y, int w, int h, int colour) {
     line(x + w, y, x + w, y + h);
 }
 
-void draw_panel(const PanelArea& panel, int colour) { draw_panel(panel.x, panel.y, panel.w, panel.h, colour); }
+void draw_panel(const PanelArea& panel, Colour colour) { draw_panel(panel.x, panel.y, panel.w, panel.h, colour); }
 
-void open_panel(const PanelArea& panel, int colour) {
+void open_panel(const PanelArea& panel, Colour colour) {
     set_origin(panel);
     draw_panel(panel, colour);
 }
@@ -36,7 +36,7 @@ void line_rel(int x1, int y1, int x2, int y2) {
     line(run.origin_x + x1, run.origin_y + y1, run.origin_x + x2, run.origin_y + y2);
 }
 
-void shadowed_text_rel(int dx, int dy, int shadow_dx, int shadow_colour, int colour, const char* utf8) {
+void shadowed_text_rel(int dx, int dy, int shadow_dx, Colour shadow_colour, Colour colour, const char* utf8) {
     set_color(shadow_colour);
     text_rel(dx + shadow_dx, dy, utf8);
     set_color(colour);

@@ -45,9 +45,9 @@ constexpr ResultRow period_rows[period_row_count] = {
 // The box's white outline and dark top and left edges, without its face.
 void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
     const int ox = run.origin_x, oy = run.origin_y;
-    set_color(15);
+    set_color(White);
     rectangle(ox + dx1, oy + dy1, ox + dx2, oy + dy2);
-    set_color(8);
+    set_color(DarkGrey);
     line(ox + dx1, oy + dy1, ox + dx2, oy + dy1);
     line(ox + dx1, oy + dy1, ox + dx1, oy + dy2);
 }
@@ -56,9 +56,9 @@ void draw_row_box(const ResultRow& r) { draw_value_box(r.box_dx1, r.box_dy1, r.b
 
 // The formatted value in white with a grey shadow on its left.
 void write_value(const ResultRow& r) {
-    set_color(7);
+    set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
-    set_color(15);
+    set_color(White);
     text_rel(r.value_dx, r.value_dy, run.text_buf);
 }
 
@@ -66,17 +66,17 @@ template <int N>
 void draw_view(const ResultRow (&rows)[N]) {
     set_text_style(font_stroked, 0, 5);
     for (int shift = 0; shift <= 2; ++shift) {
-        set_color(shift == 2 ? 14 : 8);
+        set_color(shift == 2 ? Yellow : DarkGrey);
         text_rel(time_row.label_dx + shift, time_row.label_dy, time_row.label);
         for (const ResultRow& r : rows) text_rel(r.label_dx + shift, r.label_dy, r.label);
     }
 
     set_text_style(font_bitmap, 0, 1);
-    set_color(1);
+    set_color(Blue);
     text_rel(time_row.unit_dx, time_row.unit_dy, time_row.unit);
     for (const ResultRow& r : rows) text_rel(r.unit_dx, r.unit_dy, r.unit);
 
-    set_fill_style(solid_fill, 1);
+    set_fill_style(solid_fill, Blue);
     draw_row_box(time_row);
     for (const ResultRow& r : rows) draw_row_box(r);
 }
@@ -165,11 +165,11 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
 }
 
 void draw_results_panel() {
-    open_panel(results_panel, 7);
+    open_panel(results_panel, LightGrey);
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 6);
-    shadowed_text_rel(101, 10, 1, 9, 1, "Resultados");
+    shadowed_text_rel(101, 10, 1, LightBlue, Blue, "Resultados");
 
     if (run.show_period_values)
         draw_view(period_rows);
@@ -179,7 +179,7 @@ void draw_results_panel() {
 
 void update_results() {
     set_origin(results_panel);
-    set_fill_style(solid_fill, 1);
+    set_fill_style(solid_fill, Blue);
     set_text_justify(justify_right, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
 

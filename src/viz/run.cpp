@@ -57,14 +57,14 @@ void draw_layout() {
     draw_results_panel();
     draw_spring_and_body();
 
-    draw_panel(graphs_panel, 7);
+    draw_panel(graphs_panel, LightGrey);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
     const char* title = params.friction == 0 ? "Gráficos do Movimento Harmônico Simples"
                                              : "Gráficos do Movimento Harmônico Amortecido";
-    set_color(9);
+    set_color(LightBlue);
     out_text_xy(321, 192, title);
-    set_color(1);
+    set_color(Blue);
     out_text_xy(320, 192, title);
 
     draw_graph_titles();

@@ -32,18 +32,18 @@ constexpr PanelArea control_panel{2, 123, 317, 58};
 constexpr PanelArea results_panel{321, 2, 317, 179};
 constexpr PanelArea graphs_panel{2, 183, 636, 295};
 
-void draw_panel(int x, int y, int w, int h, int colour);
-void draw_panel(const PanelArea& panel, int colour);
+void draw_panel(int x, int y, int w, int h, Colour colour);
+void draw_panel(const PanelArea& panel, Colour colour);
 // Draws the panel in colour and makes its corner the origin of the drawing
 // relative to it.
-void open_panel(const PanelArea& panel, int colour);
+void open_panel(const PanelArea& panel, Colour colour);
 // Drawing inside a panel, relative to the corner set last (run.origin_x/y).
 void set_origin(const PanelArea& panel);
 void text_rel(int dx, int dy, const char* utf8);
 void line_rel(int x1, int y1, int x2, int y2);
 // A text with its shadow: first in shadow_colour shadow_dx pixels aside,
 // then in colour at (dx, dy); leaves colour set.
-void shadowed_text_rel(int dx, int dy, int shadow_dx, int shadow_colour, int colour, const char* utf8);
+void shadowed_text_rel(int dx, int dy, int shadow_dx, Colour shadow_colour, Colour colour, const char* utf8);
 
 // std::nearbyint in the default rounding mode (halves to even), without the
 // library call's saving and restoring of the floating-point state: adding
