@@ -16,26 +16,36 @@ void write_in_colour(int col, int row, Colour fg, const char* utf8) {
     write_at(col, row, utf8);
 }
 
+// A frame of box lines in two tones: its top and left sides in `upper`, its
+// bottom and right sides in `lower`; raised or engraved by the order of the
+// two. Leaves `lower` in force and the cursor after the bottom-right corner.
+void draw_two_tone_frame(int left, int top, int right, int bottom, Colour upper, Colour lower) {
+    const int width = right - left + 1;
+    text_color(upper);
+    goto_xy(left, top);
+    write_raw(border_line, width);
+    text_color(lower);
+    goto_xy(left, bottom);
+    write_raw(border_line, width);
+    for (int row = top + 1; row < bottom; ++row) {
+        text_color(upper);
+        put(left, row, vertical);
+        text_color(lower);
+        put(right, row, vertical);
+    }
+    text_color(upper);
+    put(left, top, corner_top_left);
+    put(left, bottom, corner_bottom_left);
+    text_color(lower);
+    put(right, top, corner_top_right);
+    put(right, bottom, corner_bottom_right);
+}
+
 // The small frame around the name: raised (light above and left) or sunken.
 void draw_title_frame(Colour light, Colour dark, Colour name_colour) {
     text_background(LightGrey);
     write_in_colour(30, 10, name_colour, "PROGRAMA QUIRTO 1.0");
-    text_color(light);
-    goto_xy(28, 9);
-    write_raw(border_line, 22);
-    text_color(dark);
-    goto_xy(28, 11);
-    write_raw(border_line, 22);
-    text_color(light);
-    put(28, 10, vertical);
-    text_color(dark);
-    put(50, 10, vertical);
-    text_color(light);
-    put(28, 9, corner_top_left);
-    put(28, 11, corner_bottom_left);
-    text_color(dark);
-    put(50, 9, corner_top_right);
-    put(50, 11, corner_bottom_right);
+    draw_two_tone_frame(28, 9, 50, 11, light, dark);
     park_cursor();
 }
 
@@ -63,24 +73,7 @@ void show_about_box() {
 
     // the inner frame, engraved: dark above and left, light below and right
     text_box = {17, 8, 46, 10};
-    text_color(DarkGrey);
-    goto_xy(17, 8);
-    write_raw(border_line, 46);
-    text_color(White);
-    goto_xy(17, 17);
-    write_raw(border_line, 46);
-    for (int row = 9; row <= 16; ++row) {
-        text_color(DarkGrey);
-        put(17, row, vertical);
-        text_color(White);
-        put(62, row, vertical);
-    }
-    text_color(DarkGrey);
-    put(17, 8, corner_top_left);
-    put(17, 17, corner_bottom_left);
-    text_color(White);
-    put(62, 8, corner_top_right);
-    put(62, 17, corner_bottom_right);
+    draw_two_tone_frame(17, 8, 62, 17, DarkGrey, White);
 
     show_press_any_key();
 
