@@ -77,15 +77,18 @@
     if (chars.length !== 1) return null;
     return e.code === 'NumpadDecimal' ? ',' : chars[0];
   }
-  // The way into the program's key buffer (replaced by the tests to watch it).
-  q.push_key = function (code) { Module._web_push_key(code); };
+  // The way into the program's key queue (replaced by the tests to watch
+  // it): one key's codes, an extended key's 0 and scan code together.
+  q.push_codes = function (codes) {
+    if (codes.length > 1) Module._web_push_extended(codes[1]); else Module._web_push_key(codes[0]);
+  };
   q.push_char = function (code_point) { return Module._web_push_char(code_point) !== 0; };
   // Hands a key to the program; false when the program has no use for it,
   // so the browser keeps its own action for it.
   function deliver(e) {
     var codes = codes_of(e);
     if (codes) {
-      for (var i = 0; i < codes.length; ++i) q.push_key(codes[i]);
+      q.push_codes(codes);
       return true;
     }
     // A character as the layout produced it; one code point, so "+" and ","

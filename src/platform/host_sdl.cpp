@@ -25,6 +25,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/icon.h"
+#include "platform/key_queue.h"
 #include "platform/render.h"
 
 namespace {
@@ -41,10 +42,6 @@ uint64_t last_present_us;
 bool presented_once;
 bool present_wanted;  // a wait skipped a present for the rate limit, or the window needs one
 bool shown_cursor_on;
-
-// Keys waiting to be read, as DOS codes.
-uint8_t key_buffer[64];
-int key_head, key_count;
 
 // Tone: the audio callback reads these.
 bool audio_tried;
@@ -340,26 +337,6 @@ void present_if_stale() {
     if ((blink || present_wanted) && t - last_present_us >= frame_interval_us) present();
 }
 
-void push_key(uint8_t code) {
-    if (key_count == static_cast<int>(sizeof key_buffer)) return;
-    key_buffer[(key_head + key_count) % sizeof key_buffer] = code;
-    ++key_count;
-}
-
-void push_extended(uint8_t scan) {
-    // both codes or neither, so a full buffer never leaves half a key
-    if (key_count + 2 > static_cast<int>(sizeof key_buffer)) return;
-    push_key(0);
-    push_key(scan);
-}
-
-int pop_key() {
-    const int c = key_buffer[key_head];
-    key_head = (key_head + 1) % static_cast<int>(sizeof key_buffer);
-    --key_count;
-    return c;
-}
-
 void toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -397,7 +374,7 @@ void on_key_down(const SDL_KeyboardEvent& k) {
     drop_keypad_text = false;
     if ((mod & KMOD_NUM) &&
         (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
-        push_key(',');
+        key_queue_push(',');
         drop_keypad_text = true;
         return;
     }
@@ -407,36 +384,36 @@ void on_key_down(const SDL_KeyboardEvent& k) {
         if (mod & KMOD_ALT) {
             if (!k.repeat) toggle_fullscreen();
         } else {
-            push_key(key::enter);
+            key_queue_push(key::enter);
         }
         return;
-    case SDLK_ESCAPE: push_key(key::esc); return;
-    case SDLK_BACKSPACE: push_key(key::backspace); return;
+    case SDLK_ESCAPE: key_queue_push(key::esc); return;
+    case SDLK_BACKSPACE: key_queue_push(key::backspace); return;
     case SDLK_TAB:
         if (mod & KMOD_SHIFT)
-            push_extended(key::shift_tab);
+            key_queue_push_extended(key::shift_tab);
         else
-            push_key(key::tab);
+            key_queue_push(key::tab);
         return;
     case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
     case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
-        push_extended(static_cast<uint8_t>(key::f1 + (k.keysym.sym - SDLK_F1)));
+        key_queue_push_extended(static_cast<uint8_t>(key::f1 + (k.keysym.sym - SDLK_F1)));
         return;
-    case SDLK_HOME: push_extended(key::home); return;
-    case SDLK_UP: push_extended(key::up); return;
-    case SDLK_PAGEUP: push_extended(key::pgup); return;
-    case SDLK_LEFT: push_extended(key::left); return;
-    case SDLK_RIGHT: push_extended(key::right); return;
-    case SDLK_END: push_extended(key::end); return;
-    case SDLK_DOWN: push_extended(key::down); return;
-    case SDLK_PAGEDOWN: push_extended(key::pgdn); return;
-    case SDLK_INSERT: push_extended(key::ins); return;
-    case SDLK_DELETE: push_extended(key::del); return;
+    case SDLK_HOME: key_queue_push_extended(key::home); return;
+    case SDLK_UP: key_queue_push_extended(key::up); return;
+    case SDLK_PAGEUP: key_queue_push_extended(key::pgup); return;
+    case SDLK_LEFT: key_queue_push_extended(key::left); return;
+    case SDLK_RIGHT: key_queue_push_extended(key::right); return;
+    case SDLK_END: key_queue_push_extended(key::end); return;
+    case SDLK_DOWN: key_queue_push_extended(key::down); return;
+    case SDLK_PAGEDOWN: key_queue_push_extended(key::pgdn); return;
+    case SDLK_INSERT: key_queue_push_extended(key::ins); return;
+    case SDLK_DELETE: key_queue_push_extended(key::del); return;
     default: break;
     }
     // With Num Lock on the keypad types digits (text input); off, it moves.
     if (!(mod & KMOD_NUM)) {
-        if (const uint8_t scan = keypad_scan(k.keysym.scancode)) push_extended(scan);
+        if (const uint8_t scan = keypad_scan(k.keysym.scancode)) key_queue_push_extended(scan);
     }
 }
 
@@ -458,12 +435,12 @@ void on_text_input(const char* utf8) {
             long bad = 0;
             const std::string b = utf8_to_cp860(one, &bad);
             if (!bad)
-                for (char c : b) push_key(static_cast<uint8_t>(c));
+                for (char c : b) key_queue_push(static_cast<uint8_t>(c));
             for (int i = 0; i < len && *p; ++i) ++p;
         }
         return;
     }
-    for (char c : bytes) push_key(static_cast<uint8_t>(c));
+    for (char c : bytes) key_queue_push(static_cast<uint8_t>(c));
 }
 
 void handle_event(const SDL_Event& e) {
@@ -664,9 +641,9 @@ void sdl_host_start() {
 
 int host_read_key() {
     pump_events();
-    if (key_count == 0) {
+    if (key_queue_empty()) {
         present();  // the screen is always up to date before a blocking wait
-        while (key_count == 0) {
+        while (key_queue_empty()) {
             // asleep until a key, the cursor's next blink, or a present that
             // the rate limit held back (an exposed or resized window)
             const uint64_t t = now_us();
@@ -676,7 +653,7 @@ int host_read_key() {
             present_if_stale();
         }
     }
-    return pop_key();
+    return key_queue_pop();
 }
 
 // A run at full speed calls this after every 1 ms pause: the pauses pump
@@ -689,7 +666,7 @@ bool host_key_pressed() {
         present();
     else
         present_wanted = true;
-    return key_count > 0;
+    return !key_queue_empty();
 }
 
 // How late the last pause ended, and when: the next pause, if it follows
