@@ -5,9 +5,10 @@
 #pragma once
 #include <cstdint>
 
-// 64 codes: 32 arrow keys or a screenful of typed-ahead values, more than
-// anyone types while the program is busy; a held key that fills it runs on
-// for about a second of repeats after it is let go, not for several.
+// 64 codes (32 extended keys, or 64 typed characters): more than a person
+// types ahead while the program is busy, and few enough that a held key
+// which fills it repeats on for a second or two after it is let go, not
+// for several.
 constexpr int key_queue_capacity = 64;
 
 struct KeyQueue {
