@@ -144,8 +144,8 @@ TEST_F(ChecksInProcess, ErrorListBoxAndTheScanCodeItLeaves) {
     EXPECT_TRUE(shows(10, 8, "Erro(s) encontrado(s):"));
     EXPECT_TRUE(shows(4, 25, "← → ↑ ↓ - Movimentos"));
     // the arrow's first code closed the box; its scan code waits
-    ASSERT_EQ(headless.pending.size(), 1u);
-    EXPECT_EQ(headless.pending.front(), 77);
+    ASSERT_EQ(headless_codes_waiting(), 1u);
+    EXPECT_EQ(read_key(), key::right);
 }
 
 struct FitCase {

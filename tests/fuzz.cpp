@@ -42,6 +42,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/key_queue.h"
 #include "shell/shell.h"
 
 namespace {
@@ -188,30 +189,16 @@ Screen screen_now() {
     return Screen::Other;
 }
 
-// Keys by name, as the replay tool spells them.
-struct Key {
-    const char* name;
-    int code;
-    bool extended;
-};
-const Key keys[] = {
-    {"Enter", 13, false}, {"Esc", 27, false},  {"Tab", 9, false},   {"S-Tab", 15, true}, {"Bksp", 8, false},
-    {"Space", 32, false}, {"Up", 72, true},    {"Down", 80, true},  {"Left", 75, true},  {"Right", 77, true},
-    {"Home", 71, true},   {"End", 79, true},   {"PgUp", 73, true},  {"PgDn", 81, true},  {"Ins", 82, true},
-    {"Del", 83, true},    {"F1", 59, true},    {"F2", 60, true},    {"F3", 61, true},    {"F4", 62, true},
-    {"F5", 63, true},     {"F10", 68, true},
-};
-
 void give(const std::string& word) {
-    const Key* named = nullptr;
-    for (const Key& k : keys)
-        if (word == k.name) named = &k;
-    if (!named) {
-        headless.pending.push_back(static_cast<uint8_t>(word[1]));  // a quoted character
-    } else {
-        if (named->extended) headless.pending.push_back(0);
-        headless.pending.push_back(static_cast<uint8_t>(named->code));
-    }
+    const KeyWord* named = nullptr;
+    for (const KeyWord& k : key_words)
+        if (word == k.word) named = &k;
+    if (!named)
+        key_queue_push(static_cast<uint8_t>(word[1]));  // a quoted character
+    else if (named->extended)
+        key_queue_push_extended(static_cast<uint8_t>(named->code));
+    else
+        key_queue_push(static_cast<uint8_t>(named->code));
     recent.push_back(word);
     if (recent.size() > 60) recent.pop_front();
     ++keys_given;

@@ -686,7 +686,7 @@ std::string random_runs(unsigned seed, int runs, long& cut_texts) {
         if (end.returned) {
             // The run ends only on Esc or on an extended key other than F1-F3,
             // both of whose codes it has read.
-            if (!headless.pending.empty()) return where + "ended with a code left over";
+            if (headless_codes_waiting() != 0) return where + "ended with a code left over";
             size_t i = headless.next_word;
             while (i > 0 && headless.script[i - 1].kind != ScriptWord::Key) --i;
             if (i == 0) return where + "ended without a key";

@@ -6,24 +6,9 @@
 #include <cstring>
 
 #include "platform/cp860.h"
+#include "platform/keys.h"
 
 namespace {
-
-struct NamedKey {
-    const char* name;
-    int code;
-    bool extended;
-};
-
-const NamedKey named_keys[] = {
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Tab", 9, false},     {"S-Tab", 15, true},
-    {"Bksp", 8, false},   {"Space", 32, false}, {"Up", 72, true},      {"Down", 80, true},
-    {"Left", 75, true},   {"Right", 77, true},  {"Home", 71, true},    {"End", 79, true},
-    {"PgUp", 73, true},   {"PgDn", 81, true},   {"Ins", 82, true},     {"Del", 83, true},
-    {"F1", 59, true},     {"F2", 60, true},     {"F3", 61, true},      {"F4", 62, true},
-    {"F5", 63, true},     {"F6", 64, true},     {"F7", 65, true},      {"F8", 66, true},
-    {"F9", 67, true},     {"F10", 68, true},
-};
 
 // A shot's name is one plain file name inside the output folder.
 bool plain_file_name(const std::string& s) {
@@ -40,8 +25,8 @@ bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>
     out.clear();
     for (const std::string& w : words) {
         bool ok = false;
-        for (const NamedKey& k : named_keys) {
-            if (w == k.name) {
+        for (const KeyWord& k : key_words) {
+            if (w == k.word) {
                 std::string codes;
                 if (k.extended) codes += '\0';
                 codes += static_cast<char>(k.code);

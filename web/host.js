@@ -52,22 +52,25 @@
   }
 
   // --- keys --------------------------------------------------------------
+  // Browser key names to the program's key words (their codes are made
+  // by the build from the program's own table).
+  var words = Module.quirto_key_words;
   var named = {
-    Enter: [13], Escape: [27], Backspace: [8],
-    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F5: [0, 63],
-    F6: [0, 64], F7: [0, 65], F8: [0, 66], F9: [0, 67], F10: [0, 68],
-    Home: [0, 71], ArrowUp: [0, 72], PageUp: [0, 73], ArrowLeft: [0, 75],
-    ArrowRight: [0, 77], End: [0, 79], ArrowDown: [0, 80], PageDown: [0, 81],
-    Insert: [0, 82], Delete: [0, 83],
+    Enter: words.Enter, Escape: words.Esc, Backspace: words.Bksp,
+    F1: words.F1, F2: words.F2, F3: words.F3, F4: words.F4, F5: words.F5,
+    F6: words.F6, F7: words.F7, F8: words.F8, F9: words.F9, F10: words.F10,
+    Home: words.Home, ArrowUp: words.Up, PageUp: words.PgUp, ArrowLeft: words.Left,
+    ArrowRight: words.Right, End: words.End, ArrowDown: words.Down, PageDown: words.PgDn,
+    Insert: words.Ins, Delete: words.Del,
   };
   // A Chromebook's top row: back, forward, reload and full screen sit where
   // F1 to F4 are, and send these instead.
   var top_row = {
-    BrowserBack: [0, 59], BrowserForward: [0, 60], BrowserRefresh: [0, 61], ZoomToggle: [0, 62],
+    BrowserBack: words.F1, BrowserForward: words.F2, BrowserRefresh: words.F3, ZoomToggle: words.F4,
   };
   function codes_of(e) {
     if (e.codes) return e.codes;  // from the on-screen keys
-    if (e.key === 'Tab') return e.shiftKey ? [0, 15] : [9];
+    if (e.key === 'Tab') return e.shiftKey ? words['S-Tab'] : words.Tab;
     return named[e.key] || top_row[e.key] || top_row[e.code] || null;
   }
   // The keypad's decimal key types the decimal comma whatever the layout
@@ -77,15 +80,18 @@
     if (chars.length !== 1) return null;
     return e.code === 'NumpadDecimal' ? ',' : chars[0];
   }
-  // The way into the program's key buffer (replaced by the tests to watch it).
-  q.push_key = function (code) { Module._web_push_key(code); };
+  // The way into the program's key queue (replaced by the tests to watch
+  // it): one key's codes, an extended key's 0 and scan code together.
+  q.push_codes = function (codes) {
+    if (codes.length > 1) Module._web_push_extended(codes[1]); else Module._web_push_key(codes[0]);
+  };
   q.push_char = function (code_point) { return Module._web_push_char(code_point) !== 0; };
   // Hands a key to the program; false when the program has no use for it,
   // so the browser keeps its own action for it.
   function deliver(e) {
     var codes = codes_of(e);
     if (codes) {
-      for (var i = 0; i < codes.length; ++i) q.push_key(codes[i]);
+      q.push_codes(codes);
       return true;
     }
     // A character as the layout produced it; one code point, so "+" and ","

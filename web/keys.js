@@ -10,13 +10,9 @@
   if (!panel) return;
 
   // data-key holds the key's replay word; a character stands for itself.
-  var words = {
-    Esc: [27], Enter: [13], Tab: [9], 'S-Tab': [0, 15], Bksp: [8], Space: [32],
-    F1: [0, 59], F2: [0, 60], F3: [0, 61],
-    Home: [0, 71], Up: [0, 72], Left: [0, 75], Right: [0, 77], End: [0, 79], Down: [0, 80], Del: [0, 83],
-  };
+  var words = Module.quirto_key_words;
   function codes_of(word) {
-    if (words[word]) return words[word];
+    if (Object.prototype.hasOwnProperty.call(words, word)) return words[word];
     return word.length === 1 ? [word.charCodeAt(0)] : null;
   }
 

@@ -12,8 +12,10 @@ execute_process(COMMAND ${QUIRTO_NODE} --version OUTPUT_VARIABLE quirto_node_ver
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 string(REGEX MATCH "^v([0-9]+)" _ "${quirto_node_version}")
 set(quirto_node_js "'${QUIRTO_NODE}'")
+set(quirto_node_run ${QUIRTO_NODE})
 if(CMAKE_MATCH_1 GREATER_EQUAL 18)
   string(APPEND quirto_node_js ", '--no-experimental-fetch'")
+  list(APPEND quirto_node_run --no-experimental-fetch)
 endif()
 
 set(quirto_em_config_in "${EMSCRIPTEN_ROOT_PATH}/.emscripten")
@@ -28,7 +30,25 @@ set(quirto_em_env ${CMAKE_COMMAND} -E env "NODE_PATH=${QUIRTO_NODE_PATH}"
     "EM_CONFIG=${CMAKE_BINARY_DIR}/emscripten.cfg")
 
 set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(quirto_web_js ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js)
+
+# The key codes for the page's scripts, written by a small program from the
+# program's own table, so that the scripts repeat no number.
+add_executable(quirto_key_words_js web/key_words_js.cpp)
+target_include_directories(quirto_key_words_js PRIVATE src)
+set_target_properties(quirto_key_words_js PROPERTIES
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/generated
+  CXX_LINKER_LAUNCHER "${quirto_em_env}")
+target_link_options(quirto_key_words_js PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
+set(quirto_key_words_file ${CMAKE_BINARY_DIR}/generated/key_words.js)
+add_custom_command(OUTPUT ${quirto_key_words_file}
+  COMMAND ${quirto_node_run} $<TARGET_FILE:quirto_key_words_js> ${quirto_key_words_file}
+  DEPENDS quirto_key_words_js
+  COMMENT "Writing the key codes for the page"
+  VERBATIM)
+add_custom_target(quirto_key_words DEPENDS ${quirto_key_words_file})
+
+set(quirto_web_js ${quirto_key_words_file} ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js)
 
 add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
 target_link_libraries(quirto_web PRIVATE quirto_core)
@@ -38,6 +58,7 @@ set_target_properties(quirto_web PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${QUIRTO_SITE_DIR}
   CXX_LINKER_LAUNCHER "${quirto_em_env}"
   LINK_DEPENDS "${quirto_web_js}")
+add_dependencies(quirto_web quirto_key_words)
 # The waits of the host hand control back to the browser (ASYNCIFY); the
 # stack they save is deep enough for the program's deepest wait.
 target_link_options(quirto_web PRIVATE
@@ -48,6 +69,7 @@ target_link_options(quirto_web PRIVATE
   -sEXIT_RUNTIME=0
   # the stack pointer as it was before main, for starting again
   "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore']"
+  "SHELL:--pre-js ${quirto_key_words_file}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/host.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/keys.js")
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/colours.h"
+#include "platform/keys.h"
 
 constexpr int console_cols = 80;
 constexpr int console_rows = 25;
@@ -49,12 +50,3 @@ bool key_pressed();   // never consumes
 void delay_ms(long ms);
 void sound(int hz);
 void no_sound();
-
-// Codes of the keys the program reads.
-namespace key {
-constexpr int backspace = 8, tab = 9, enter = 13, esc = 27, space = 32;
-// scan codes, delivered after a 0
-constexpr int shift_tab = 15, f1 = 59, f2 = 60, f3 = 61, home = 71, up = 72,
-              pgup = 73, left = 75, right = 77, end = 79, down = 80, pgdn = 81,
-              ins = 82, del = 83;
-}

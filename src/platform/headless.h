@@ -2,7 +2,6 @@
 // the tests and by quirto-replay.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct ToneRecord {
 struct HeadlessHost {
     std::vector<ScriptWord> script;
     size_t next_word;
-    std::deque<uint8_t> pending;  // codes handed over and not yet read
+    size_t word_codes_fed;        // of the last key word's codes, how many went to the key queue
     uint64_t now_ms;
     uint64_t last_effect_ms;      // when the previous word took effect
     std::vector<ToneRecord> tones;
@@ -38,8 +37,8 @@ struct HeadlessHost {
     // the time limit passes; must not return.
     [[noreturn]] void (*on_script_end)(bool time_limit);
     // When set, asked for keys once the script is used up: pushes codes onto
-    // pending and answers true, or answers false (with block, the end of the
-    // script; without, no key waits yet).
+    // the key queue and answers true, or answers false (with block, the end
+    // of the script; without, no key waits yet).
     bool (*on_key_wanted)(bool block);
     // When set, called after the screen changed mode.
     void (*on_mode_changed)();
@@ -58,3 +57,7 @@ constexpr int headless_script_end_status = 0;
 constexpr int headless_time_limit_status = 3;
 int headless_report_exit(int status);
 int headless_report_script_end(bool time_limit);
+
+// The codes handed over and not yet read: in the key queue, and those of
+// the last key word that wait for room in it.
+size_t headless_codes_waiting();

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/host.h"
+#include "platform/key_queue.h"
 
 HeadlessHost headless;
 
@@ -18,12 +19,32 @@ void check_time_limit() {
     if (headless.time_limit_ms && headless.now_ms > headless.time_limit_ms) headless.on_script_end(true);
 }
 
+// Hands the key word's codes to the key queue as far as they fit, an
+// extended key whole: a word may hold a longer text than the queue.
+void feed_word_codes() {
+    if (headless.next_word == 0) return;
+    const ScriptWord& w = headless.script[headless.next_word - 1];
+    if (w.kind != ScriptWord::Key) return;
+    size_t& fed = headless.word_codes_fed;
+    while (fed < w.codes.size()) {
+        const uint8_t c = static_cast<uint8_t>(w.codes[fed]);
+        if (c == 0 && fed + 1 < w.codes.size()) {
+            if (!key_queue_push_extended(static_cast<uint8_t>(w.codes[fed + 1]))) return;
+            fed += 2;
+        } else {
+            if (!key_queue_push(c)) return;
+            ++fed;
+        }
+    }
+}
+
 // Lets the words that are due take effect: shots and waits, up to and
 // including the next key word. With block, waits are served by advancing
 // the clock.
 void advance_script(bool block) {
     ++headless.key_asks;
-    while (headless.pending.empty()) {
+    feed_word_codes();
+    while (key_queue_empty()) {
         if (headless.next_word >= headless.script.size()) {
             if (headless.on_key_wanted) {
                 if (headless.on_key_wanted(block)) continue;
@@ -45,7 +66,8 @@ void advance_script(bool block) {
         if (w.kind == ScriptWord::Shot) {
             if (headless.on_shot) headless.on_shot(w.name);
         } else if (w.kind == ScriptWord::Key) {
-            for (char c : w.codes) headless.pending.push_back(static_cast<uint8_t>(c));
+            headless.word_codes_fed = 0;
+            feed_word_codes();
         }
     }
 }
@@ -66,7 +88,8 @@ int headless_report_script_end(bool time_limit) {
 void headless_reset(const std::vector<ScriptWord>& script) {
     headless.script = script;
     headless.next_word = 0;
-    headless.pending.clear();
+    headless.word_codes_fed = 0;
+    key_queue_clear();
     headless.now_ms = 0;
     headless.last_effect_ms = 0;
     headless.tones.clear();
@@ -83,16 +106,21 @@ void headless_reset(const std::vector<ScriptWord>& script) {
     graphics = GraphicsState{};
 }
 
+size_t headless_codes_waiting() {
+    size_t n = static_cast<size_t>(key_queue.count);
+    if (headless.next_word > 0 && headless.script[headless.next_word - 1].kind == ScriptWord::Key)
+        n += headless.script[headless.next_word - 1].codes.size() - headless.word_codes_fed;
+    return n;
+}
+
 int host_read_key() {
     advance_script(true);
-    int c = headless.pending.front();
-    headless.pending.pop_front();
-    return c;
+    return key_queue_pop();
 }
 
 bool host_key_pressed() {
     advance_script(false);
-    return !headless.pending.empty();
+    return !key_queue_empty();
 }
 
 void host_delay_ms(long ms) {

@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/host_web.h"
+#include "platform/key_queue.h"
 #include "platform/render.h"
 
 // The waits. Each returns to the browser and resumes the program later.
@@ -34,11 +35,6 @@ EM_JS(void, web_ended, (int status), { Module.quirto.ended(status); });
 EM_JS(int, web_can_draw, (), { return Module.quirto.can_draw() ? 1 : 0; });
 
 namespace {
-
-// Keys typed and not yet read, as DOS codes.
-constexpr int key_capacity = 256;
-uint8_t keys[key_capacity];
-int key_head, key_count;
 
 bool waiting_for_key;
 bool ended;
@@ -139,12 +135,14 @@ bool render_graphics_changes() {
 
 extern "C" {
 
-// Called by the page for every key: one DOS code at a time (an extended
-// key is 0, then its scan code). A full buffer drops the key, as a PC does.
+// Called by the page for every key with a code of its own.
 EMSCRIPTEN_KEEPALIVE void web_push_key(int code) {
-    if (ended || key_count == key_capacity) return;
-    keys[(key_head + key_count) % key_capacity] = static_cast<uint8_t>(code);
-    ++key_count;
+    if (!ended) key_queue_push(static_cast<uint8_t>(code));
+}
+
+// Called by the page for every extended key, with its scan code.
+EMSCRIPTEN_KEEPALIVE void web_push_extended(int scan) {
+    if (!ended) key_queue_push_extended(static_cast<uint8_t>(scan));
 }
 
 // Called by the page whenever a Unicode character is typed; false when code
@@ -187,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
 
 // Whether the program waits for a key with none typed ahead: the screen
 // then stays as it is until the next key.
-EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_count == 0 ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_queue_empty() ? 1 : 0; }
 
 // Instants the visualization has shown, for the speed figures.
 EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants); }
@@ -206,13 +204,10 @@ EMSCRIPTEN_KEEPALIVE const double* web_instant_copy() { return instant_copy; }
 
 int host_read_key() {
     waiting_for_key = true;
-    while (key_count == 0) web_wait_key();
+    while (key_queue_empty()) web_wait_key();
     waiting_for_key = false;
     last_yield_ms = now();
-    const int c = keys[key_head];
-    key_head = (key_head + 1) % key_capacity;
-    --key_count;
-    return c;
+    return key_queue_pop();
 }
 
 // A run at full speed asks after every 1 ms pause; the pauses let the
@@ -220,7 +215,7 @@ int host_read_key() {
 // only when no pause has for a while.
 bool host_key_pressed() {
     if (now() - last_yield_ms >= 4 * yield_interval_ms) yield_now();
-    return key_count > 0;
+    return !key_queue_empty();
 }
 
 // How late the last pause ended, and when: the next pause, if it follows
@@ -264,7 +259,7 @@ void host_count_instant() { instant_log[instants++ % instant_log_size] = now(); 
 void host_exit(int status) {
     web_no_sound();
     ended = true;
-    key_count = 0;
+    key_queue_clear();
     web_ended(status);
     for (;;) web_halt();
 }

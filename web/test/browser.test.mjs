@@ -183,8 +183,8 @@ describe('web keys', () => {
     try {
       const got = await page.evaluate((keys) => {
         const pushed = [];
-        const q = Module.quirto, push_key = q.push_key, push_char = q.push_char;
-        q.push_key = (c) => { pushed.push(c); };
+        const q = Module.quirto, push_codes = q.push_codes, push_char = q.push_char;
+        q.push_codes = (c) => { pushed.push(...c); };
         q.push_char = (c) => { const r = push_char(c); if (r) pushed.push('char'); return r; };
         const out = keys.map(([init]) => {
           pushed.length = 0;
@@ -192,7 +192,7 @@ describe('web keys', () => {
           document.getElementById('screen').dispatchEvent(e);
           return [pushed.length === 0 ? null : pushed[0] === 'char' ? 'char' : [...pushed], e.defaultPrevented];
         });
-        q.push_key = push_key;
+        q.push_codes = push_codes;
         q.push_char = push_char;
         return out;
       }, keys);

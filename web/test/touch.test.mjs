@@ -42,13 +42,13 @@ async function codes_during(page, fn) {
   await page.evaluate(() => {
     const q = Module.quirto;
     q.test_codes = [];
-    q.test_push_key = q.push_key;
-    q.push_key = (c) => { q.test_codes.push(c); };
+    q.test_push_codes = q.push_codes;
+    q.push_codes = (c) => { q.test_codes.push(...c); };
   });
   await fn();
   return page.evaluate(() => {
     const q = Module.quirto;
-    q.push_key = q.test_push_key;
+    q.push_codes = q.test_push_codes;
     return q.test_codes;
   });
 }
@@ -223,12 +223,12 @@ describe('school keyboards', () => {
         [{ key: '.', code: 'Period' }, [46]],
       ];
       const got = await page.evaluate((events) => events.map(([init]) => {
-        const q = Module.quirto, push_key = q.push_key, push_char = q.push_char, codes = [];
-        q.push_key = (c) => { codes.push(c); };
+        const q = Module.quirto, push_codes = q.push_codes, push_char = q.push_char, codes = [];
+        q.push_codes = (c) => { codes.push(...c); };
         q.push_char = (c) => { codes.push(c); return true; };
         const e = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
         document.getElementById('screen').dispatchEvent(e);
-        q.push_key = push_key;
+        q.push_codes = push_codes;
         q.push_char = push_char;
         return [codes, e.defaultPrevented];
       }), events);
