@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot golden package clean site web fuzz
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot golden format package clean site web fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -56,6 +56,11 @@ screenshot: build
 	./build/release/quirto-replay --out docs shot:screenshot >/dev/null
 	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
+
+# The C++ sources in the project's style (.clang-format); format_test in
+# `make test` checks it.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # The golden set of replay scripts, made again under tests/data/golden/
 # (golden_test.sh compares each run with it).
