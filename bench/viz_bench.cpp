@@ -80,20 +80,20 @@ void BM_StepPart(benchmark::State& state) {
     for (auto _ : state) {
         evaluate_motion(run.constants, run.motion);
         switch (part) {
-            case 0: draw_spring_and_body(); break;
-            case 1: update_results(); break;
-            case 2: draw_graph_labels(run.page_number); break;
-            case 3:
-                set_fill_style(solid_fill, 1);
-                bar(341, 69, 441, 89);
-                break;
-            case 4:
-                set_text_justify(justify_right, justify_vcentre);
-                set_text_style(font_stroked, 0, 4);
-                set_color(15);
-                format_value(run.motion.time, 12, 2, 4);
-                break;
-            default: break;
+        case 0: draw_spring_and_body(); break;
+        case 1: update_results(); break;
+        case 2: draw_graph_labels(run.page_number); break;
+        case 3:
+            set_fill_style(solid_fill, 1);
+            bar(341, 69, 441, 89);
+            break;
+        case 4:
+            set_text_justify(justify_right, justify_vcentre);
+            set_text_style(font_stroked, 0, 4);
+            set_color(15);
+            format_value(run.motion.time, 12, 2, 4);
+            break;
+        default: break;
         }
         // sweep after sweep over the same instants, whatever the count
         run.motion.time += params.time_step;
@@ -113,7 +113,8 @@ char last_left[32], last_middle[32], last_right[32];
 void keep_labels(int x, int y, std::string_view s) {
     // right ends of the displacement graph's time labels (slots 4, 6, 5)
     char* slot = nullptr;
-    if (y == 217 + 67) slot = x == 18 + 49 ? last_left : x == 18 + 164 ? last_middle : x == 18 + 263 ? last_right : nullptr;
+    if (y == 217 + 67)
+        slot = x == 18 + 49 ? last_left : x == 18 + 164 ? last_middle : x == 18 + 263 ? last_right : nullptr;
     if (slot) {
         const size_t n = std::min(s.size(), sizeof last_left - 1);
         std::memcpy(slot, s.data(), n);

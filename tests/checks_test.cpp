@@ -31,7 +31,7 @@ namespace {
 }
 
 class ChecksInProcess : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless_reset(script_of("Right"));
         headless.on_script_end = throw_script_end;
@@ -56,7 +56,8 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
     const CheckCase cases[] = {
         {"defaults", [] {}, {}},
         {"friction just below the bound", [] { params.friction = 89.44270L; }, {}},
-        {"limits", [] {
+        {"limits",
+         [] {
              params.amplitude = -100;
              params.phase_degrees = 360;
              params.spring_constant = 1000;
@@ -65,33 +66,40 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
              params.time_step = 0.09999L;
              params.start_time = 99999.99999L;
              params.time_scale = 100;
-         }, {}},
+         },
+         {}},
         {"friction above the bound", [] { params.friction = 89.44271L; }, {friction_above}},
-        {"amplitude and time scale", [] {
+        {"amplitude and time scale",
+         [] {
              params.amplitude = 150;
              params.time_scale = 0;
-         }, {"Amplitude maior que o seu valor máximo.", "Escala do Tempo = 0"}},
-        {"spring constant 0", [] { params.spring_constant = 0; },
-         {"Constante Elástica da Mola = 0.", friction_above}},
-        {"negative spring constant", [] { params.spring_constant = -1; },
+         },
+         {"Amplitude maior que o seu valor máximo.", "Escala do Tempo = 0"}},
+        {"spring constant 0", [] { params.spring_constant = 0; }, {"Constante Elástica da Mola = 0.", friction_above}},
+        {"negative spring constant",
+         [] { params.spring_constant = -1; },
          {"Constante Elástica da Mola menor que o seu valor mínimo.", friction_above}},
         {"mass 0", [] { params.mass = 0; }, {"Massa do Corpo = 0.", friction_above}},
-        {"friction valid until the mass was lowered", [] {
+        {"friction valid until the mass was lowered",
+         [] {
              params.friction = 80;
              params.mass = 1;
-         }, {friction_above}},
-        {"below the minima", [] {
+         },
+         {friction_above}},
+        {"below the minima",
+         [] {
              params.amplitude = -100.00001L;
              params.phase_degrees = -360.00001L;
              params.friction = -0.00001L;
              params.time_step = -0.00001L;
              params.start_time = -0.00001L;
              params.time_scale = -1;
-         }, {"Amplitude menor que o seu valor mínimo.", "Constante de Fase menor que o seu valor mínimo.",
-             "Coeficiente de Atrito menor que o seu valor mínimo.",
-             "Intervalo de Tempo menor que o seu valor mínimo.", "Tempo Inicial menor que o seu valor mínimo.",
-             "Escala do Tempo menor que o seu valor mínimo."}},
-        {"all eight fields", [] {
+         },
+         {"Amplitude menor que o seu valor mínimo.", "Constante de Fase menor que o seu valor mínimo.",
+          "Coeficiente de Atrito menor que o seu valor mínimo.", "Intervalo de Tempo menor que o seu valor mínimo.",
+          "Tempo Inicial menor que o seu valor mínimo.", "Escala do Tempo menor que o seu valor mínimo."}},
+        {"all eight fields",
+         [] {
              params.amplitude = 150;
              params.phase_degrees = 400;
              params.spring_constant = 2000;
@@ -100,15 +108,17 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
              params.time_step = 0.1L;
              params.start_time = 100000;
              params.time_scale = 200;
-         }, {"Amplitude maior que o seu valor máximo.", "Constante de Fase maior que o seu valor máximo.",
-             "Constante Elástica da Mola maior que o seu valor máximo.",
-             "Massa do Corpo maior que o seu valor máximo.", "Coeficiente de Atrito menor que o seu valor mínimo.",
-             "Intervalo de Tempo maior que o seu valor máximo.", "Tempo Inicial maior que o seu valor máximo.",
-             "Escala do Tempo maior que o seu valor máximo."}},
-        {"time step 0 and mass just above", [] {
+         },
+         {"Amplitude maior que o seu valor máximo.", "Constante de Fase maior que o seu valor máximo.",
+          "Constante Elástica da Mola maior que o seu valor máximo.", "Massa do Corpo maior que o seu valor máximo.",
+          "Coeficiente de Atrito menor que o seu valor mínimo.", "Intervalo de Tempo maior que o seu valor máximo.",
+          "Tempo Inicial maior que o seu valor máximo.", "Escala do Tempo maior que o seu valor máximo."}},
+        {"time step 0 and mass just above",
+         [] {
              params.time_step = 0;
              params.mass = 100.00001L;
-         }, {"Massa do Corpo maior que o seu valor máximo.", "Intervalo de Tempo = 0."}},
+         },
+         {"Massa do Corpo maior que o seu valor máximo.", "Intervalo de Tempo = 0."}},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,21 +166,17 @@ struct FitCase {
 
 TEST_F(ChecksInProcess, TimeScaleFitsWhenASweepIsAWholeNumberOfSteps) {
     const FitCase cases[] = {
-        {0.01L, 0.01L, true, 2},
-        {0.01L, 0.02L, true, 2},
-        {0.01L, 0.05L, true, 2},
-        {0.01L, 0.00001L, true, 2},
-        {0.01L, 0.03L, false, 2},
-        {0.02L, 0.03L, false, 4},
-        {0.0099999975L, 0.01L, true, 2},  // 1.99999995 carries into the whole part
-        {100, 0.09999L, false, 20000},
-        {0.000000025L, 0.00001L, false, 0},  // shows as 0,00000: a sweep of no time
+        {0.01L, 0.01L, true, 2},         {0.01L, 0.02L, true, 2},
+        {0.01L, 0.05L, true, 2},         {0.01L, 0.00001L, true, 2},
+        {0.01L, 0.03L, false, 2},        {0.02L, 0.03L, false, 4},
+        {0.0099999975L, 0.01L, true, 2},                                      // 1.99999995 carries into the whole part
+        {100, 0.09999L, false, 20000},   {0.000000025L, 0.00001L, false, 0},  // shows as 0,00000: a sweep of no time
     };
     for (const FitCase& c : cases) {
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        EXPECT_EQ(time_scale_fits(), c.fits) << static_cast<double>(c.time_scale) << " / "
-                                             << static_cast<double>(c.time_step);
+        EXPECT_EQ(time_scale_fits(), c.fits)
+            << static_cast<double>(c.time_scale) << " / " << static_cast<double>(c.time_step);
         EXPECT_EQ(sweep_span, c.sweep);
     }
 }
@@ -184,8 +190,8 @@ bool has_40_bit_significand(long double x) {
 
 struct CorrectionCase {
     long double time_scale, time_step;
-    long double near;      // the exact corrected value
-    const char* shown;     // nullptr: not checked
+    long double near;   // the exact corrected value
+    const char* shown;  // nullptr: not checked
 };
 
 TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
@@ -238,8 +244,8 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         {0.001L, 100 / 100000.0L, 0.001L, nullptr},
         {0.00001L, 1 / 100000.0L, 0.00001L, nullptr},
         // real changes that five decimals hide are stored all the same
-        {0.01L, 0.00003L, 0.01000005L, nullptr},       // shows as 0,01000
-        {100, 0.00007L, 99.99999975L, nullptr},        // shows as 100,00000
+        {0.01L, 0.00003L, 0.01000005L, nullptr},             // shows as 0,01000
+        {100, 0.00007L, 99.99999975L, nullptr},              // shows as 100,00000
         {0.00000001L, 1 / 100000.0L, 0.00000005L, nullptr},  // a sweep of no time
         {0.000001L, 0.000897L, 0.000004485L, nullptr},       // less than half a step
         {0.000001L, 0.00035L, 0.00000175L, nullptr},         // 1,75 steps would plot past the end
@@ -291,8 +297,8 @@ TEST_F(ChecksInProcess, GraphicsFailureNotice) {
 // Through the menus
 
 // From the first menu: friction 80 (valid), then the mass lowered to 1.
-const std::string friction_left_too_high = "Space Enter Tab Tab Tab Tab" + deletes(14) + " '80' Enter S-Tab S-Tab" +
-                                           deletes(14) + " '1' S-Tab Esc";
+const std::string friction_left_too_high =
+    "Space Enter Tab Tab Tab Tab" + deletes(14) + " '80' Enter S-Tab S-Tab" + deletes(14) + " '1' S-Tab Esc";
 
 int open_menu_title(const ScreenShot& s) {
     const int columns[] = {3, 12, 24};
@@ -314,7 +320,8 @@ TEST(ChecksProgram, AnArrowClosingTheErrorListOpensTheNextMenu) {
 
 TEST(ChecksProgram, AnUnfitTimeScaleIsCorrectedBeforeTheRun) {
     // time step count 3000 (0.03 s) in "Opções" of "Dados"
-    RunResult r = run_program("Space Down Enter" + deletes(6) + " '3000' Enter Esc Right Enter shot:notice Space "
+    RunResult r = run_program("Space Down Enter" + deletes(6) +
+                              " '3000' Enter Esc Right Enter shot:notice Space "
                               "shot:run Esc Esc Down Enter shot:options");
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     EXPECT_EQ(r.shot("notice").text(12, 12, 54), "* A Escala do Tempo foi corrigida para 0,01005 s/pixel");
@@ -339,7 +346,8 @@ TEST(ChecksProgram, GraphicsFailureEndsWithStatusOne) {
 TEST(ChecksProgram, EveryDialogHelpAndMessageHasItsCharacters) {
     const std::string motion_helps = "Space Enter F1 Space Tab F1 Space Tab F1 Space Tab F1 Space Tab F1 Space Esc";
     const std::string motion_error = " Enter Tab Tab" + deletes(14) + " '0' Enter Space '1' Enter Esc";
-    const std::string time_helps = " Down Enter F1 Space Tab F1 Space Tab" + deletes(6) + " '0' Enter Space '1' Enter Esc";
+    const std::string time_helps =
+        " Down Enter F1 Space Tab F1 Space Tab" + deletes(6) + " '0' Enter Space '1' Enter Esc";
     const std::string display = " Right Down Enter F1 Space Tab F1 Space" + deletes(4) + " '101' Enter Space" +
                                 deletes(4) + " '7' Tab F1 Space" + deletes(14) + " '200' Enter Space '1' Enter Esc";
     RunResult r = run_program(motion_helps + motion_error + time_helps + display);
@@ -362,10 +370,10 @@ TEST(ChecksProgram, EveryDialogHelpAndMessageHasItsCharacters) {
 int report_fd = -1;
 
 struct ChildReport {
-    char kind;             // S script used up, X program exited, L time limit, F a run with bad parameters
-    long runs;             // runs seen starting
+    char kind;  // S script used up, X program exited, L time limit, F a run with bad parameters
+    long runs;  // runs seen starting
     long unmapped;
-    unsigned long words;   // script words used
+    unsigned long words;  // script words used
 };
 ChildReport report;
 bool in_run = false;
@@ -449,9 +457,9 @@ std::vector<ScriptWord> checked_script(const std::vector<std::string>& words) {
 // Keys weighted towards what the dialogs take.
 std::vector<std::string> random_words(uint32_t seed, int keys) {
     static const char* const words[] = {
-        "Enter", "Enter", "Tab", "Tab", "S-Tab", "Esc", "Space", "Space", "F1", "Left", "Right", "Right",
-        "Up", "Down", "Down", "Home", "End", "Bksp", "Del", "Del", "'0'", "'1'", "'2'", "'5'", "'9'",
-        "','", "'-'", "'+'", "'M'", "F2", "F3", "'3000'", "'100'", "'0,00001'", "'89,44'", "'-1'"};
+        "Enter", "Enter", "Tab",  "Tab",  "S-Tab", "Esc",  "Space", "Space",  "F1",    "Left",      "Right",   "Right",
+        "Up",    "Down",  "Down", "Home", "End",   "Bksp", "Del",   "Del",    "'0'",   "'1'",       "'2'",     "'5'",
+        "'9'",   "','",   "'-'",  "'+'",  "'M'",   "F2",   "F3",    "'3000'", "'100'", "'0,00001'", "'89,44'", "'-1'"};
     std::mt19937 rng(seed);
     std::vector<std::string> w;
     for (int i = 0; i < keys; ++i) w.push_back(words[rng() % (sizeof words / sizeof words[0])]);

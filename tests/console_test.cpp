@@ -13,7 +13,7 @@
 namespace {
 
 class ConsoleOps : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { headless_reset({}); }
 
     // Fills the whole screen with one character in one attribute, so that
@@ -56,8 +56,8 @@ TEST_F(ConsoleOps, PositionsAreRelativeToTheWindow) {
 
 TEST_F(ConsoleOps, InvalidWindowsAreIgnored) {
     set_window(10, 5, 20, 7);
-    const int bad[][4] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26}, {21, 5, 20, 7},
-                          {10, 8, 20, 7}};
+    const int bad[][4] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25},
+                          {1, 1, 80, 26}, {21, 5, 20, 7}, {10, 8, 20, 7}};
     for (const auto& w : bad) {
         set_window(w[0], w[1], w[2], w[3]);
         EXPECT_EQ(console.win_left, 10) << w[0] << "," << w[1] << "," << w[2] << "," << w[3];
@@ -202,8 +202,7 @@ TEST_F(ConsoleOps, ColoursKeepTheirRanges) {
 TEST_F(ConsoleOps, TextIsStoredAsCodePage860) {
     write_text("ção←→↑↓ÃÊ│░");
     const std::vector<uint8_t> expected = {0x87, 0x84, 'o', 27, 26, 24, 25, 0x8E, 0x89, 0xB3, 0xB0};
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(console.cells[0][i].ch, expected[i]) << i;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(console.cells[0][i].ch, expected[i]) << i;
     EXPECT_EQ(where_x(), static_cast<int>(expected.size()) + 1);
     EXPECT_EQ(console.unmapped_chars, 0);
     write_text("€ñ");  // the euro sign has no code page 860 code

@@ -71,8 +71,8 @@ TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
     };
     for (const FormatCase& c : cases) {
         const DecimalText t = format_decimal(c.value, c.width, c.decimals);
-        EXPECT_EQ(t.view(), c.text) << "value " << static_cast<double>(c.value) << " width " << c.width
-                                    << " decimals " << c.decimals;
+        EXPECT_EQ(t.view(), c.text) << "value " << static_cast<double>(c.value) << " width " << c.width << " decimals "
+                                    << c.decimals;
         EXPECT_EQ(std::strlen(t.text), t.length);
     }
 }
@@ -139,7 +139,7 @@ int fg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col
 int bg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr >> 4; }
 
 class EntryInProcess : public ::testing::Test {
-protected:
+  protected:
     void start(const std::vector<ScriptWord>& script) {
         headless_reset(script);
         headless.on_script_end = throw_script_end;
@@ -154,7 +154,8 @@ protected:
     }
     void start(const std::string& words) { start(script_of(words)); }
     // Runs f until it returns (true) or the script is used up (false).
-    template <class F> bool runs_to_end(F f) {
+    template <class F>
+    bool runs_to_end(F f) {
         try {
             f();
             return true;
@@ -301,7 +302,10 @@ TEST_F(EntryInProcess, FieldShowsTheStartOfATextLongerThanItself) {
 TEST_F(EntryInProcess, FieldTypesTheScanCodeLeftOverByAnErrorBox) {
     // The error box reads one code; the digit that follows is typed.
     std::vector<ScriptWord> s = script_of("");
-    s.push_back(raw_codes(std::string("\0" "7", 2)));
+    s.push_back(
+        raw_codes(std::string("\0"
+                              "7",
+                              2)));
     for (const ScriptWord& w : script_of("Enter")) s.push_back(w);
     start(s);
     EntryResult r{};
@@ -314,7 +318,10 @@ TEST_F(EntryInProcess, FieldTypesTheScanCodeLeftOverByAnErrorBox) {
 
 TEST_F(EntryInProcess, HelpBoxConsumesTheWholeKey) {
     std::vector<ScriptWord> s = script_of("");
-    s.push_back(raw_codes(std::string("\0" "7", 2)));
+    s.push_back(
+        raw_codes(std::string("\0"
+                              "7",
+                              2)));
     for (const ScriptWord& w : script_of("Enter")) s.push_back(w);
     start(s);
     const HelpLine lines[] = {{2, 2, "x"}};
@@ -395,9 +402,9 @@ enum class Dialog { Motion, Time, Display };
 
 void run_dialog(Dialog d) {
     switch (d) {
-        case Dialog::Motion: edit_motion_values(); break;
-        case Dialog::Time: edit_time_options(); break;
-        case Dialog::Display: edit_display_options(); break;
+    case Dialog::Motion: edit_motion_values(); break;
+    case Dialog::Time: edit_time_options(); break;
+    case Dialog::Display: edit_display_options(); break;
     }
 }
 
@@ -497,7 +504,7 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
     start("shot:open Tab Tab Tab Tab F1 shot:help");
     EXPECT_FALSE(runs_to_end(edit_motion_values));
     const ConsoleState& o = shot("open").screen;
-    EXPECT_EQ(o.cells[5][13].ch, 0xDA);  // box corner (14, 6)
+    EXPECT_EQ(o.cells[5][13].ch, 0xDA);   // box corner (14, 6)
     EXPECT_EQ(o.cells[17][64].ch, 0xD9);  // (65, 18)
     EXPECT_TRUE(shows(o, 31, 6, " Alterar Valores "));
     EXPECT_TRUE(shows(o, 17, 10, "Constante de Fase:        0,00000  °"));
@@ -507,8 +514,7 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
     EXPECT_TRUE(shows(o, 43, 8, "0,50000      "));  // field 1 under edit
     EXPECT_EQ(fg_of(o, 17, 8), 14);
     EXPECT_EQ(fg_of(o, 17, 10), 15);
-    EXPECT_EQ(cells_text(o, 6, 25, 70),
-              "← → - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Cancela");
+    EXPECT_EQ(cells_text(o, 6, 25, 70), "← → - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Cancela");
     const ConsoleState& h = shot("help").screen;
     EXPECT_TRUE(shows(h, 28, 8, " Coeficiente de Atrito "));
     EXPECT_TRUE(shows(h, 19, 10, "Informe o valor do Coeficiente de Atrito."));
@@ -608,7 +614,8 @@ TEST_F(EntryInProcess, DialogsCycleThroughTheirFields) {
         EXPECT_FALSE(runs_to_end([&] { run_dialog(c.dialog); }));
         const ConsoleState& s = shot("at").screen;
         const int* rows = c.dialog == Dialog::Motion ? motion_rows
-                          : c.dialog == Dialog::Time ? time_rows : display_rows;
+                          : c.dialog == Dialog::Time ? time_rows
+                                                     : display_rows;
         const int count = c.dialog == Dialog::Motion ? 5 : c.dialog == Dialog::Time ? 2 : 3;
         const int col = c.dialog == Dialog::Motion ? 17 : c.dialog == Dialog::Time ? 22 : 20;
         for (int i = 0; i < count; ++i) EXPECT_EQ(fg_of(s, col, rows[i]), rows[i] == c.label_row ? 14 : 15) << rows[i];

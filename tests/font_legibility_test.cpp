@@ -103,12 +103,11 @@ std::string cp(const char* utf8) { return utf8_to_cp860(utf8); }
 
 // The accented letters of the program's texts, with the letters they are on.
 const std::map<char, char> accented = {
-    {cp("á")[0], 'a'}, {cp("à")[0], 'a'}, {cp("â")[0], 'a'}, {cp("ã")[0], 'a'}, {cp("é")[0], 'e'},
-    {cp("ê")[0], 'e'}, {cp("í")[0], 'i'}, {cp("ó")[0], 'o'}, {cp("ô")[0], 'o'}, {cp("õ")[0], 'o'},
-    {cp("ú")[0], 'u'}, {cp("ü")[0], 'u'}, {cp("ç")[0], 'c'}, {cp("Á")[0], 'A'}, {cp("À")[0], 'A'},
-    {cp("Â")[0], 'A'}, {cp("Ã")[0], 'A'}, {cp("É")[0], 'E'}, {cp("Ê")[0], 'E'}, {cp("Í")[0], 'I'},
-    {cp("Ó")[0], 'O'}, {cp("Ô")[0], 'O'}, {cp("Õ")[0], 'O'}, {cp("Ú")[0], 'U'}, {cp("Ü")[0], 'U'},
-    {cp("Ç")[0], 'C'}};
+    {cp("á")[0], 'a'}, {cp("à")[0], 'a'}, {cp("â")[0], 'a'}, {cp("ã")[0], 'a'}, {cp("é")[0], 'e'}, {cp("ê")[0], 'e'},
+    {cp("í")[0], 'i'}, {cp("ó")[0], 'o'}, {cp("ô")[0], 'o'}, {cp("õ")[0], 'o'}, {cp("ú")[0], 'u'}, {cp("ü")[0], 'u'},
+    {cp("ç")[0], 'c'}, {cp("Á")[0], 'A'}, {cp("À")[0], 'A'}, {cp("Â")[0], 'A'}, {cp("Ã")[0], 'A'}, {cp("É")[0], 'E'},
+    {cp("Ê")[0], 'E'}, {cp("Í")[0], 'I'}, {cp("Ó")[0], 'O'}, {cp("Ô")[0], 'O'}, {cp("Õ")[0], 'O'}, {cp("Ú")[0], 'U'},
+    {cp("Ü")[0], 'U'}, {cp("Ç")[0], 'C'}};
 
 // One text at its own style, with the offsets of the copies drawn of it on
 // the same line (a shadow, or three copies a pixel apart).
@@ -138,7 +137,7 @@ std::vector<Shown> shown_texts() {
 }
 
 class FontLegibility : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { texts = new std::vector<Shown>(shown_texts()); }
     static void TearDownTestSuite() { delete texts; }
     void SetUp() override {
@@ -230,8 +229,8 @@ TEST_F(FontLegibility, DotsAreTwoPixelsWideAndStayApartInEveryCopy) {
             if (k + 1 < s.size() && s[k + 1] == '.') {
                 const Span here = columns(own(t.call, s, k, '.', t.offsets));
                 const Span next = columns(own(t.call, s, k + 1, '.', t.offsets));
-                EXPECT_GE(next.lo - here.hi, 2) << "no blank column between the dots of " << t.offsets.size()
-                                                << " copies";
+                EXPECT_GE(next.lo - here.hi, 2)
+                    << "no blank column between the dots of " << t.offsets.size() << " copies";
             }
         }
     }

@@ -108,10 +108,10 @@ TEST(FontsGlyphs, DoubleAndMixedBoxLinesJoinTheSingleOnes) {
     // single line's place as its gap; every arm of every glyph leaves the
     // cell exactly as the plain line of its kind does, so all of them meet
     // each other and the console font's single lines in the next cell.
-    const uint8_t* bar = text_glyph(0xB3);   // │
-    const uint8_t* rule = text_glyph(0xC4);  // ─
-    const uint8_t* bars = text_glyph(0xBA);  // ║
-    const uint8_t* rules = text_glyph(0xCD); // ═
+    const uint8_t* bar = text_glyph(0xB3);    // │
+    const uint8_t* rule = text_glyph(0xC4);   // ─
+    const uint8_t* bars = text_glyph(0xBA);   // ║
+    const uint8_t* rules = text_glyph(0xCD);  // ═
     const int w = __builtin_popcount(bar[0]);
     int t = 0;
     for (int r = 0; r < 16; ++r) t += rule[r] == 0xFF;
@@ -279,8 +279,8 @@ TEST(FontsJustify, CentredTextStaysCentredOnItsPointAtEverySize) {
         const char* text;
     };
     const Case cases[] = {
-        {font_stroked, 4, "MANUAL"}, {font_stroked, 5, "MANUAL"}, {font_stroked, 6, "MANUAL"},
-        {font_stroked, 4, "X=0"},    {font_stroked, 5, "2500"},  {font_stroked, 6, "AUTO"},
+        {font_stroked, 4, "MANUAL"}, {font_stroked, 5, "MANUAL"},      {font_stroked, 6, "MANUAL"},
+        {font_stroked, 4, "X=0"},    {font_stroked, 5, "2500"},        {font_stroked, 6, "AUTO"},
         {font_bitmap, 1, "\xDB"},    {font_bitmap, 1, "\xDB\xDB\xDB"}, {font_bitmap, 2, "\xDB\xDB"},
         {font_bitmap, 3, "\xDB"},
     };
@@ -348,8 +348,9 @@ TEST(FontsJustify, LeftRightAndBottomPutTheTextsEdgesOnThePoint) {
 }
 
 TEST(FontsJustify, WidthAndHeightBoundTheInkOfEveryText) {
-    const char* texts[] = {"Posição",     "Freqüência Angular", "m/s²",  "  -10,00000", "Energias",
-                           "* Não há ajuda *", "(dt)", "Pressione qualquer tecla para iniciar...", "j,"};
+    const char* texts[] = {"Posição",  "Freqüência Angular", "m/s²", "  -10,00000",
+                           "Energias", "* Não há ajuda *",   "(dt)", "Pressione qualquer tecla para iniciar...",
+                           "j,"};
     for (int size : {4, 5, 6})
         for (int dir : {0, 1})
             for (const char* t : texts) {

@@ -48,18 +48,18 @@
 namespace {
 
 enum Finding { Hang, Stuck, Trap, Offscreen, NotANumber, BadRun, Unmapped, Crash, finding_count };
-const char* const finding_names[finding_count] = {"hang",     "stuck",  "trap",     "offscreen",
-                                                  "nan",      "badrun", "unmapped", "crash"};
+const char* const finding_names[finding_count] = {"hang", "stuck",  "trap",     "offscreen",
+                                                  "nan",  "badrun", "unmapped", "crash"};
 
 // What one session sends back to its worker.
 struct SessionReport {
     uint64_t keys;
     uint64_t virtual_ms;
-    uint32_t runs;           // visualizations started
-    uint32_t cut_texts;      // 1 when a text was cut at the screen's edge
+    uint32_t runs;       // visualizations started
+    uint32_t cut_texts;  // 1 when a text was cut at the screen's edge
     uint8_t found[finding_count];
-    char detail[1200];        // the first finding, in words
-    char last_keys[1200];    // the last keys, as replay words
+    char detail[1200];     // the first finding, in words
+    char last_keys[1200];  // the last keys, as replay words
 };
 
 // ---------------------------------------------------------------------------
@@ -79,7 +79,10 @@ constexpr uint64_t trap_after = 600, escape_tries = 400;
 constexpr uint64_t hang_ms = 120'000;  // two minutes of virtual time with no key asked for
 
 unsigned pick(unsigned n) { return static_cast<unsigned>(rng() % n); }
-template <size_t N> const char* pick_of(const char* const (&a)[N]) { return a[pick(N)]; }
+template <size_t N>
+const char* pick_of(const char* const (&a)[N]) {
+    return a[pick(N)];
+}
 
 void note(Finding f, const std::string& what) {
     if (!report.found[f] && std::none_of(std::begin(report.found), std::end(report.found), [](uint8_t x) { return x; }))
@@ -171,7 +174,8 @@ void watch_mode() {
     const std::string values = values_now();
     run_values = values;
     shapes_before = shapes_off_screen();
-    if (!check_parameters()) note(BadRun, "a run started with values that fail the checks" + values);
+    if (!check_parameters())
+        note(BadRun, "a run started with values that fail the checks" + values);
     else if (!(std::nearbyint(200 * params.time_scale / params.time_step) >= 1))
         note(BadRun, "a run started with a sweep of no time step" + values);
 }
@@ -207,14 +211,57 @@ void give(const std::string& word) {
 // Texts typed into fields: ordinary, at the limits, tiny, huge, negative
 // and malformed.
 const char* const values[] = {
-    "0",          "1",           "5",          "0,5",        "-1",          "100",       "100,00001",
-    "-100",       "-100,00001",  "360",        "-360,5",     "1000",        "1000,00001", "0,00001",
-    "0,000001",   "0,00000001",  "0,000000001", "0,000000025", "99999,99999", "100000",   "123456",
-    "1,2,3",      "5-",          "+",          "-",          ",",           ",5",        "-,5",
-    "--1",        "9999",        "0001",       "10000",      "-0",          "0,0000000000001",
-    "999999999999", "89,4427",   "89,44271",   "0,02",       "0,03",        "0,001",     "2,5",
-    "-99999,9",   "0,00000002",  "00000000000000000001",      "200",         "10",        "0,09999",
-    "+5",         "1e5",         "3.5",        "",
+    "0",
+    "1",
+    "5",
+    "0,5",
+    "-1",
+    "100",
+    "100,00001",
+    "-100",
+    "-100,00001",
+    "360",
+    "-360,5",
+    "1000",
+    "1000,00001",
+    "0,00001",
+    "0,000001",
+    "0,00000001",
+    "0,000000001",
+    "0,000000025",
+    "99999,99999",
+    "100000",
+    "123456",
+    "1,2,3",
+    "5-",
+    "+",
+    "-",
+    ",",
+    ",5",
+    "-,5",
+    "--1",
+    "9999",
+    "0001",
+    "10000",
+    "-0",
+    "0,0000000000001",
+    "999999999999",
+    "89,4427",
+    "89,44271",
+    "0,02",
+    "0,03",
+    "0,001",
+    "2,5",
+    "-99999,9",
+    "0,00000002",
+    "00000000000000000001",
+    "200",
+    "10",
+    "0,09999",
+    "+5",
+    "1e5",
+    "3.5",
+    "",
 };
 
 void plan_value() {
@@ -227,9 +274,9 @@ void plan_value() {
 }
 
 std::string field_key() {
-    static const char* const k[] = {"Enter", "Tab",  "S-Tab", "Esc", "F1",  "Home", "End", "Left", "Right",
-                                    "Bksp",  "Del",  "Up",    "Down", "F2", "'0'",  "'1'", "'9'",  "','",
-                                    "'-'",   "'+'",  "'.'",   "'a'",  "Space", "PgUp", "Ins"};
+    static const char* const k[] = {"Enter", "Tab", "S-Tab", "Esc",  "F1",    "Home", "End", "Left", "Right",
+                                    "Bksp",  "Del", "Up",    "Down", "F2",    "'0'",  "'1'", "'9'",  "','",
+                                    "'-'",   "'+'", "'.'",   "'a'",  "Space", "PgUp", "Ins"};
     return pick_of(k);
 }
 
@@ -246,9 +293,9 @@ std::string any_key() {
 }
 
 std::string run_key() {
-    static const char* const k[] = {"Space", "Enter", "Enter", "Enter", "'+'", "'+'", "'-'", "'-'", "F1",
-                                    "F2",    "F2",    "F3",    "Up",    "Down", "Esc", "'a'", "Tab", "Left",
-                                    "Right", "F4",    "Home",  "PgDn",  "'5'"};
+    static const char* const k[] = {"Space", "Enter", "Enter", "Enter", "'+'",  "'+'",  "'-'", "'-'",
+                                    "F1",    "F2",    "F2",    "F3",    "Up",   "Down", "Esc", "'a'",
+                                    "Tab",   "Left",  "Right", "F4",    "Home", "PgDn", "'5'"};
     if (pick(30) == 0) return "Esc";
     return pick_of(k);
 }
@@ -257,18 +304,18 @@ std::string run_key() {
 // value stored first in a field.
 void plan_escape(Screen s) {
     switch (s) {
-        case Screen::Field:
-            plan.push_back("Home");
-            for (int i = 0; i < 16; ++i) plan.push_back("Del");
-            // 1 fits every field but a friction over tiny k and m; 0 fits that
-            plan.push_back(++escape_attempts % 2 ? "'0'" : "'1'");
-            // Esc gives back the value the entry started with: store with
-            // Enter, then leave from the next field
-            plan.push_back("Enter");
-            plan.push_back("Esc");
-            break;
-        case Screen::AnyKey: plan.push_back("Space"); break;
-        default: plan.push_back("Esc"); break;
+    case Screen::Field:
+        plan.push_back("Home");
+        for (int i = 0; i < 16; ++i) plan.push_back("Del");
+        // 1 fits every field but a friction over tiny k and m; 0 fits that
+        plan.push_back(++escape_attempts % 2 ? "'0'" : "'1'");
+        // Esc gives back the value the entry started with: store with
+        // Enter, then leave from the next field
+        plan.push_back("Enter");
+        plan.push_back("Esc");
+        break;
+    case Screen::AnyKey: plan.push_back("Space"); break;
+    default: plan.push_back("Esc"); break;
     }
 }
 
@@ -284,8 +331,10 @@ bool key_wanted(bool block) {
         return false;  // the about box polls between its frames
     }
     if (s != Screen::Graphics) watch_text_screen();
-    if (s == Screen::Menu) keys_since_menu = escape_keys = 0;
-    else if (s != Screen::Graphics) ++keys_since_menu;
+    if (s == Screen::Menu)
+        keys_since_menu = escape_keys = 0;
+    else if (s != Screen::Graphics)
+        ++keys_since_menu;
 
     if (keys_since_menu > trap_after) {
         if (++escape_keys > escape_tries) {
@@ -303,23 +352,25 @@ bool key_wanted(bool block) {
     }
     if (plan.empty()) {
         switch (s) {
-            case Screen::Field:
-                if (pick(3) == 0) plan_value();
-                else plan.push_back(field_key());
-                break;
-            case Screen::Selector: {
-                static const char* const k[] = {"Space", "Space", "Tab", "S-Tab", "F1", "Esc", "Enter", "Up", "'a'"};
-                plan.push_back(pick_of(k));
-                break;
-            }
-            case Screen::Menu: plan.push_back(menu_key()); break;
-            case Screen::ExitQuestion: {
-                static const char* const k[] = {"Esc", "Esc", "Esc", "Left", "Right", "Enter", "'x'"};
-                plan.push_back(pick_of(k));
-                break;
-            }
-            case Screen::Graphics: plan.push_back(run_key()); break;
-            default: plan.push_back(any_key()); break;
+        case Screen::Field:
+            if (pick(3) == 0)
+                plan_value();
+            else
+                plan.push_back(field_key());
+            break;
+        case Screen::Selector: {
+            static const char* const k[] = {"Space", "Space", "Tab", "S-Tab", "F1", "Esc", "Enter", "Up", "'a'"};
+            plan.push_back(pick_of(k));
+            break;
+        }
+        case Screen::Menu: plan.push_back(menu_key()); break;
+        case Screen::ExitQuestion: {
+            static const char* const k[] = {"Esc", "Esc", "Esc", "Left", "Right", "Enter", "'x'"};
+            plan.push_back(pick_of(k));
+            break;
+        }
+        case Screen::Graphics: plan.push_back(run_key()); break;
+        default: plan.push_back(any_key()); break;
         }
     }
     if (trace) std::fprintf(stderr, "%d %s\n", static_cast<int>(s), plan.front().c_str());
@@ -446,12 +497,18 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 < argc && a == "--keys") keys = number_arg(argv[++i], ok);
-        else if (i + 1 < argc && a == "--workers") workers = number_arg(argv[++i], ok);
-        else if (i + 1 < argc && a == "--seed") seed = number_arg(argv[++i], ok);
-        else if (i + 1 < argc && a == "--session-keys") session_keys = number_arg(argv[++i], ok);
-        else if (i + 1 < argc && a == "--stuck-seconds") stuck_seconds = static_cast<unsigned>(number_arg(argv[++i], ok));
-        else ok = false;
+        if (i + 1 < argc && a == "--keys")
+            keys = number_arg(argv[++i], ok);
+        else if (i + 1 < argc && a == "--workers")
+            workers = number_arg(argv[++i], ok);
+        else if (i + 1 < argc && a == "--seed")
+            seed = number_arg(argv[++i], ok);
+        else if (i + 1 < argc && a == "--session-keys")
+            session_keys = number_arg(argv[++i], ok);
+        else if (i + 1 < argc && a == "--stuck-seconds")
+            stuck_seconds = static_cast<unsigned>(number_arg(argv[++i], ok));
+        else
+            ok = false;
     }
     if (!ok || keys == 0 || workers == 0 || session_keys == 0 || stuck_seconds == 0) {
         std::fprintf(stderr,

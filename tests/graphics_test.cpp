@@ -16,7 +16,7 @@ using Pixel = std::pair<int, int>;  // x, y in screen coordinates
 using PixelSet = std::set<Pixel>;
 
 class GraphicsOps : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless_reset({});
         init_graphics();
@@ -127,8 +127,8 @@ TEST_F(GraphicsOps, ClearViewportFillsItWithTheBackgroundColour) {
 // steep line), both end points included, in either direction.
 TEST_F(GraphicsOps, ThinLinesHitTheNearestPixelsAndBothEnds) {
     const int lines[][4] = {
-        {10, 10, 10, 10}, {5, 7, 25, 7},   {8, 3, 8, 40},    {0, 0, 30, 30},   {40, 0, 10, 30},
-        {0, 0, 5, 2},     {0, 0, 2, 5},    {100, 50, 3, 11}, {20, 300, 619, 301 + 3}, {7, 9, 12, 470},
+        {10, 10, 10, 10}, {5, 7, 25, 7}, {8, 3, 8, 40},    {0, 0, 30, 30},          {40, 0, 10, 30},
+        {0, 0, 5, 2},     {0, 0, 2, 5},  {100, 50, 3, 11}, {20, 300, 619, 301 + 3}, {7, 9, 12, 470},
     };
     set_color(15);
     for (const auto& l : lines) {
@@ -173,8 +173,8 @@ TEST_F(GraphicsOps, ThickLinesAreThreePixelsAcross) {
 
 TEST_F(GraphicsOps, RectangleCoversExactlyTheBorderOfTheBar) {
     const int corners[][4] = {
-        {10, 20, 110, 70}, {110, 70, 10, 20}, {110, 20, 10, 70}, {5, 5, 5, 40}, {5, 5, 40, 5}, {9, 9, 9, 9},
-        {0, 0, 639, 479},  {200, 100, 201, 101},
+        {10, 20, 110, 70}, {110, 70, 10, 20}, {110, 20, 10, 70}, {5, 5, 5, 40},
+        {5, 5, 40, 5},     {9, 9, 9, 9},      {0, 0, 639, 479},  {200, 100, 201, 101},
     };
     for (const auto& c : corners) {
         SCOPED_TRACE(::testing::Message() << c[0] << "," << c[1] << "," << c[2] << "," << c[3]);

@@ -35,7 +35,10 @@ void put(const void* p, size_t n) {
         n -= static_cast<size_t>(w);
     }
 }
-template <class T> void put_val(const T& v) { put(&v, sizeof v); }
+template <class T>
+void put_val(const T& v) {
+    put(&v, sizeof v);
+}
 void put_str(const std::string& s) {
     put_val(static_cast<uint32_t>(s.size()));
     put(s.data(), s.size());
@@ -91,7 +94,8 @@ struct Reader {
         std::memcpy(p, buf.data() + pos, n);
         pos += n;
     }
-    template <class T> T val() {
+    template <class T>
+    T val() {
         T v{};
         get(&v, sizeof v);
         return v;
@@ -186,7 +190,7 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
             result.clipped_pixels = r.val<long>();
             r.screen(result.final);
             if (r.ok) {
-                result.end = kind == 'X' ? RunResult::Exited
+                result.end = kind == 'X'   ? RunResult::Exited
                              : kind == 'L' ? RunResult::TimeLimit
                                            : RunResult::ScriptEnded;
                 ended = true;

@@ -32,21 +32,21 @@ struct ScreenShot {
 struct RunResult {
     enum End { Exited, ScriptEnded, TimeLimit, Crashed } end = Crashed;
     int exit_status = -1;
-    std::string crash;              // what happened when the child died
-    uint64_t end_ms = 0;            // virtual time at the end
-    ScreenShot final;               // the screen at the end
+    std::string crash;    // what happened when the child died
+    uint64_t end_ms = 0;  // virtual time at the end
+    ScreenShot final;     // the screen at the end
     std::map<std::string, ScreenShot> shots;
     std::vector<ToneRecord> tones;
-    std::vector<TextCall> texts;    // every out_text_xy call
-    long unmapped_chars = 0;        // characters without a code page 860 code
-    long clipped_pixels = 0;        // pixels drawn outside the screen
+    std::vector<TextCall> texts;  // every out_text_xy call
+    long unmapped_chars = 0;      // characters without a code page 860 code
+    long clipped_pixels = 0;      // pixels drawn outside the screen
 
     const ScreenShot& shot(const std::string& name) const;
 };
 
 struct RunOptions {
     bool graphics_fails = false;
-    uint64_t time_limit_ms = 0;     // 0: a generous default
+    uint64_t time_limit_ms = 0;  // 0: a generous default
     bool record_texts = false;
 };
 

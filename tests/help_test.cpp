@@ -8,8 +8,7 @@
 namespace {
 
 constexpr uint8_t shade = 0xB0;
-const std::string key_prompt =
-    "                  Pressione qualquer tecla para continuar...                    ";
+const std::string key_prompt = "                  Pressione qualquer tecla para continuar...                    ";
 
 // Pads a UTF-8 text with blanks to n screen cells.
 std::string padded(const std::string& utf8, int n) {
@@ -134,7 +133,7 @@ TEST(HelpAboutBox, JingleAndBlinkAtStartUp) {
         uint64_t end_ms;
     };
     const Case cases[] = {
-        {"", 590},               // first look held 10 ms
+        {"", 590},  // first look held 10 ms
         {"wait:591", 590 + 750},
     };
     for (const Case& c : cases) {
@@ -170,8 +169,8 @@ TEST(HelpAboutBox, ClosingKeyLeavesNothingBehind) {
         RunResult r = run_program(std::string(key) + " shot:menu");
         ASSERT_EQ(r.end, RunResult::ScriptEnded) << key;
         const ScreenShot& m = r.shot("menu");
-        EXPECT_EQ(m.bg(3, 2), 7) << key;   // "Dados"
-        EXPECT_EQ(m.bg(4, 4), 7) << key;   // item 1
+        EXPECT_EQ(m.bg(3, 2), 7) << key;       // "Dados"
+        EXPECT_EQ(m.bg(4, 4), 7) << key;       // item 1
         EXPECT_EQ(m.ch(36, 6), shade) << key;  // no help box
         RunResult again = run_program(std::string("Space Left Enter ") + key + " shot:menu");
         ASSERT_EQ(again.end, RunResult::ScriptEnded) << key;
@@ -187,32 +186,25 @@ TEST(HelpMenuHelp, TextsOfTheThreeMenus) {
     };
     const Case cases[] = {
         {"F1",
-         {"Ajuda sobre o menu Dados:", "",
-          "Alterar Valores - Altera os valores das seguintes grandezas:",
-          "                      * Amplitude do movimento;",
-          "                      * Constante de Fase;",
-          "                      * Constante Elástica da Mola;",
-          "                      * Massa do Corpo;",
+         {"Ajuda sobre o menu Dados:", "", "Alterar Valores - Altera os valores das seguintes grandezas:",
+          "                      * Amplitude do movimento;", "                      * Constante de Fase;",
+          "                      * Constante Elástica da Mola;", "                      * Massa do Corpo;",
           "                      * Coeficiente de Atrito.", "",
           "Opções - Modifica os valores do Intervalo de Tempo utilizado",
-          "         nos cálculos e do Tempo Inicial, a partir do qual o",
-          "         movimento iniciará."}},
+          "         nos cálculos e do Tempo Inicial, a partir do qual o", "         movimento iniciará."}},
         {"Right F1",
-         {"Ajuda sobre o menu Gráficos:", "",
-          "Visualizar - Entra no modo gráfico. Apresenta os valores",
+         {"Ajuda sobre o menu Gráficos:", "", "Visualizar - Entra no modo gráfico. Apresenta os valores",
           "             calculados da posição, velocidade, aceleração,",
           "             energias (mecânica, potencial e cinética),",
           "             período da oscilação, freqüência, freqüência",
           "             angular e força atuante no corpo. Além disso,",
           "             mostra os gráficos do deslocamento, velocidade,",
-          "             aceleração e energias e a animação do sistema",
-          "             corpo-mola.",
+          "             aceleração e energias e a animação do sistema", "             corpo-mola.",
           "Opções - Modifica o modo e a velocidade de exibição do",
           "         gráfico e a escala do tempo (eixo X) dos gráficos."}},
         {"Left F1",
-         {"Ajuda sobre o menu Ajuda:", "",
-          "Sobre... - Mostra informações sobre o Programa Quirto 1.0.", "", "", "", "", "", "", "",
-          "", ""}},
+         {"Ajuda sobre o menu Ajuda:", "", "Sobre... - Mostra informações sobre o Programa Quirto 1.0.", "", "", "", "",
+          "", "", "", "", ""}},
     };
     for (const Case& c : cases) {
         RunResult r = run_program(std::string("Space ") + c.keys + " shot:help");
@@ -251,8 +243,8 @@ TEST(HelpMenuHelp, ClosingKeyIsConsumedWhole) {
         RunResult r = run_program(std::string("Space Down F1 ") + key + " shot:menu");
         ASSERT_EQ(r.end, RunResult::ScriptEnded) << key;
         const ScreenShot& m = r.shot("menu");
-        EXPECT_EQ(m.bg(3, 2), 7) << key;  // still "Dados"
-        EXPECT_EQ(m.bg(4, 5), 7) << key;  // still "Opções"
+        EXPECT_EQ(m.bg(3, 2), 7) << key;       // still "Dados"
+        EXPECT_EQ(m.bg(4, 5), 7) << key;       // still "Opções"
         EXPECT_EQ(m.ch(36, 6), shade) << key;  // the help box is gone
         EXPECT_EQ(m.fg(4, 25), 14) << key;     // the menu legend is back
     }

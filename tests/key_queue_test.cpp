@@ -37,9 +37,8 @@ TEST(KeyQueue, HeadlessFeedsALongWordAsTheProgramReads) {
     std::string codes(key_queue_capacity - 1, 'a');
     codes += std::string{'\0', static_cast<char>(key::left)};
     codes += std::string(2 * key_queue_capacity, 'b');
-    headless_reset({{ScriptWord::Key, codes, "raw", 0},
-                    {ScriptWord::Shot, "", "after", 0},
-                    {ScriptWord::Wait, "", "", 1000}});
+    headless_reset(
+        {{ScriptWord::Key, codes, "raw", 0}, {ScriptWord::Shot, "", "after", 0}, {ScriptWord::Wait, "", "", 1000}});
     headless.on_shot = [](const std::string&) { EXPECT_EQ(headless_codes_waiting(), 0u); };
     std::string got;
     while (got.size() < codes.size()) {

@@ -18,9 +18,9 @@ const ReferenceRow reference_rows[] = {
 };
 
 enum Quantity { Omega, Period, Frequency, VScale, AScale, EScale, X, V, A, EM, Ep, Ec, F, Count };
-const char* const quantity_names[Count] = {"omega", "period", "frequency", "velocity_scale",
-                                           "acceleration_scale", "energy_scale", "x", "v", "a",
-                                           "EM", "Ep", "Ec", "F"};
+const char* const quantity_names[Count] = {
+    "omega", "period", "frequency", "velocity_scale", "acceleration_scale", "energy_scale", "x", "v", "a", "EM",
+    "Ep",    "Ec",     "F"};
 
 void load(const ReferenceRow& r) {
     set_default_parameters();
@@ -43,12 +43,14 @@ void load(const ReferenceRow& r) {
 long double swing_of(const ReferenceRow& r, int q) {
     const long double ka = r.spring_constant * std::fabs(r.amplitude);
     switch (q) {
-        case X: return std::fabs(r.amplitude);
-        case V: return r.v[VScale];
-        case A: return r.v[AScale];
-        case EM: case Ep: case Ec: return r.v[EScale];
-        case F: return ka;
-        default: return 0;  // constants: relative only
+    case X: return std::fabs(r.amplitude);
+    case V: return r.v[VScale];
+    case A: return r.v[AScale];
+    case EM:
+    case Ep:
+    case Ec: return r.v[EScale];
+    case F: return ka;
+    default: return 0;  // constants: relative only
     }
 }
 
@@ -63,10 +65,10 @@ TEST(ModelReference, EveryQuantityAgreesWithTheFiftyDigitTable) {
         MotionState s{};
         s.time = r.time;
         evaluate_motion(c, s);
-        const long double got[Count] = {c.angular_frequency, c.period, c.frequency, c.velocity_scale,
-                                        c.acceleration_scale, c.energy_scale, s.position, s.velocity,
-                                        s.acceleration, s.mechanical_energy, s.potential_energy,
-                                        s.kinetic_energy, s.force};
+        const long double got[Count] = {
+            c.angular_frequency, c.period,         c.frequency, c.velocity_scale, c.acceleration_scale,
+            c.energy_scale,      s.position,       s.velocity,  s.acceleration,   s.mechanical_energy,
+            s.potential_energy,  s.kinetic_energy, s.force};
         for (int q = 0; q < Count; ++q) {
             const long double ref = r.v[q];
             const long double err = std::fabs(got[q] - ref);
@@ -74,10 +76,8 @@ TEST(ModelReference, EveryQuantityAgreesWithTheFiftyDigitTable) {
             EXPECT_LE(err, tol) << quantity_names[q] << " A=" << static_cast<double>(r.amplitude)
                                 << " phase=" << static_cast<double>(r.phase_degrees)
                                 << " k=" << static_cast<double>(r.spring_constant)
-                                << " m=" << static_cast<double>(r.mass)
-                                << " b=" << static_cast<double>(r.friction)
-                                << " t=" << static_cast<double>(r.time)
-                                << " got=" << static_cast<double>(got[q])
+                                << " m=" << static_cast<double>(r.mass) << " b=" << static_cast<double>(r.friction)
+                                << " t=" << static_cast<double>(r.time) << " got=" << static_cast<double>(got[q])
                                 << " ref=" << static_cast<double>(ref);
             if (std::fabs(ref) > 0.1L * swing_of(r, q) && ref != 0)
                 worst_rel = std::fmax(worst_rel, err / std::fabs(ref));
@@ -186,8 +186,8 @@ TEST(ModelFacts, ZeroAmplitudeGivesZeroEverywhere) {
         EXPECT_EQ(c.velocity_scale, 0.0L);
         EXPECT_EQ(c.acceleration_scale, 0.0L);
         EXPECT_EQ(c.energy_scale, 0.0L);
-        for (long double v : {s.position, s.velocity, s.acceleration, s.mechanical_energy,
-                              s.potential_energy, s.kinetic_energy, s.force})
+        for (long double v : {s.position, s.velocity, s.acceleration, s.mechanical_energy, s.potential_energy,
+                              s.kinetic_energy, s.force})
             EXPECT_EQ(std::fabs(v), 0.0L);
         EXPECT_GT(c.period, 0.0L);
     }

@@ -66,7 +66,8 @@ std::string first_difference(const Snapshot& a, const Snapshot& b) {
         if (a.pixels[i] != b.pixels[i])
             return "pixel (" + std::to_string(i % graphics_width) + ", " + std::to_string(i / graphics_width) +
                    "): " + std::to_string(a.pixels[i]) + " vs " + std::to_string(b.pixels[i]);
-    return a.clipped == b.clipped ? "none" : "clipped " + std::to_string(a.clipped) + " vs " + std::to_string(b.clipped);
+    return a.clipped == b.clipped ? "none"
+                                  : "clipped " + std::to_string(a.clipped) + " vs " + std::to_string(b.clipped);
 }
 
 uint32_t next_random(uint32_t& state) {
@@ -205,16 +206,40 @@ struct Shape {
 
 TEST(PerfIdentity, BarsAndLinesPlotWhatPixelByPixelPlots) {
     std::vector<Shape> shapes = {
-        {10, 10, 60, 30},       {60, 30, 10, 10},     {-5, -5, 5, 5},         {630, 470, 700, 500},
-        {-100, -100, -50, -50}, {0, 0, 0, 0},         {639, 479, 639, 479},   {-3, 240, 700, 240},
-        {320, -10, 320, 490},   {5, 0, 5, 479},       {0, 5, 639, 5},         {-2000, -1500, 2000, 1500},
-        {1, 1, 638, 478},       {1, 478, 638, 1},     {0, 100, 50, 130},      {339, 0, 340, 479},
-        {500, 20, 40, 21},      {700, 10, -60, 400},  {438, 378, 440, 380},   {439, 379, 441, 381},
+        {10, 10, 60, 30},
+        {60, 30, 10, 10},
+        {-5, -5, 5, 5},
+        {630, 470, 700, 500},
+        {-100, -100, -50, -50},
+        {0, 0, 0, 0},
+        {639, 479, 639, 479},
+        {-3, 240, 700, 240},
+        {320, -10, 320, 490},
+        {5, 0, 5, 479},
+        {0, 5, 639, 5},
+        {-2000, -1500, 2000, 1500},
+        {1, 1, 638, 478},
+        {1, 478, 638, 1},
+        {0, 100, 50, 130},
+        {339, 0, 340, 479},
+        {500, 20, 40, 21},
+        {700, 10, -60, 400},
+        {438, 378, 440, 380},
+        {439, 379, 441, 381},
         // one pixel, or the thick pen, beyond an edge of the inner viewport
         // or of the screen
-        {430, 300, 440, 310},   {430, 300, 439, 310}, {300, 370, 310, 380},   {300, 370, 320, 379},
-        {-1, 5, 10, 20},        {0, 5, 10, 20},       {5, -1, 20, 10},        {5, 0, 20, 10},
-        {630, 300, 640, 310},   {630, 300, 639, 310}, {300, 470, 310, 480},   {300, 470, 320, 479},
+        {430, 300, 440, 310},
+        {430, 300, 439, 310},
+        {300, 370, 310, 380},
+        {300, 370, 320, 379},
+        {-1, 5, 10, 20},
+        {0, 5, 10, 20},
+        {5, -1, 20, 10},
+        {5, 0, 20, 10},
+        {630, 300, 640, 310},
+        {630, 300, 639, 310},
+        {300, 470, 310, 480},
+        {300, 470, 320, 479},
     };
     uint32_t rnd = 777;
     for (int i = 0; i < 300; ++i) {
@@ -250,9 +275,11 @@ TEST(PerfIdentity, BarsAndLinesPlotWhatPixelByPixelPlots) {
                     drawn[plotted] = snapshot();
                 }
                 EXPECT_TRUE(drawn[0].pixels == drawn[1].pixels && drawn[0].clipped == drawn[1].clipped)
-                    << (kind == 0 ? "bar" : kind == 1 ? "line" : "rectangle") << " thickness " << thickness
-                    << " viewport " << v.x1 << "," << v.y1 << (v.clip ? " clipped" : "") << ": "
-                    << first_difference(drawn[0], drawn[1]);
+                    << (kind == 0   ? "bar"
+                        : kind == 1 ? "line"
+                                    : "rectangle")
+                    << " thickness " << thickness << " viewport " << v.x1 << "," << v.y1 << (v.clip ? " clipped" : "")
+                    << ": " << first_difference(drawn[0], drawn[1]);
             }
 }
 

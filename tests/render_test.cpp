@@ -32,7 +32,7 @@ TEST(RenderText, GlyphBitsInForegroundOnBackground) {
             ASSERT_EQ(px[(2 * 16 + gy) * text_pixel_width + 5 * 8 + gx], on ? palette_argb[14] : palette_argb[1])
                 << gx << "," << gy;
         }
-    EXPECT_GT(lit, 10);  // a real glyph, not a blank stand-in
+    EXPECT_GT(lit, 10);                                                       // a real glyph, not a blank stand-in
     EXPECT_EQ(px[(2 * 16 + 8) * text_pixel_width + 6 * 8], palette_argb[0]);  // the next cell keeps its own colours
 }
 
@@ -72,7 +72,8 @@ TEST(RenderFrame, TextScreenStretchesToFourByThreeWithoutLosingALine) {
         ASSERT_LT(ty, text_pixel_height);
         ++shown[ty];
         for (int x = 0; x < frame_width; ++x)
-            ASSERT_EQ(frame[static_cast<size_t>(y) * frame_width + x], text[static_cast<size_t>(ty) * text_pixel_width + x])
+            ASSERT_EQ(frame[static_cast<size_t>(y) * frame_width + x],
+                      text[static_cast<size_t>(ty) * text_pixel_width + x])
                 << x << "," << y;
     }
     for (int ty = 0; ty < text_pixel_height; ++ty) EXPECT_TRUE(shown[ty] == 1 || shown[ty] == 2) << ty;
@@ -94,7 +95,7 @@ TEST(RenderWindow, LayoutKeepsFourByThreeCentred) {
     const struct {
         int win_w, win_h, x0, y0, w, h;
     } cases[] = {
-        {1280, 960, 0, 0, 1280, 960}, {640, 480, 0, 0, 640, 480},  {1000, 600, 100, 0, 800, 600},
+        {1280, 960, 0, 0, 1280, 960}, {640, 480, 0, 0, 640, 480},       {1000, 600, 100, 0, 800, 600},
         {700, 900, 0, 187, 700, 525}, {1920, 1080, 240, 0, 1440, 1080}, {321, 240, 0, 0, 320, 240},
     };
     static FrameLayout layout;
@@ -124,7 +125,8 @@ TEST(RenderWindow, ScalingTouchesOnlyTheRowsAsked) {
     layout_frame(layout, w, h);  // 800x600 at x 100
     std::vector<uint32_t> frame(static_cast<size_t>(frame_width) * frame_height);
     for (int y = 0; y < frame_height; ++y)
-        for (int x = 0; x < frame_width; ++x) frame[static_cast<size_t>(y) * frame_width + x] = 0xFF000000u | (y << 10 | x);
+        for (int x = 0; x < frame_width; ++x)
+            frame[static_cast<size_t>(y) * frame_width + x] = 0xFF000000u | (y << 10 | x);
     std::vector<uint32_t> window(static_cast<size_t>(w) * h, 1);
     int row0 = -1, rows = -1;
     scale_frame_rows(layout, frame.data(), 100, 119, window.data(), w * 4, &row0, &rows);

@@ -17,8 +17,7 @@ namespace {
 
 constexpr uint8_t shade = 0xB0;
 constexpr int title_columns[] = {3, 12, 24};
-const std::string menu_legend =
-    "   ← → ↑ ↓ - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Encerra   ";
+const std::string menu_legend = "   ← → ↑ ↓ - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Encerra   ";
 
 // The first key closes the start-up about box.
 std::string in_menu(const std::string& keys) { return "Space " + keys; }
@@ -48,7 +47,7 @@ OpenMenu open_menu(const ScreenShot& s) {
 // Runs the part of the screen that depends only on the shell's own code in
 // this process, keeping the shell's globals as they were.
 class ShellInProcess : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_menu = menu;
         saved_box = text_box;
@@ -86,13 +85,12 @@ TEST_F(ShellInProcess, KeyLegendsAndPrompt) {
         std::vector<Span> spans;
     };
     const Case cases[] = {
-        {show_menu_keys, menu_legend,
-         {{4, 10, 14}, {11, 28, 7}, {29, 33, 14}, {34, 49, 7}, {50, 51, 14}, {52, 64, 7},
-          {65, 67, 14}, {68, 77, 7}}},
+        {show_menu_keys,
+         menu_legend,
+         {{4, 10, 14}, {11, 28, 7}, {29, 33, 14}, {34, 49, 7}, {50, 51, 14}, {52, 64, 7}, {65, 67, 14}, {68, 77, 7}}},
         {show_dialog_keys,
          "     ← → - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Cancela     ",
-         {{6, 8, 14}, {9, 26, 7}, {27, 31, 14}, {32, 47, 7}, {48, 49, 14}, {50, 62, 7},
-          {63, 65, 14}, {66, 75, 7}}},
+         {{6, 8, 14}, {9, 26, 7}, {27, 31, 14}, {32, 47, 7}, {48, 49, 14}, {50, 62, 7}, {63, 65, 14}, {66, 75, 7}}},
         {show_exit_keys,
          "            ← → - Movimentos     ENTER - Confirma     ESC - Cancela             ",
          {{13, 15, 14}, {16, 33, 7}, {34, 38, 14}, {39, 54, 7}, {55, 57, 14}, {58, 67, 7}}},
@@ -112,8 +110,7 @@ TEST_F(ShellInProcess, KeyLegendsAndPrompt) {
         EXPECT_EQ(s.row_text(25), c.row);
         for (int col = 1; col <= 80; ++col) EXPECT_EQ(bg(col, 25), 0) << c.row << " col " << col;
         for (const Span& sp : c.spans)
-            for (int col = sp.from; col <= sp.to; ++col)
-                EXPECT_EQ(fg(col, 25), sp.color) << c.row << " col " << col;
+            for (int col = sp.from; col <= sp.to; ++col) EXPECT_EQ(fg(col, 25), sp.color) << c.row << " col " << col;
         // nothing scrolled up into row 24
         EXPECT_EQ(s.row_text(24), std::string(80, ' '));
         EXPECT_EQ(console.unmapped_chars, 0);
@@ -223,8 +220,7 @@ TEST(ShellFrame, FirstScreenAndMenuLegend) {
             EXPECT_EQ(s.ch(col, row), shade) << col << "," << row;
             EXPECT_EQ(s.attr(col, row), 0x32) << col << "," << row;
         }
-    EXPECT_EQ(s.row_text(25),
-              "                  Pressione qualquer tecla para continuar...                    ");
+    EXPECT_EQ(s.row_text(25), "                  Pressione qualquer tecla para continuar...                    ");
     EXPECT_EQ(s.cursor_col, 1);
     EXPECT_EQ(s.cursor_row, 24);
 
@@ -258,8 +254,7 @@ TEST(ShellMenus, BoxHighlightAndShadow) {
         // the bar, with the open menu's title standing out
         const int open_from = title_columns[c.menu - 1];
         const int open_to = open_from + cells_of(titles[c.menu - 1]) - 1;
-        for (int col = 2; col <= 79; ++col)
-            EXPECT_EQ(s.bg(col, 2), col >= open_from && col <= open_to ? 7 : 1) << col;
+        for (int col = 2; col <= 79; ++col) EXPECT_EQ(s.bg(col, 2), col >= open_from && col <= open_to ? 7 : 1) << col;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(s.text(title_columns[i], 2, cells_of(titles[i])), titles[i]);
             EXPECT_EQ(s.attr(title_columns[i] + 1, 2), i + 1 == c.menu ? 0x71 : 0x1F);
@@ -301,23 +296,23 @@ TEST(ShellMenus, Navigation) {
     };
     const Case cases[] = {
         {"Down", 1, 2},
-        {"Down Down", 1, 1},          // Down on the last item wraps to the first
-        {"Up", 1, 2},                 // Up on the first wraps to the last
+        {"Down Down", 1, 1},  // Down on the last item wraps to the first
+        {"Up", 1, 2},         // Up on the first wraps to the last
         {"End", 1, 2},
         {"End Home", 1, 1},
         {"Right Down Up", 2, 1},
         {"Right", 2, 1},
         {"Right Right", 3, 1},
-        {"Left Right", 1, 1},         // from "Ajuda" round to "Dados"
-        {"Down Left", 3, 1},          // from "Dados" round to "Ajuda"
-        {"Down Right", 2, 1},         // a neighbouring menu opens on item 1
+        {"Left Right", 1, 1},  // from "Ajuda" round to "Dados"
+        {"Down Left", 3, 1},   // from "Dados" round to "Ajuda"
+        {"Down Right", 2, 1},  // a neighbouring menu opens on item 1
         {"Down Right Left", 1, 1},
         {"Right Down Right Left", 2, 1},
-        {"Left Down", 3, 1},          // "Ajuda" has one item
+        {"Left Down", 3, 1},  // "Ajuda" has one item
         {"Left Up", 3, 1},
         {"Left Home", 3, 1},
         {"Left End", 3, 1},
-        {"Down Tab", 1, 2},           // keys outside the table change nothing
+        {"Down Tab", 1, 2},  // keys outside the table change nothing
         {"Down Space 'x' '1' PgDn Ins Del F2 F10 S-Tab Bksp", 1, 2},
         {"'M'", 2, 1},
         {"'K'", 3, 1},
@@ -343,9 +338,9 @@ TEST(ShellMenus, LettersActLikeTheirKeys) {
         const char* key;
     };
     const Case cases[] = {
-        {"'M'", "Right"}, {"'K'", "Left"}, {"'P'", "Down"}, {"'H'", "Up"},
-        {"Down 'G'", "Down Home"}, {"'O'", "End"}, {"';'", "F1"}, {"Esc 'M'", "Esc Right"},
-        {"Esc 'M' 'K'", "Esc Right Left"},
+        {"'M'", "Right"}, {"'K'", "Left"},           {"'P'", "Down"},
+        {"'H'", "Up"},    {"Down 'G'", "Down Home"}, {"'O'", "End"},
+        {"';'", "F1"},    {"Esc 'M'", "Esc Right"},  {"Esc 'M' 'K'", "Esc Right Left"},
     };
     for (const Case& c : cases) {
         RunResult a = run_program(in_menu(std::string(c.letter) + " shot:s"));
@@ -372,8 +367,7 @@ TEST(ShellExit, ConfirmationBoxAndTone) {
     EXPECT_EQ(s.attr(26, 13), 0x4E);
     for (int col = 40; col <= 44; ++col) EXPECT_EQ(s.attr(col, 13), 0x70) << col;
     for (int col = 47; col <= 51; ++col) EXPECT_EQ(s.attr(col, 13), 0x4E) << col;
-    EXPECT_EQ(s.row_text(25),
-              "            ← → - Movimentos     ENTER - Confirma     ESC - Cancela             ");
+    EXPECT_EQ(s.row_text(25), "            ← → - Movimentos     ENTER - Confirma     ESC - Cancela             ");
     EXPECT_EQ(s.cursor_row, 24);
 
     const ScreenShot& n = r.shot("no");
@@ -477,9 +471,9 @@ TEST(ShellDispatch, GraphicsFailureEndsWithStatusOne) {
 // ended through the exit confirmation; nothing else. Half the streams pair
 // most Esc with a second Esc, which declines the exit and so keeps them long.
 TEST(ShellRandomKeys, NeverCrashesNorHangs) {
-    std::vector<std::string> keys = {"Enter", "Esc", "Tab", "S-Tab", "Bksp", "Space", "Up", "Down",
-                                     "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del",
-                                     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+    std::vector<std::string> keys = {"Enter", "Esc",  "Tab", "S-Tab", "Bksp", "Space", "Up",  "Down", "Left",
+                                     "Right", "Home", "End", "PgUp",  "PgDn", "Ins",   "Del", "F1",   "F2",
+                                     "F3",    "F4",   "F5",  "F6",    "F7",   "F8",    "F9",  "F10"};
     for (char c = '!'; c <= '~'; ++c) keys.push_back(std::string("'") + c + "'");
     for (const char* accented : {"'ç'", "'ã'", "'é'", "'Ç'", "'º'"}) keys.push_back(accented);
     for (unsigned seed = 1; seed <= 12; ++seed) {
@@ -495,8 +489,7 @@ TEST(ShellRandomKeys, NeverCrashesNorHangs) {
         RunOptions options;
         options.time_limit_ms = 4ull * 3600 * 1000;
         RunResult r = run_program(script, options);
-        ASSERT_TRUE(r.end == RunResult::ScriptEnded ||
-                    (r.end == RunResult::Exited && r.exit_status == 1))
+        ASSERT_TRUE(r.end == RunResult::ScriptEnded || (r.end == RunResult::Exited && r.exit_status == 1))
             << "seed " << seed << " end " << r.end << " status " << r.exit_status << " " << r.crash;
         EXPECT_EQ(r.unmapped_chars, 0) << "seed " << seed;
     }

@@ -58,8 +58,8 @@ std::string cells_text(const ScreenCells& cells, int col, int row, int len) {
 ::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {
     const std::string got = cells_text(c, col, row, cells_of(expected));
     if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \""
-                                         << expected << "\"";
+    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \"" << expected
+                                         << "\"";
 }
 
 int tones_of(int hz, uint64_t ms) {

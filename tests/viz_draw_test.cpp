@@ -31,7 +31,7 @@ void fill_rect(int x1, int y1, int x2, int y2, int c) {
 std::string trimmed(const std::string& s) { return s.substr(s.find_first_not_of(' ')); }
 
 class VizDraw : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless_reset({});
         init_graphics();
@@ -63,8 +63,7 @@ struct Graph {
     int zy() const { return gy + (energy ? 110 : 60); }
 };
 const Graph graph_boxes[4] = {
-    {18, 217, 294, 118, false}, {18, 347, 294, 123, false},
-    {327, 217, 294, 118, false}, {327, 347, 294, 123, true}};
+    {18, 217, 294, 118, false}, {18, 347, 294, 123, false}, {327, 217, 294, 118, false}, {327, 347, 294, 123, true}};
 
 // ---------------------------------------------------------------- graphs
 
@@ -116,14 +115,12 @@ TEST_F(VizDrawGraphs, FrameTextsUnitsTimeAxisAndEnergyLegend) {
     draw_graph_frames();
     const std::vector<std::pair<std::string, std::vector<int>>> expected = {
         // text, x, y, colour
-        {"m", {67, 221, 8}},     {"t(s)", {312, 281, 8}},  {"m", {68, 221, 14}},
-        {"t(s)", {313, 281, 14}}, {"m/s", {67, 351, 8}},   {"t(s)", {312, 411, 8}},
-        {"m/s", {68, 351, 14}},  {"t(s)", {313, 411, 14}}, {"m/s²", {376, 221, 8}},
-        {"t(s)", {621, 281, 8}}, {"m/s²", {377, 221, 14}}, {"t(s)", {622, 281, 14}},
-        {"EM", {368, 392, 8}},   {"Ep", {368, 412, 8}},    {"Ec", {368, 432, 8}},
-        {"J", {376, 351, 8}},    {"t(s)", {621, 461, 8}},  {"EM", {369, 392, 14}},
-        {"t(s)", {622, 461, 14}}, {"J", {377, 351, 14}},   {"Ep", {369, 412, 12}},
-        {"Ec", {369, 432, 10}}};
+        {"m", {67, 221, 8}},     {"t(s)", {312, 281, 8}}, {"m", {68, 221, 14}},     {"t(s)", {313, 281, 14}},
+        {"m/s", {67, 351, 8}},   {"t(s)", {312, 411, 8}}, {"m/s", {68, 351, 14}},   {"t(s)", {313, 411, 14}},
+        {"m/s²", {376, 221, 8}}, {"t(s)", {621, 281, 8}}, {"m/s²", {377, 221, 14}}, {"t(s)", {622, 281, 14}},
+        {"EM", {368, 392, 8}},   {"Ep", {368, 412, 8}},   {"Ec", {368, 432, 8}},    {"J", {376, 351, 8}},
+        {"t(s)", {621, 461, 8}}, {"EM", {369, 392, 14}},  {"t(s)", {622, 461, 14}}, {"J", {377, 351, 14}},
+        {"Ep", {369, 412, 12}},  {"Ec", {369, 432, 10}}};
     ASSERT_EQ(drawn.size(), expected.size());
     for (size_t i = 0; i < drawn.size(); ++i) {
         SCOPED_TRACE(i);
@@ -158,8 +155,8 @@ TEST_F(VizDrawGraphs, TitlesRedOverDarkRedAboveTheBoxes) {
 struct LabelCase {
     long double amplitude, start_time, time_scale;
     int64_t page;
-    const char* scale[4];   // full scale of each graph
-    const char* times[3];   // left, right, middle
+    const char* scale[4];  // full scale of each graph
+    const char* times[3];  // left, right, middle
 };
 
 TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
@@ -170,7 +167,11 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         {0, 0, 0.01L, 1, {"0,00", "0,00", "0,00", "0,00"}, {"0,00", "2,00", "1,00"}},
         {0.5L, 2, 0.02L, 3, {"0,50", "2,24", "10,00", "25,00"}, {"10,00", "14,00", "12,00"}},
         // a long run: the text outgrows its width of 12 and is not cut
-        {0.5L, 0, 0.01L, 1000000000, {"0,50", "2,24", "10,00", "25,00"},
+        {0.5L,
+         0,
+         0.01L,
+         1000000000,
+         {"0,50", "2,24", "10,00", "25,00"},
          {"1999999998,00", "2000000000,00", "1999999999,00"}},
     };
     for (const LabelCase& c : cases) {
@@ -282,10 +283,9 @@ TEST_F(VizDrawGraphs, PixelCoordinatesRoundHalvesToEven) {
         long double elapsed, x;
         int column, row;
     } cases[] = {
-        {0, 0, 68, 277},       {0.25L, 0, 68, 277},   {0.75L, 0, 70, 277},
-        {1.25L, 0, 70, 277},   {1.75L, 0, 72, 277},   {0, 1.5L, 68, 275},
-        {0, 2.5L, 68, 275},    {0, -0.5L, 68, 277},   {0, -1.5L, 68, 279},
-        {100, 45, 268, 232},   {100, -45, 268, 322},
+        {0, 0, 68, 277},     {0.25L, 0, 68, 277}, {0.75L, 0, 70, 277},  {1.25L, 0, 70, 277},
+        {1.75L, 0, 72, 277}, {0, 1.5L, 68, 275},  {0, 2.5L, 68, 275},   {0, -0.5L, 68, 277},
+        {0, -1.5L, 68, 279}, {100, 45, 268, 232}, {100, -45, 268, 322},
     };
     for (const Case& c : cases) {
         fill_screen(7);
@@ -293,8 +293,7 @@ TEST_F(VizDrawGraphs, PixelCoordinatesRoundHalvesToEven) {
         m.position = c.x;
         advance_graph_points(m, run.constants, c.elapsed, 1);
         plot_graph_points(1);
-        EXPECT_EQ(dot_column(c.row, 14), c.column)
-            << static_cast<double>(c.elapsed) << " " << static_cast<double>(c.x);
+        EXPECT_EQ(dot_column(c.row, 14), c.column) << static_cast<double>(c.elapsed) << " " << static_cast<double>(c.x);
     }
 }
 
@@ -396,12 +395,54 @@ TEST_F(VizDrawAnimation, SpringAndBodyAtRestAndAtBothExtremes) {
         std::vector<std::pair<int, int>> vertices;
         int body_left;
     } cases[] = {
-        {0, {{32, 70}, {42, 70}, {47, 62}, {57, 78}, {69, 62}, {79, 78}, {91, 62}, {101, 78},
-             {113, 62}, {123, 78}, {135, 62}, {146, 78}, {152, 70}, {157, 70}}, 155},
-        {0.5L, {{32, 70}, {42, 70}, {51, 62}, {69, 78}, {87, 62}, {105, 78}, {123, 62}, {141, 78},
-                {159, 62}, {177, 78}, {195, 62}, {214, 78}, {224, 70}, {229, 70}}, 227},
-        {-0.5L, {{32, 70}, {42, 70}, {44, 62}, {47, 78}, {52, 62}, {55, 78}, {60, 62}, {63, 78},
-                 {68, 62}, {71, 78}, {76, 62}, {79, 78}, {81, 70}, {86, 70}}, 83},
+        {0,
+         {{32, 70},
+          {42, 70},
+          {47, 62},
+          {57, 78},
+          {69, 62},
+          {79, 78},
+          {91, 62},
+          {101, 78},
+          {113, 62},
+          {123, 78},
+          {135, 62},
+          {146, 78},
+          {152, 70},
+          {157, 70}},
+         155},
+        {0.5L,
+         {{32, 70},
+          {42, 70},
+          {51, 62},
+          {69, 78},
+          {87, 62},
+          {105, 78},
+          {123, 62},
+          {141, 78},
+          {159, 62},
+          {177, 78},
+          {195, 62},
+          {214, 78},
+          {224, 70},
+          {229, 70}},
+         227},
+        {-0.5L,
+         {{32, 70},
+          {42, 70},
+          {44, 62},
+          {47, 78},
+          {52, 62},
+          {55, 78},
+          {60, 62},
+          {63, 78},
+          {68, 62},
+          {71, 78},
+          {76, 62},
+          {79, 78},
+          {81, 70},
+          {86, 70}},
+         83},
     };
     static uint8_t actual[graphics_height][graphics_width];
     for (const Case& c : cases) {
@@ -418,8 +459,8 @@ TEST_F(VizDrawAnimation, SpringAndBodyAtRestAndAtBothExtremes) {
         for (int y = 0; y < graphics_height; ++y)
             for (int x = 0; x < graphics_width; ++x)
                 if (actual[y][x] != graphics.pixels[y][x] && ++wrong <= 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(actual[y][x])
-                                  << ", expected " << int(graphics.pixels[y][x]);
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(actual[y][x]) << ", expected "
+                                  << int(graphics.pixels[y][x]);
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -429,10 +470,9 @@ TEST_F(VizDrawAnimation, BodyPositionScalesAndRoundsHalvesToEven) {
         long double amplitude, position;
         int body_left;
     } cases[] = {
-        {72, 0.5L, 155}, {72, 1.5L, 157}, {72, 2.5L, 157}, {72, -0.5L, 155}, {72, -1.5L, 153},
-        {-0.5L, 0.5L, 227},   // a negative amplitude follows the sign of the position
-        {-0.5L, -0.5L, 83},
-        {0, 0, 155},          // no amplitude: the centre
+        {72, 0.5L, 155},    {72, 1.5L, 157},    {72, 2.5L, 157}, {72, -0.5L, 155},
+        {72, -1.5L, 153},   {-0.5L, 0.5L, 227},  // a negative amplitude follows the sign of the position
+        {-0.5L, -0.5L, 83}, {0, 0, 155},         // no amplitude: the centre
     };
     for (const Case& c : cases) {
         fill_screen(3);
@@ -452,9 +492,12 @@ TEST_F(VizDrawAnimation, BodyAtRestIsDrawnOnlyAtTheStartTime) {
         long double amplitude, position, time, start;
         bool drawn;
     } cases[] = {
-        {0, 0, 0, 0, true},              {0, 0, 0.01L, 0, false},
-        {0, 0, 2, 2, true},              {0.5L, 0.00004L, 0.5L, 0, false},
-        {0.5L, -0.00004L, 0.5L, 0, false}, {0.5L, 0.00006L, 0.5L, 0, true},
+        {0, 0, 0, 0, true},
+        {0, 0, 0.01L, 0, false},
+        {0, 0, 2, 2, true},
+        {0.5L, 0.00004L, 0.5L, 0, false},
+        {0.5L, -0.00004L, 0.5L, 0, false},
+        {0.5L, 0.00006L, 0.5L, 0, true},
         {0.5L, 0.00004L, 0, 0, true},
     };
     for (const Case& c : cases) {
@@ -532,10 +575,10 @@ struct FormatCase {
 
 TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
     const FormatCase cases[] = {
-        {0.5L, 12, 5, "     0,50000"},    {-0.25L, 12, 5, "    -0,25000"},
+        {0.5L, 12, 5, "     0,50000"},        {-0.25L, 12, 5, "    -0,25000"},
         {-12.345678L, 12, 5, "   -12,34568"}, {0.125L, 12, 2, "        0,13"},
-        {-0.125L, 12, 2, "       -0,13"}, {-0.0L, 12, 5, "     0,00000"},
-        {-0.000001L, 12, 5, "    -0,00000"}, {1000000000.5L, 5, 2, "1000000000,50"},
+        {-0.125L, 12, 2, "       -0,13"},     {-0.0L, 12, 5, "     0,00000"},
+        {-0.000001L, 12, 5, "    -0,00000"},  {1000000000.5L, 5, 2, "1000000000,50"},
     };
     for (const FormatCase& c : cases) {
         format_value(c.value, c.width, c.decimals, text_only_slot);
@@ -549,9 +592,8 @@ TEST_F(VizDrawResults, FormatValueDrawsAtItsSlot) {
     run.origin_y = 50;
     const struct {
         int slot, x, y;  // x < 0: nothing drawn
-    } cases[] = {{1, 149, 66},  {2, 149, 155}, {3, -1, 0},    {4, 149, 117}, {5, 363, 117},
-                 {6, 264, 117}, {7, 149, 166}, {8, 363, 166}, {9, 264, 166}, {0, -1, 0},
-                 {10, -1, 0},   {-1, -1, 0}};
+    } cases[] = {{1, 149, 66},  {2, 149, 155}, {3, -1, 0},    {4, 149, 117}, {5, 363, 117}, {6, 264, 117},
+                 {7, 149, 166}, {8, 363, 166}, {9, 264, 166}, {0, -1, 0},    {10, -1, 0},   {-1, -1, 0}};
     for (const auto& c : cases) {
         drawn.clear();
         format_value(2.5L, 12, 2, c.slot);
@@ -574,20 +616,18 @@ struct Row {
     int ux, uy, bx1, by1, bx2, by2, vx, vy;
 };
 const Row time_row = {"Tempo", 61, 35, "s", 215, 37, 110, 27, 210, 47, 206, 35};
-const std::vector<Row> motion_view = {
-    time_row,
-    {"Posição", 21, 57, "m", 125, 77, 20, 67, 120, 87, 116, 75},
-    {"Velocidade", 21, 97, "m/s", 125, 117, 20, 107, 120, 127, 116, 115},
-    {"Aceleração", 21, 137, "m/s²", 125, 157, 20, 147, 120, 167, 116, 155},
-    {"Energia Mecânica", 161, 57, "J", 277, 77, 160, 67, 273, 87, 269, 75},
-    {"Energia Potencial", 161, 97, "J", 277, 117, 160, 107, 273, 127, 269, 115},
-    {"Energia Cinética", 161, 137, "J", 277, 157, 160, 147, 273, 167, 269, 155}};
-const std::vector<Row> period_view = {
-    time_row,
-    {"Período", 21, 67, "s", 125, 87, 20, 77, 120, 97, 116, 85},
-    {"Freqüência", 21, 117, "Hz", 125, 137, 20, 127, 120, 147, 116, 135},
-    {"Freqüência Angular", 151, 67, "rad/s", 255, 87, 150, 77, 250, 97, 246, 85},
-    {"Força", 151, 117, "N", 255, 137, 150, 127, 250, 147, 246, 135}};
+const std::vector<Row> motion_view = {time_row,
+                                      {"Posição", 21, 57, "m", 125, 77, 20, 67, 120, 87, 116, 75},
+                                      {"Velocidade", 21, 97, "m/s", 125, 117, 20, 107, 120, 127, 116, 115},
+                                      {"Aceleração", 21, 137, "m/s²", 125, 157, 20, 147, 120, 167, 116, 155},
+                                      {"Energia Mecânica", 161, 57, "J", 277, 77, 160, 67, 273, 87, 269, 75},
+                                      {"Energia Potencial", 161, 97, "J", 277, 117, 160, 107, 273, 127, 269, 115},
+                                      {"Energia Cinética", 161, 137, "J", 277, 157, 160, 147, 273, 167, 269, 155}};
+const std::vector<Row> period_view = {time_row,
+                                      {"Período", 21, 67, "s", 125, 87, 20, 77, 120, 97, 116, 85},
+                                      {"Freqüência", 21, 117, "Hz", 125, 137, 20, 127, 120, 147, 116, 135},
+                                      {"Freqüência Angular", 151, 67, "rad/s", 255, 87, 150, 77, 250, 97, 246, 85},
+                                      {"Força", 151, 117, "N", 255, 137, 150, 127, 250, 147, 246, 135}};
 
 void expect_value_box(const Row& r, bool face) {
     const int x1 = 321 + r.bx1, y1 = 2 + r.by1, x2 = 321 + r.bx2, y2 = 2 + r.by2;
@@ -668,11 +708,10 @@ TEST_F(VizDrawResults, UpdateWritesTheValuesAndClearsOnlyChangingBoxes) {
         update_results();
         EXPECT_EQ(headless.now_ms - before, 1u);
 
-        const std::vector<const char*> motion_texts = {
-            "     0,00000", "     0,50000", "     0,00000", "   -10,00000",
-            "    25,00000", "    25,00000", "     0,00000"};
-        const std::vector<const char*> period_texts = {
-            "     0,00000", "     1,40496", "     0,71176", "     4,47214", "  -100,00000"};
+        const std::vector<const char*> motion_texts = {"     0,00000", "     0,50000", "     0,00000", "   -10,00000",
+                                                       "    25,00000", "    25,00000", "     0,00000"};
+        const std::vector<const char*> period_texts = {"     0,00000", "     1,40496", "     0,71176", "     4,47214",
+                                                       "  -100,00000"};
         const std::vector<const char*>& texts = c.period ? period_texts : motion_texts;
         ASSERT_EQ(drawn.size(), 2 * rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -689,8 +728,7 @@ TEST_F(VizDrawResults, UpdateWritesTheValuesAndClearsOnlyChangingBoxes) {
                 EXPECT_EQ(d.v_justify, justify_vcentre);
             }
             // constants keep their face; so does the energy of a run without friction
-            const bool kept = c.period ? (i >= 1 && i <= 3)
-                                       : (i == 4 && c.friction == 0);
+            const bool kept = c.period ? (i >= 1 && i <= 3) : (i == 4 && c.friction == 0);
             EXPECT_EQ(px(321 + r.bx1 + 3, 2 + r.by1 + 3), kept ? 3 : 1);
             expect_value_box(r, false);
         }

@@ -49,14 +49,13 @@ void fresh_host(const std::string& words) {
 }
 
 struct VizEnd {
-    bool returned = false;    // the run ended by itself
+    bool returned = false;  // the run ended by itself
     bool time_limit = false;
 };
 
 // Runs one visualization with the script. Parameters start from the defaults
 // (then setup), or stay as the previous run left them.
-VizEnd run_viz(const std::string& words, const std::function<void()>& setup = nullptr,
-               bool keep_params = false) {
+VizEnd run_viz(const std::string& words, const std::function<void()>& setup = nullptr, bool keep_params = false) {
     fresh_host(words);
     if (!keep_params) set_default_parameters();
     if (setup) setup();
@@ -109,8 +108,10 @@ TEST(VizPanels, PanelFaceHighlightShadeAndOutline) {
     EXPECT_EQ(y1, 18);
     EXPECT_EQ(x2, 41);
     EXPECT_EQ(y2, 29);
-    struct { int x, y, colour; } cases[] = {
-        {25, 24, 4},                          // face
+    struct {
+        int x, y, colour;
+    } cases[] = {
+        {25, 24, 4},                               // face
         {10, 20, 15}, {39, 20, 15}, {10, 27, 15},  // white top and left edges
         {40, 20, 8},  {40, 28, 8},  {10, 28, 8},   // dark right and bottom edges
         {9, 19, 8},   {8, 18, 8},   {41, 29, 8},   // outline, two pixels at top left
@@ -178,8 +179,8 @@ TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
         int percent;
         long double delay_after;
     } cases[] = {
-        {150, 70, 150}, {0, 100, 0}, {495, 1, 495}, {452.5L, 9, 452.5L},
-        {497.5L, 1, 495},  // a pause that would show 0 % is pulled back
+        {150, 70, 150},      {0, 100, 0},      {495, 1, 495},
+        {452.5L, 9, 452.5L}, {497.5L, 1, 495},  // a pause that would show 0 % is pulled back
     };
     const int cx = 2, cy = 123;
     for (const Case& c : cases) {
@@ -237,13 +238,13 @@ struct KeyCase {
     const char* name;
     std::function<void()> setup;
     std::string script;
-    bool returned;       // the run ended by itself (else it was still waiting for a key)
-    int64_t page_step;   // next point of the sweep
+    bool returned;      // the run ended by itself (else it was still waiting for a key)
+    int64_t page_step;  // next point of the sweep
     int64_t page_number;
-    long double delay;   // frame_delay_ms afterwards
+    long double delay;  // frame_delay_ms afterwards
     DisplayMode mode;
     int clicks;
-    long end_ms;         // -1: not checked
+    long end_ms;  // -1: not checked
     bool period_view;
 };
 
@@ -270,8 +271,7 @@ TEST_P(VizRunKeys, FollowTheTables) {
     // time and the sweep advance together
     const long double sweep = 200 * params.time_scale;
     EXPECT_NEAR(static_cast<double>(run.motion.time),
-                static_cast<double>((run.page_number - 1) * sweep + (run.page_step - 1) * params.time_step),
-                1e-9);
+                static_cast<double>((run.page_number - 1) * sweep + (run.page_step - 1) * params.time_step), 1e-9);
     EXPECT_EQ(graphics.clipped_pixels, 0);
     EXPECT_EQ(graphics.unmapped_chars, 0);
 }
@@ -284,19 +284,24 @@ const KeyCase key_cases[] = {
     {"SpaceResumes", nullptr, "Space wait:500 '-' Space wait:1000 Esc", true, 12, 1, 155, Auto, 1, 1697, false},
     {"LetterResumes", nullptr, "Space wait:500 'x' wait:300 Esc", true, 7, 1, 150, Auto, 0, 906, false},
     {"F3SwitchesViewAndGoesOn", nullptr, "Space wait:500 F3 wait:500 Esc", true, 9, 1, 150, Auto, 0, 1208, true},
-    {"F3TwiceBackToMotionView", nullptr, "Space wait:500 F3 wait:200 F3 wait:200 Esc", true, 9, 1, 150, Auto, 0, 1208, false},
+    {"F3TwiceBackToMotionView", nullptr, "Space wait:500 F3 wait:200 F3 wait:200 Esc", true, 9, 1, 150, Auto, 0, 1208,
+     false},
     {"ArrowEndsTheRun", nullptr, "Space wait:500 Right", true, 5, 1, 150, Auto, 0, 604, false},
     {"F4EndsTheRun", nullptr, "Space wait:500 F4", true, 5, 1, 150, Auto, 0, 604, false},
     {"F2GoesManual", nullptr, "Space wait:500 F2 Enter", false, 6, 1, 150, Manual, 0, -1, false},
-    {"F1HelpThenGoesOn", nullptr, "Space wait:500 F1 Down Enter Esc Esc wait:300 Esc", true, 7, 1, 150, Auto, 0, -1, false},
-    {"PlusAtFullSpeedChangesNothing", [] { params.frame_delay_ms = 0; }, "Space wait:10 '+' Esc", true, 11, 1, 0, Auto, 0, 10, false},
-    {"MinusAtSlowestChangesNothing", [] { params.frame_delay_ms = 495; }, "Space wait:10 '-' Esc", true, 2, 1, 495, Auto, 0, 496, false},
-    {"PauseIsTruncated", [] { params.frame_delay_ms = 452.5L; }, "Space wait:1000 Esc", true, 4, 1, 452.5L, Auto, 0, 1359, false},
+    {"F1HelpThenGoesOn", nullptr, "Space wait:500 F1 Down Enter Esc Esc wait:300 Esc", true, 7, 1, 150, Auto, 0, -1,
+     false},
+    {"PlusAtFullSpeedChangesNothing", [] { params.frame_delay_ms = 0; }, "Space wait:10 '+' Esc", true, 11, 1, 0, Auto,
+     0, 10, false},
+    {"MinusAtSlowestChangesNothing", [] { params.frame_delay_ms = 495; }, "Space wait:10 '-' Esc", true, 2, 1, 495,
+     Auto, 0, 496, false},
+    {"PauseIsTruncated", [] { params.frame_delay_ms = 452.5L; }, "Space wait:1000 Esc", true, 4, 1, 452.5L, Auto, 0,
+     1359, false},
     {"FunctionKeyAtPromptLeavesScanCode", nullptr, "F1 wait:500 Esc", true, 5, 1, 150, Auto, 0, 604, false},
-    {"PlusStepsDownToZero", [] { params.frame_delay_ms = 452.5L; },
-     "Space wait:1" + repeated("'+'", 92), false, 2, 1, 0, Auto, 91, -1, false},
-    {"MinusStepsUpTo495", [] { params.frame_delay_ms = 452.5L; },
-     "Space wait:1" + repeated("'-'", 10), false, 2, 1, 495, Auto, 9, -1, false},
+    {"PlusStepsDownToZero", [] { params.frame_delay_ms = 452.5L; }, "Space wait:1" + repeated("'+'", 92), false, 2, 1,
+     0, Auto, 91, -1, false},
+    {"MinusStepsUpTo495", [] { params.frame_delay_ms = 452.5L; }, "Space wait:1" + repeated("'-'", 10), false, 2, 1,
+     495, Auto, 9, -1, false},
     // Manual mode
     {"EachEnterOnePoint", manual, "Space Enter Enter Enter", false, 5, 1, 150, Manual, 0, -1, false},
     {"F3ThenEnterPlotsTheNextPoint", manual, "Space F3 Enter", false, 3, 1, 150, Manual, 0, -1, true},
@@ -305,17 +310,41 @@ const KeyCase key_cases[] = {
     {"EscEnds", manual, "Space Enter Esc", true, 3, 1, 150, Manual, 0, -1, false},
     {"PlusGoesAutoAndPauses", manual, "Space '+'", false, 2, 1, 145, Auto, 1, -1, false},
     {"PlusThenEnterRunsAuto", manual, "Space '+' Enter wait:1000 Esc", true, 9, 1, 145, Auto, 1, -1, false},
-    {"PlusAtLimitStaysManual", [] { manual(); params.frame_delay_ms = 0; }, "Space '+' Enter", false, 3, 1, 0, Manual, 0, -1, false},
-    {"MinusAtLimitStaysManual", [] { manual(); params.frame_delay_ms = 495; }, "Space '-'", false, 2, 1, 495, Manual, 0, -1, false},
+    {"PlusAtLimitStaysManual",
+     [] {
+         manual();
+         params.frame_delay_ms = 0;
+     },
+     "Space '+' Enter", false, 3, 1, 0, Manual, 0, -1, false},
+    {"MinusAtLimitStaysManual",
+     [] {
+         manual();
+         params.frame_delay_ms = 495;
+     },
+     "Space '-'", false, 2, 1, 495, Manual, 0, -1, false},
     {"F2GoesAuto", manual, "Space F2 wait:300 Esc", true, 4, 1, 150, Auto, 0, -1, false},
     // a re-shown instant pending when the pause loop resumes in Auto mode
     // must not freeze the run
-    {"AutoResumeAfterReshowAdvances", [] { manual(); params.frame_delay_ms = 0; },
+    {"AutoResumeAfterReshowAdvances",
+     [] {
+         manual();
+         params.frame_delay_ms = 0;
+     },
      "Space F3 '+' F2 '+' Enter wait:10 Esc", true, 12, 1, 0, Auto, 0, 12, true},
     {"FunctionKeyAtPromptIgnored", manual, "F1 Enter", false, 3, 1, 150, Manual, 0, -1, false},
     // a sweep of three points: Esc at its end is consumed, the run goes on
-    {"EscAtSweepEndConsumed", [] { manual(); params.time_scale = 0.0001L; }, "Space Enter Enter Esc", false, 2, 2, 150, Manual, 0, -1, false},
-    {"SecondEscEnds", [] { manual(); params.time_scale = 0.0001L; }, "Space Enter Enter Esc Esc", true, 2, 2, 150, Manual, 0, -1, false},
+    {"EscAtSweepEndConsumed",
+     [] {
+         manual();
+         params.time_scale = 0.0001L;
+     },
+     "Space Enter Enter Esc", false, 2, 2, 150, Manual, 0, -1, false},
+    {"SecondEscEnds",
+     [] {
+         manual();
+         params.time_scale = 0.0001L;
+     },
+     "Space Enter Enter Esc Esc", true, 2, 2, 150, Manual, 0, -1, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VizRunKeys, ::testing::ValuesIn(key_cases),
@@ -340,8 +369,7 @@ TEST(VizRunFlow, SweepEndsAtTwoSecondsAndTheNextStartsThere) {
     // the time labels of sweep 1 then sweep 2 (right end of the displacement graph)
     std::vector<std::string> right_labels;
     for (const TextCall& t : recorded_texts)
-        if (t.x == 18 + 263 && t.y == 217 + 67 &&
-            (right_labels.empty() || right_labels.back() != t.text))
+        if (t.x == 18 + 263 && t.y == 217 + 67 && (right_labels.empty() || right_labels.back() != t.text))
             right_labels.push_back(t.text);
     ASSERT_EQ(right_labels.size(), 2u);
     EXPECT_NE(right_labels[0].find("2,00"), std::string::npos);
@@ -369,8 +397,8 @@ TEST(VizRunFlow, TitleNamesTheRegime) {
         run_viz("", [b] { params.friction = b; });
         const TextCall* t = last_text_at(320, 192);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->text, b == 0 ? "Gráficos do Movimento Harmônico Simples"
-                                  : "Gráficos do Movimento Harmônico Amortecido");
+        EXPECT_EQ(t->text,
+                  b == 0 ? "Gráficos do Movimento Harmônico Simples" : "Gráficos do Movimento Harmônico Amortecido");
         EXPECT_EQ(t->color, 1);
         EXPECT_EQ(last_text_at(321, 192)->color, 9);
     }
@@ -393,8 +421,8 @@ TEST(VizRunFlow, AutoModeReadsTheKeyboardAtTheEndOfASweep) {
         params.time_scale = 0.00000001L;
         headless.time_limit_ms = 60'000;  // a minute of steps without a key read is a hang
     };
-    for (const char* keys : {"Space wait:500 Esc", "Space wait:500 '+' Esc", "Space wait:500 F4",
-                             "Space wait:500 F2 F3 Esc"}) {
+    for (const char* keys :
+         {"Space wait:500 Esc", "Space wait:500 '+' Esc", "Space wait:500 F4", "Space wait:500 F2 F3 Esc"}) {
         SCOPED_TRACE(keys);
         VizEnd end = run_viz(keys, one_point_sweeps);
         EXPECT_TRUE(end.returned);
@@ -430,8 +458,9 @@ int selected_topic(const Pixels& s) {
 }  // namespace
 
 TEST(VizHelpWindow, TopicMenuMovesCyclicallyAndReopensOnTeclas) {
-    fresh_host("shot:open Up shot:up Down shot:down Down Down Down Down shot:last Down shot:wrap "
-               "'P' shot:p 'H' shot:h 'x' shot:x Up Esc shot:again Esc");
+    fresh_host(
+        "shot:open Up shot:up Down shot:down Down Down Down Down shot:last Down shot:wrap "
+        "'P' shot:p 'H' shot:h 'x' shot:x Up Esc shot:again Esc");
     set_default_parameters();
     init_graphics();
     show_graphics_help();
@@ -467,13 +496,11 @@ TEST(VizHelpWindow, PagesAndTheirKeys) {
         if (t.x == 321 + 11 && t.color == 1) page_lines.push_back(t.text);
         if (t.x == 321 + 10 && t.y == 2 + 60 && t.color == 1) no_help = t.text;
     }
-    EXPECT_EQ(page_lines, (std::vector<std::string>{
-                              "F1 : Ajuda", "F2 : Alterna Modo de Exibição AUTO/MANUAL",
-                              "F3 : Alterna Janela de Resultados",
-                              "+/- : Aumenta/Diminui Velocidade de Exibição",
-                              "Enter : No Modo de Exibição MANUAL, incrementa o",
-                              "        intervalo de tempo (dt) ao tempo",
-                              "Esc : Volta à Janela de Menu Principal"}));
+    EXPECT_EQ(page_lines,
+              (std::vector<std::string>{
+                  "F1 : Ajuda", "F2 : Alterna Modo de Exibição AUTO/MANUAL", "F3 : Alterna Janela de Resultados",
+                  "+/- : Aumenta/Diminui Velocidade de Exibição", "Enter : No Modo de Exibição MANUAL, incrementa o",
+                  "        intervalo de tempo (dt) ao tempo", "Esc : Volta à Janela de Menu Principal"}));
     EXPECT_EQ(no_help, "              * Não há ajuda *                 ");
     std::vector<std::string> titles;
     for (const TextCall& t : recorded_texts)
@@ -512,18 +539,19 @@ Box ink_of(const TextCall& t) {
 }
 
 bool inside(const Box& ink, const Box& box) {
-    return ink.empty() ||
-           (ink.x1 >= box.x1 && ink.y1 >= box.y1 && ink.x2 <= box.x2 && ink.y2 <= box.y2);
+    return ink.empty() || (ink.x1 >= box.x1 && ink.y1 >= box.y1 && ink.x2 <= box.x2 && ink.y2 <= box.y2);
 }
 
 }  // namespace
 
 TEST(VizTextsFit, StripTitleAndHelpTextsStayInTheirBoxes) {
     std::vector<TextCall> all;
-    run_viz("Space wait:200 F2 F1 Enter Esc Down Enter Esc Esc F2 wait:200 '+' Esc",
-            [] { params.frame_delay_ms = 0; });
+    run_viz("Space wait:200 F2 F1 Enter Esc Down Enter Esc Esc F2 wait:200 '+' Esc", [] { params.frame_delay_ms = 0; });
     all.insert(all.end(), recorded_texts.begin(), recorded_texts.end());
-    run_viz("Space", [] { params.friction = 1; params.frame_delay_ms = 495; });
+    run_viz("Space", [] {
+        params.friction = 1;
+        params.frame_delay_ms = 495;
+    });
     all.insert(all.end(), recorded_texts.begin(), recorded_texts.end());
 
     const int cx = 2, cy = 123, hx = 321, hy = 2;
@@ -547,8 +575,8 @@ TEST(VizTextsFit, StripTitleAndHelpTextsStayInTheirBoxes) {
     std::set<std::string> seen;
     for (const TextCall& t : all) {
         char key[64];
-        std::snprintf(key, sizeof key, "%d %d %d %d %d %d %d ", t.x, t.y, t.font, t.direction, t.size,
-                      t.h_justify, t.v_justify);
+        std::snprintf(key, sizeof key, "%d %d %d %d %d %d %d ", t.x, t.y, t.font, t.direction, t.size, t.h_justify,
+                      t.v_justify);
         if (!seen.insert(key + t.text).second) continue;
         Box box{};
         if (auto it = boxes.find(t.text); it != boxes.end()) {
@@ -566,10 +594,9 @@ TEST(VizTextsFit, StripTitleAndHelpTextsStayInTheirBoxes) {
         }
         ++checked;
         const Box ink = ink_of(t);
-        EXPECT_TRUE(inside(ink, box)) << '"' << t.text << "\" at " << t.x << "," << t.y << " ink ("
-                                      << ink.x1 << "," << ink.y1 << ")-(" << ink.x2 << "," << ink.y2
-                                      << ") box (" << box.x1 << "," << box.y1 << ")-(" << box.x2
-                                      << "," << box.y2 << ")";
+        EXPECT_TRUE(inside(ink, box)) << '"' << t.text << "\" at " << t.x << "," << t.y << " ink (" << ink.x1 << ","
+                                      << ink.y1 << ")-(" << ink.x2 << "," << ink.y2 << ") box (" << box.x1 << ","
+                                      << box.y1 << ")-(" << box.x2 << "," << box.y2 << ")";
     }
     EXPECT_GT(checked, 0);
 }
@@ -614,8 +641,9 @@ TEST(VizRunProgram, ModeAndSpeedCarryIntoTheNextRun) {
 
 TEST(VizRunProgram, TinyTimeScaleIsCorrectedAndTheRunCanBeLeft) {
     // 1e-8 s/pixel shows as 0,00000 and made a sweep of no time
-    RunResult r = run_program("Space Right Down Enter S-Tab Home Del Del Del Del Del Del Del Del Del Del Del Del "
-                              "'0,00000001' Enter Esc Up Enter shot:notice Space Esc wait:2000 Esc shot:menu");
+    RunResult r = run_program(
+        "Space Right Down Enter S-Tab Home Del Del Del Del Del Del Del Del Del Del Del Del "
+        "'0,00000001' Enter Esc Up Enter shot:notice Space Esc wait:2000 Esc shot:menu");
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     EXPECT_EQ(r.shot("notice").text(12, 12, 54), "* A Escala do Tempo foi corrigida para 0,00005 s/pixel");
     EXPECT_FALSE(r.shot("menu").graphics);  // Esc left the run
@@ -638,22 +666,48 @@ TEST(VizRunProgram, GraphicsFailureEndsWithStatusOne) {
 namespace {
 
 const char* const random_words[] = {
-    "Enter", "Enter", "Enter", "Space", "Esc", "Esc", "'+'", "'-'", "'+'", "'-'", "F1", "F2", "F3",
-    "Up",    "Down",  "Left",  "Right", "Home", "End", "F4", "F10", "'a'", "'H'", "'P'", "Tab",
-    "wait:50", "wait:400", "wait:2000",
+    "Enter", "Enter", "Enter", "Space", "Esc",  "Esc",     "'+'",      "'-'",       "'+'", "'-'",
+    "F1",    "F2",    "F3",    "Up",    "Down", "Left",    "Right",    "Home",      "End", "F4",
+    "F10",   "'a'",   "'H'",   "'P'",   "Tab",  "wait:50", "wait:400", "wait:2000",
 };
 
 const std::function<void()> parameter_sets[] = {
     [] {},
-    [] { params.friction = 5; params.amplitude = -0.3L; },
-    [] { params.friction = 89.4427L; params.start_time = 2; },
-    [] { params.amplitude = 0; params.display_mode = Manual; },
-    [] { params.start_time = 99999.99999L; params.frame_delay_ms = 0; },
-    [] { params.time_scale = 0.0001L; params.frame_delay_ms = 497.5L; },  // 3 points a sweep
-    [] { params.time_step = 0.00001L; params.time_scale = 0.00002L; },     // 401 points, 0.5 px each
-    [] { params.friction = 0.000001L; params.phase_radians = pi_ld / 2; params.frame_delay_ms = 452.5L; },
+    [] {
+        params.friction = 5;
+        params.amplitude = -0.3L;
+    },
+    [] {
+        params.friction = 89.4427L;
+        params.start_time = 2;
+    },
+    [] {
+        params.amplitude = 0;
+        params.display_mode = Manual;
+    },
+    [] {
+        params.start_time = 99999.99999L;
+        params.frame_delay_ms = 0;
+    },
+    [] {
+        params.time_scale = 0.0001L;
+        params.frame_delay_ms = 497.5L;
+    },  // 3 points a sweep
+    [] {
+        params.time_step = 0.00001L;
+        params.time_scale = 0.00002L;
+    },  // 401 points, 0.5 px each
+    [] {
+        params.friction = 0.000001L;
+        params.phase_radians = pi_ld / 2;
+        params.frame_delay_ms = 452.5L;
+    },
     // from here on, values whose labels are wider than their places
-    [] { params.spring_constant = 1000; params.mass = 0.000005L; params.amplitude = 100; },  // km/s
+    [] {
+        params.spring_constant = 1000;
+        params.mass = 0.000005L;
+        params.amplitude = 100;
+    },  // km/s
 };
 constexpr size_t first_wide_set = 8;
 
@@ -692,8 +746,7 @@ std::string random_runs(unsigned seed, int runs, long& cut_texts) {
             if (i == 0) return where + "ended without a key";
             const std::string& last = headless.script[i - 1].name;
             if (last == "Esc") continue;
-            if (headless.script[i - 1].codes.size() == 2 && last != "F1" && last != "F2" && last != "F3")
-                continue;
+            if (headless.script[i - 1].codes.size() == 2 && last != "F1" && last != "F2" && last != "F3") continue;
             return where + "ended on " + last;
         }
     }
@@ -743,7 +796,9 @@ TEST(VizReplayTool, TextsFileListsEveryGraphicsText) {
     char buf[512];
     while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf);
     std::fclose(f);
-    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line + "\n") != lines.end(); };
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line + "\n") != lines.end();
+    };
     // x y font direction size h-justify v-justify colour "text"
     EXPECT_TRUE(has("320 192 2 0 5 1 1 1 \"Gráficos do Movimento Harmônico Simples\""));
     EXPECT_TRUE(has("154 146 2 0 4 1 1 14 \"Pressione qualquer tecla para iniciar...\""));

@@ -72,8 +72,8 @@ void on_shot(const std::string& name) {
 
 // One line per graphics text: where, in which style and colour, and what.
 void on_text(int x, int y, std::string_view utf8) {
-    std::fprintf(texts_file, "%d %d %d %d %d %d %d %d \"", x, y, graphics.font, graphics.direction,
-                 graphics.size, graphics.h_justify, graphics.v_justify, graphics.color);
+    std::fprintf(texts_file, "%d %d %d %d %d %d %d %d \"", x, y, graphics.font, graphics.direction, graphics.size,
+                 graphics.h_justify, graphics.v_justify, graphics.color);
     for (char c : utf8) {
         if (c == '"' || c == '\\') std::fputc('\\', texts_file);
         std::fputc(c, texts_file);
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     unsigned long time_limit_s = default_time_limit_s;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takes_value = a == "--out" || a == "--tones" || a == "--texts" || a == "--script" ||
-                                 a == "--time-limit";
+        const bool takes_value =
+            a == "--out" || a == "--tones" || a == "--texts" || a == "--script" || a == "--time-limit";
         if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
         if (a == "--out") {
             out_dir = argv[++i];
@@ -186,8 +186,7 @@ int main(int argc, char** argv) {
     if (out_fd < 0) fail("cannot use " + out_dir + " as the output folder: " + reason());
     bool shots = false;
     for (const ScriptWord& w : script) shots = shots || w.kind == ScriptWord::Shot;
-    if (shots && ::faccessat(out_fd, ".", W_OK, 0) != 0)
-        fail("cannot write in " + out_dir + ": " + reason());
+    if (shots && ::faccessat(out_fd, ".", W_OK, 0) != 0) fail("cannot write in " + out_dir + ": " + reason());
 
     headless_reset(script);
     script.clear();

@@ -44,8 +44,7 @@ bool close_written(FILE* f, const std::string& name, bool ok, std::string& error
     return ok;
 }
 
-bool write_png(int dir_fd, const std::string& name, const uint32_t* argb, int width, int height,
-               std::string& error) {
+bool write_png(int dir_fd, const std::string& name, const uint32_t* argb, int width, int height, std::string& error) {
     FILE* f = create_in(dir_fd, name, error);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -57,9 +56,8 @@ bool write_png(int dir_fd, const std::string& name, const uint32_t* argb, int wi
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     for (int y = 0; y < height; ++y) {

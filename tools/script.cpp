@@ -20,8 +20,7 @@ bool plain_file_name(const std::string& s) {
 
 }  // namespace
 
-bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out,
-                  std::string& bad_word) {
+bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out, std::string& bad_word) {
     out.clear();
     for (const std::string& w : words) {
         bool ok = false;

@@ -8,8 +8,7 @@
 
 // Parses replay words into script words. On a bad word returns false and
 // names it in bad_word. Memory and time are linear in the words' length.
-bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out,
-                  std::string& bad_word);
+bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out, std::string& bad_word);
 
 // Splits one line of a script file into words: blanks between words, a
 // text in single quotes kept whole (blanks included), and "#" outside

@@ -15,11 +15,11 @@ EMSCRIPTEN_KEEPALIVE int web_values_changed() {
     const SimulationParameters defaults = params;
     params = now;
     const bool same = now.amplitude == defaults.amplitude && now.phase_radians == defaults.phase_radians &&
-                      now.phase_degrees == defaults.phase_degrees &&
-                      now.spring_constant == defaults.spring_constant && now.mass == defaults.mass &&
-                      now.friction == defaults.friction && now.time_step == defaults.time_step &&
-                      now.start_time == defaults.start_time && now.frame_delay_ms == defaults.frame_delay_ms &&
-                      now.time_scale == defaults.time_scale && now.display_mode == defaults.display_mode;
+                      now.phase_degrees == defaults.phase_degrees && now.spring_constant == defaults.spring_constant &&
+                      now.mass == defaults.mass && now.friction == defaults.friction &&
+                      now.time_step == defaults.time_step && now.start_time == defaults.start_time &&
+                      now.frame_delay_ms == defaults.frame_delay_ms && now.time_scale == defaults.time_scale &&
+                      now.display_mode == defaults.display_mode;
     return same ? 0 : 1;
 }
 

@@ -21,11 +21,10 @@ const ErrorText error_texts[] = {
     {"O valor inserido é maior que o valor máximo dessa grandeza.", 72},
 };
 
-
 }  // namespace
 
-void draw_field_row(int column, int row, std::string_view label, std::string_view unit,
-                    long double value, int width, int decimals) {
+void draw_field_row(int column, int row, std::string_view label, std::string_view unit, long double value, int width,
+                    int decimals) {
     const int n = text_length(label);
     text_background(Blue);
     text_color(White);
@@ -42,9 +41,8 @@ void draw_field_row(int column, int row, std::string_view label, std::string_vie
              format_decimal(value, static_cast<unsigned>(value_width), static_cast<unsigned>(decimals)).view());
 }
 
-void highlight_field_label(int column, int row, int other_row_1, int other_row_2,
-                           std::string_view label, std::string_view other_label_1,
-                           std::string_view other_label_2) {
+void highlight_field_label(int column, int row, int other_row_1, int other_row_2, std::string_view label,
+                           std::string_view other_label_1, std::string_view other_label_2) {
     show_dialog_keys();
     text_background(Blue);
     text_color(White);
@@ -203,7 +201,8 @@ long double dialog_friction_maximum() {
 bool refused(const DialogField& f, EntryError& error) {
     const FieldLimits& l = f.limits;
     const long double v = tested_value(f);
-    const long double maximum = l.maximum_bound == MaximumBound::CriticalDamping ? dialog_friction_maximum() : l.maximum;
+    const long double maximum =
+        l.maximum_bound == MaximumBound::CriticalDamping ? dialog_friction_maximum() : l.maximum;
     if (v > maximum) {
         error = EntryError::AboveMaximum;
         return true;
@@ -278,8 +277,8 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
     const ParameterDialog& d = p.dialog;
     for (;;) {
         whole_screen();
-        highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label,
-                              d.fields[previous].label, d.fields[next].label);
+        highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label, d.fields[previous].label,
+                              d.fields[next].label);
         show_selector_keys();
         write_selector(p.column(i), p.row(i));
         int c = read_key();
@@ -313,10 +312,10 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
 DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
     const DialogField& f = p.dialog.fields[i];
     const ParameterDialog& d = p.dialog;
-    highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label,
-                          d.fields[previous].label, d.fields[next].label);
-    const EntryResult r = edit_numeric_field(static_cast<uint8_t>(p.column(i)), static_cast<uint8_t>(p.row(i)),
-                                             f.width, f.decimals, entry_value(f));
+    highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label, d.fields[previous].label,
+                          d.fields[next].label);
+    const EntryResult r = edit_numeric_field(static_cast<uint8_t>(p.column(i)), static_cast<uint8_t>(p.row(i)), f.width,
+                                             f.decimals, entry_value(f));
     store(f, r.value);
     whole_screen();
     if (r.ending == EntryEnding::Help) {

@@ -24,19 +24,43 @@ const HelpLine scale_help[] = {
 
 // Every help box stands on a freshly repainted desktop.
 constexpr DesktopRepaint repaint = DesktopRepaint::Repaint;
-constexpr FieldLimits no_limits = {0, 0, MinimumBound::Accepted, EntryError::Zero, ZeroValue::Accepted,
-                                   MaximumBound::Fixed};
+constexpr FieldLimits no_limits = {
+    0, 0, MinimumBound::Accepted, EntryError::Zero, ZeroValue::Accepted, MaximumBound::Fixed};
 
 const DialogField display_fields[] = {
     // the selector's row: a blank unit and room for "MANUAL"
-    {"Modo de Exibição: ", " ", 2, 23, 6, 6, 0, FieldStorage::ModeSelector, nullptr, no_limits,
+    {"Modo de Exibição: ",
+     " ",
+     2,
+     23,
+     6,
+     6,
+     0,
+     FieldStorage::ModeSelector,
+     nullptr,
+     no_limits,
      {52, 8, " Modo de exibição ", mode_help, repaint, repaint}},
-    {"Velocidade de Exibição: ", "%", 4, 29, 3, 3, 0, FieldStorage::DisplaySpeed, &params.frame_delay_ms,
+    {"Velocidade de Exibição: ",
+     "%",
+     4,
+     29,
+     3,
+     3,
+     0,
+     FieldStorage::DisplaySpeed,
+     &params.frame_delay_ms,
      {0, speed_maximum, MinimumBound::Refused, EntryError::Zero, ZeroValue::Accepted, MaximumBound::Fixed},
      {46, 7, " Velocidade de Exibição ", speed_help, repaint, repaint}},
-    {"Escala do Tempo: ", "s/pixel", 6, 22, 12, 12, 5, FieldStorage::Direct, &params.time_scale,
-     {0, time_scale_maximum, MinimumBound::Refused, EntryError::BelowMinimum, ZeroValue::Accepted,
-      MaximumBound::Fixed},
+    {"Escala do Tempo: ",
+     "s/pixel",
+     6,
+     22,
+     12,
+     12,
+     5,
+     FieldStorage::Direct,
+     &params.time_scale,
+     {0, time_scale_maximum, MinimumBound::Refused, EntryError::BelowMinimum, ZeroValue::Accepted, MaximumBound::Fixed},
      {38, 8, " Escala do Tempo ", scale_help, repaint, repaint}},
 };
 

@@ -32,13 +32,12 @@ struct NumericField {
     long double initial;  // shown at the start, returned on Esc
     char text[entry_text_capacity + 1];
     uint8_t length;
-    uint8_t cursor;       // 1 to width (width + 1 only transiently)
+    uint8_t cursor;  // 1 to width (width + 1 only transiently)
 };
 
 // Runs one entry in the field at (column, row). Leaves the console window on
 // the field's row; the caller sets the whole screen again.
-EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8_t decimals,
-                               long double initial);
+EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8_t decimals, long double initial);
 
 // The number an entry's text stands for: an optional sign, then digits with
 // at most one decimal comma and at least one digit. Any other text reads as
@@ -71,12 +70,11 @@ struct FieldHelp {
 };
 
 // Label (white on blue), the grey value area with the value, and the unit.
-void draw_field_row(int column, int row, std::string_view label, std::string_view unit,
-                    long double value, int width, int decimals);
+void draw_field_row(int column, int row, std::string_view label, std::string_view unit, long double value, int width,
+                    int decimals);
 // The dialog legend on row 25, the two other labels white and this one yellow.
-void highlight_field_label(int column, int row, int other_row_1, int other_row_2,
-                           std::string_view label, std::string_view other_label_1,
-                           std::string_view other_label_2);
+void highlight_field_label(int column, int row, int other_row_1, int other_row_2, std::string_view label,
+                           std::string_view other_label_1, std::string_view other_label_2);
 // The red error box on rows 20-22 with its tone; waits for one key code and
 // repaints the desktop under the box.
 void show_entry_error(EntryError kind);
@@ -121,10 +119,10 @@ struct FieldLimits {
 struct DialogField {
     const char* label;  // UTF-8; starts 3 columns right of the box
     const char* unit;
-    uint8_t row_offset;     // from the box's top row
-    uint8_t field_offset;   // the entry's first cell (the selector's), from the box's left column
-    uint8_t row_width;      // of the value the row shows
-    uint8_t width;          // of the entry
+    uint8_t row_offset;    // from the box's top row
+    uint8_t field_offset;  // the entry's first cell (the selector's), from the box's left column
+    uint8_t row_width;     // of the value the row shows
+    uint8_t width;         // of the entry
     uint8_t decimals;
     FieldStorage storage;
     long double* parameter;  // nullptr for the selector

@@ -86,8 +86,7 @@ long double entry_text_value(std::string_view text) {
     return value >= 100000 ? 0 : value;
 }
 
-EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8_t decimals,
-                               long double initial) {
+EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8_t decimals, long double initial) {
     NumericField f;
     f.column = column;
     f.row = row;
@@ -120,23 +119,33 @@ EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8
         const int c = read_code();
         if (c == 0) {
             switch (read_code()) {
-                case key::shift_tab: ending = EntryEnding::Backward; done = true; break;
-                case key::f1: ending = EntryEnding::Help; done = true; break;
-                case key::home: f.cursor = 1; break;
-                case key::end: f.cursor = f.width; break;
-                case key::left:
-                    if (f.cursor <= 1) refused_key_beep();
-                    else --f.cursor;
-                    break;
-                case key::right:
-                    if (f.cursor >= f.width) refused_key_beep();
-                    else ++f.cursor;
-                    break;
-                case key::del:
-                    if (f.cursor <= f.length) erase_at(f, f.cursor - 1);
-                    show_text(f);
-                    break;
-                default: break;
+            case key::shift_tab:
+                ending = EntryEnding::Backward;
+                done = true;
+                break;
+            case key::f1:
+                ending = EntryEnding::Help;
+                done = true;
+                break;
+            case key::home: f.cursor = 1; break;
+            case key::end: f.cursor = f.width; break;
+            case key::left:
+                if (f.cursor <= 1)
+                    refused_key_beep();
+                else
+                    --f.cursor;
+                break;
+            case key::right:
+                if (f.cursor >= f.width)
+                    refused_key_beep();
+                else
+                    ++f.cursor;
+                break;
+            case key::del:
+                if (f.cursor <= f.length) erase_at(f, f.cursor - 1);
+                show_text(f);
+                break;
+            default: break;
             }
         } else if (c == key::enter || c == key::tab) {
             ending = EntryEnding::Forward;

@@ -21,14 +21,29 @@ const HelpLine start_help[] = {
 // The count's row shows the time step with no room and no decimals: the
 // count, drawn over it, continues the label's "0,0".
 const DialogField time_fields[] = {
-    {"Intervalo de Tempo (dt):  0,0", "s", 2, 32, 2, 4, 0, FieldStorage::StepCount, &params.time_step,
-     {0, time_step_maximum, MinimumBound::Refused, EntryError::BelowMinimum, ZeroValue::Accepted,
-      MaximumBound::Fixed},
+    {"Intervalo de Tempo (dt):  0,0",
+     "s",
+     2,
+     32,
+     2,
+     4,
+     0,
+     FieldStorage::StepCount,
+     &params.time_step,
+     {0, time_step_maximum, MinimumBound::Refused, EntryError::BelowMinimum, ZeroValue::Accepted, MaximumBound::Fixed},
      // reaches beyond the dialog's box: the desktop is repainted after it
      {44, 8, " Intervalo de Tempo (dt) ", step_help, DesktopRepaint::Keep, DesktopRepaint::Repaint}},
-    {"Tempo Inicial (t0): ", "s", 4, 25, 12, 12, 5, FieldStorage::Direct, &params.start_time,
-     {start_time_minimum, start_time_maximum, MinimumBound::Accepted, EntryError::BelowMinimum,
-      ZeroValue::Accepted, MaximumBound::Fixed},
+    {"Tempo Inicial (t0): ",
+     "s",
+     4,
+     25,
+     12,
+     12,
+     5,
+     FieldStorage::Direct,
+     &params.start_time,
+     {start_time_minimum, start_time_maximum, MinimumBound::Accepted, EntryError::BelowMinimum, ZeroValue::Accepted,
+      MaximumBound::Fixed},
      {36, 8, " Tempo Inicial ", start_help, DesktopRepaint::Repaint, DesktopRepaint::Repaint}},
 };
 

@@ -43,9 +43,9 @@ void sound_and_wait() {
 long double round_to_40_bits(long double x) {
     if (x == 0 || !std::isfinite(x)) return x;
     int e = 0;
-    const long double f = std::frexp(x, &e);             // 0.5 <= |f| < 1
-    const long double scaled = std::ldexp(f, 40);         // 40 integer bits, exact
-    return std::ldexp(std::round(scaled), e - 40);        // round(): halves away from zero
+    const long double f = std::frexp(x, &e);        // 0.5 <= |f| < 1
+    const long double scaled = std::ldexp(f, 40);   // 40 integer bits, exact
+    return std::ldexp(std::round(scaled), e - 40);  // round(): halves away from zero
 }
 
 }  // namespace
@@ -84,33 +84,53 @@ void show_error_list() {
     const SimulationParameters& p = params;
     const char* lines[8];
     int count = 0;
-    if (p.amplitude > amplitude_maximum) lines[count++] = "Amplitude maior que o seu valor máximo.";
-    else if (p.amplitude < amplitude_minimum) lines[count++] = "Amplitude menor que o seu valor mínimo.";
+    if (p.amplitude > amplitude_maximum)
+        lines[count++] = "Amplitude maior que o seu valor máximo.";
+    else if (p.amplitude < amplitude_minimum)
+        lines[count++] = "Amplitude menor que o seu valor mínimo.";
 
-    if (p.phase_degrees > phase_maximum_degrees) lines[count++] = "Constante de Fase maior que o seu valor máximo.";
-    else if (p.phase_degrees < phase_minimum_degrees) lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
+    if (p.phase_degrees > phase_maximum_degrees)
+        lines[count++] = "Constante de Fase maior que o seu valor máximo.";
+    else if (p.phase_degrees < phase_minimum_degrees)
+        lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
 
-    if (p.spring_constant < 0) lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
-    else if (p.spring_constant == 0) lines[count++] = "Constante Elástica da Mola = 0.";
-    else if (p.spring_constant > spring_constant_maximum) lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
+    if (p.spring_constant < 0)
+        lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
+    else if (p.spring_constant == 0)
+        lines[count++] = "Constante Elástica da Mola = 0.";
+    else if (p.spring_constant > spring_constant_maximum)
+        lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
 
-    if (p.mass < 0) lines[count++] = "Massa do Corpo menor que o seu valor mínimo.";
-    else if (p.mass == 0) lines[count++] = "Massa do Corpo = 0.";
-    else if (p.mass > mass_maximum) lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
+    if (p.mass < 0)
+        lines[count++] = "Massa do Corpo menor que o seu valor mínimo.";
+    else if (p.mass == 0)
+        lines[count++] = "Massa do Corpo = 0.";
+    else if (p.mass > mass_maximum)
+        lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
 
-    if (p.friction < 0) lines[count++] = "Coeficiente de Atrito menor que o seu valor mínimo.";
-    else if (p.friction > friction_maximum()) lines[count++] = "Coeficiente de Atrito maior que o seu valor máximo.";
+    if (p.friction < 0)
+        lines[count++] = "Coeficiente de Atrito menor que o seu valor mínimo.";
+    else if (p.friction > friction_maximum())
+        lines[count++] = "Coeficiente de Atrito maior que o seu valor máximo.";
 
-    if (p.time_step == 0) lines[count++] = "Intervalo de Tempo = 0.";
-    else if (p.time_step > time_step_maximum) lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
-    else if (p.time_step < time_step_minimum) lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
+    if (p.time_step == 0)
+        lines[count++] = "Intervalo de Tempo = 0.";
+    else if (p.time_step > time_step_maximum)
+        lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
+    else if (p.time_step < time_step_minimum)
+        lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
 
-    if (p.start_time < start_time_minimum) lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
-    else if (p.start_time > start_time_maximum) lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
+    if (p.start_time < start_time_minimum)
+        lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
+    else if (p.start_time > start_time_maximum)
+        lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
 
-    if (p.time_scale < 0) lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
-    else if (p.time_scale == 0) lines[count++] = "Escala do Tempo = 0";
-    else if (p.time_scale > time_scale_maximum) lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
+    if (p.time_scale < 0)
+        lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
+    else if (p.time_scale == 0)
+        lines[count++] = "Escala do Tempo = 0";
+    else if (p.time_scale > time_scale_maximum)
+        lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
 
     for (int i = 0; i < count; ++i) write_at(12, 9 + i, lines[i]);
     sound_and_wait();

@@ -28,29 +28,29 @@ void set_default_parameters();
 
 // The ranges of the parameters, read by the pre-run checks, the dialogs'
 // tests and their help texts.
-constexpr long double amplitude_maximum = 100;          // m
+constexpr long double amplitude_maximum = 100;  // m
 constexpr long double amplitude_minimum = -amplitude_maximum;
 constexpr long double phase_maximum_degrees = 360;
 constexpr long double phase_minimum_degrees = -phase_maximum_degrees;
-constexpr long double spring_constant_maximum = 1000;   // N/m, above 0
-constexpr long double mass_maximum = 100;               // kg, above 0
-constexpr long double friction_margin = 0.00001L;       // kg/s kept below critical damping
+constexpr long double spring_constant_maximum = 1000;     // N/m, above 0
+constexpr long double mass_maximum = 100;                 // kg, above 0
+constexpr long double friction_margin = 0.00001L;         // kg/s kept below critical damping
 constexpr long double start_time_maximum = 99999.99999L;  // s
 constexpr long double start_time_minimum = 0;
-constexpr long double time_scale_maximum = 100;         // s per pixel, above 0
+constexpr long double time_scale_maximum = 100;  // s per pixel, above 0
 // The time step is typed as a count of hundred-thousandths of a second.
 constexpr long double time_step_count_unit = 100000;
 constexpr long double time_step_count_maximum = 9999;
-constexpr long double time_step_maximum = 0.09999L;     // time_step_count_maximum / unit
-constexpr long double time_step_minimum = 0.00001L;     // one count
+constexpr long double time_step_maximum = 0.09999L;  // time_step_count_maximum / unit
+constexpr long double time_step_minimum = 0.00001L;  // one count
 // The smallest positive value a field of five decimals shows, named as the
 // minimum of the values that must be above 0.
 constexpr long double smallest_shown_value = 0.00001L;
 
 // Display speed in percent against the pause after each step:
 // frame_delay_ms = no_speed_delay_ms - delay_ms_per_speed * speed.
-constexpr int no_speed_delay_ms = 500;     // the pause a speed of 0 % would take
-constexpr int delay_ms_per_speed = 5;      // one percent; also the step of "+" and "-"
+constexpr int no_speed_delay_ms = 500;                                    // the pause a speed of 0 % would take
+constexpr int delay_ms_per_speed = 5;                                     // one percent; also the step of "+" and "-"
 constexpr int slowest_delay_ms = no_speed_delay_ms - delay_ms_per_speed;  // 1 %
 constexpr long double speed_maximum = 100;
 constexpr long double speed_minimum_shown = 1;  // the help's minimum; any speed above 0 is taken

@@ -15,8 +15,7 @@ int win_width() { return console.win_right - console.win_left + 1; }
 int win_height() { return console.win_bottom - console.win_top + 1; }
 
 void blank_cells(int row, int from_col, int to_col) {
-    for (int c = from_col; c <= to_col; ++c)
-        console.cells[row - 1][c - 1] = {' ', console.attr};
+    for (int c = from_col; c <= to_col; ++c) console.cells[row - 1][c - 1] = {' ', console.attr};
 }
 
 void scroll_window_up() {
@@ -73,9 +72,7 @@ void text_mode(int mode) {
 
 void text_color(int c) { console.attr = static_cast<uint8_t>((console.attr & 0x70) | (c & 0x0F)); }
 
-void text_background(int c) {
-    console.attr = static_cast<uint8_t>((console.attr & 0x0F) | ((c & 0x07) << 4));
-}
+void text_background(int c) { console.attr = static_cast<uint8_t>((console.attr & 0x0F) | ((c & 0x07) << 4)); }
 
 void goto_xy(int col, int row) {
     if (col < 1 || row < 1 || col > win_width() || row > win_height()) return;
@@ -101,8 +98,7 @@ void write_text(std::string_view utf8) {
 }
 
 void clear_screen() {
-    for (int r = console.win_top; r <= console.win_bottom; ++r)
-        blank_cells(r, console.win_left, console.win_right);
+    for (int r = console.win_top; r <= console.win_bottom; ++r) blank_cells(r, console.win_left, console.win_right);
     console.cursor_col = console.win_left;
     console.cursor_row = console.win_top;
 }

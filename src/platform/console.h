@@ -9,8 +9,8 @@
 
 constexpr int console_cols = 80;
 constexpr int console_rows = 25;
-constexpr int console_start_mode = 3;          // 80x25 colour
-constexpr uint8_t console_start_attr = 0x07;   // light grey on black
+constexpr int console_start_mode = 3;         // 80x25 colour
+constexpr uint8_t console_start_attr = 0x07;  // light grey on black
 
 struct ConsoleCell {
     uint8_t ch;
@@ -31,13 +31,13 @@ extern ConsoleState console;
 // Puts the console in the state a freshly started program finds.
 void console_reset();
 
-int  console_mode();  // the text mode in force
+int console_mode();  // the text mode in force
 void text_mode(int mode);
 void text_color(int c);
 void text_background(int c);
 void goto_xy(int col, int row);
-int  where_x();
-int  where_y();
+int where_x();
+int where_y();
 void write_text(std::string_view utf8);  // '\n' moves to column 1 of the next row
 void write_char(uint8_t cp860);
 void clear_screen();
@@ -45,8 +45,8 @@ void clear_to_eol();
 void delete_line();
 void set_window(int x1, int y1, int x2, int y2);
 
-int  read_key();      // one code; an extended key gives 0, then its scan code
-bool key_pressed();   // never consumes
+int read_key();      // one code; an extended key gives 0, then its scan code
+bool key_pressed();  // never consumes
 void delay_ms(long ms);
 void sound(int hz);
 void no_sound();

@@ -44,15 +44,33 @@ uint8_t next_cp860(std::string_view s, size_t& i, long* unmapped) {
     auto b = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int len;
-    if (b < 0x80) { cp = b; len = 1; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
-    else { cp = 0xFFFD; len = 1; }
-    if (i + static_cast<size_t>(len) > s.size()) { cp = 0xFFFD; len = 1; }
+    if (b < 0x80) {
+        cp = b;
+        len = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        len = 4;
+    } else {
+        cp = 0xFFFD;
+        len = 1;
+    }
+    if (i + static_cast<size_t>(len) > s.size()) {
+        cp = 0xFFFD;
+        len = 1;
+    }
     for (int k = 1; k < len && cp != 0xFFFD; ++k) {
         auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((c & 0xC0) != 0x80) { cp = 0xFFFD; len = k; break; }
+        if ((c & 0xC0) != 0x80) {
+            cp = 0xFFFD;
+            len = k;
+            break;
+        }
         cp = (cp << 6) | (c & 0x3F);
     }
     i += static_cast<size_t>(len);

@@ -164,7 +164,8 @@ StrokedSpan stroked_span(std::string_view s, const StrokeScale& sc) {
     if (s.empty()) return StrokedSpan{};
     InkRange ink;
     const long pen = for_each_inked_glyph(s, [&](uint8_t, const StrokedGlyph& g, long origin) {
-        add_glyph_ink(g, [&](long u) { return sc.px(origin + u); }, ink);
+        add_glyph_ink(
+            g, [&](long u) { return sc.px(origin + u); }, ink);
     });
     return close_span(s, sc, ink, pen);
 }
@@ -240,7 +241,8 @@ void rasterise_traced(int x, int y, std::string_view s, Plot& plot) {
         const StrokedSpan span = stroked_span(s, sc);
         const Placement p = place(x, y, span.hi - span.lo + 1, stroked_cap_rows(sc));
         for_each_inked_glyph(s, [&](uint8_t, const StrokedGlyph& g, long origin) {
-            trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
+            trace_glyph(
+                g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
         });
         return;
     }
@@ -270,7 +272,7 @@ void rasterise_traced(int x, int y, std::string_view s, Plot& plot) {
 // the surface. The table is fixed in size and set-associative: a glyph
 // that finds its set full takes over the entry filled longest ago.
 constexpr long scale_den = cap_units * width_den;
-constexpr int cached_size_max = 8;  // larger glyphs are traced every time
+constexpr int cached_size_max = 8;   // larger glyphs are traced every time
 constexpr int raster_capacity = 96;  // pixels; the largest glyph of size 8 has 80
 constexpr int raster_set_bits = 7;
 constexpr int raster_sets = 1 << raster_set_bits;
@@ -398,9 +400,8 @@ StrokedSpan cached_span(std::string_view s, const StrokeScale& sc, TextLayout* l
         const int entry = glyph_raster(c, sc, ph.r);
         const GlyphRaster& e = raster_table[entry];
         if (layout)
-            layout->glyph[layout->glyphs++] =
-                LaidGlyph{raster_keys[entry], static_cast<uint16_t>(entry), c, static_cast<int32_t>(ph.q),
-                          static_cast<int32_t>(origin)};
+            layout->glyph[layout->glyphs++] = LaidGlyph{raster_keys[entry], static_cast<uint16_t>(entry), c,
+                                                        static_cast<int32_t>(ph.q), static_cast<int32_t>(origin)};
         if (e.points) ink.add(ph.q + e.ink_lo, ph.q + e.ink_hi);
     });
     return close_span(s, sc, ink, pen);
@@ -457,7 +458,8 @@ void rasterise(int x, int y, std::string_view s, Plot& plot, OnGlyph on_glyph) {
             p.map(q - span.lo, 0, bx, by);
             if (on_glyph(e, bx, by)) return;
         }
-        trace_glyph(g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
+        trace_glyph(
+            g, sc, p, [&](long u) { return sc.px(origin + u) - span.lo; }, plot);
     };
     if (const TextLayout* t = text_layout(s, sc)) {
         const Placement p = place(x, y, t->span.hi - t->span.lo + 1, stroked_cap_rows(sc));

@@ -79,8 +79,7 @@ void plot_pixel(int x, int y, int c) {
         return;
     }
     if (graphics.clip) {
-        if (x < 0 || y < 0 || x > graphics.vp_x2 - graphics.vp_x1 || y > graphics.vp_y2 - graphics.vp_y1)
-            return;
+        if (x < 0 || y < 0 || x > graphics.vp_x2 - graphics.vp_x1 || y > graphics.vp_y2 - graphics.vp_y1) return;
     }
     graphics.pixels[sy][sx] = static_cast<uint8_t>(c & 0x0F);
 }
@@ -165,8 +164,7 @@ void line(int x1, int y1, int x2, int y2) {
         return;
     }
     const long t = thick ? 1 : 0;
-    if (visible_area().holds(std::min(x1, x2) - t, std::min(y1, y2) - t, std::max(x1, x2) + t,
-                             std::max(y1, y2) + t)) {
+    if (visible_area().holds(std::min(x1, x2) - t, std::min(y1, y2) - t, std::max(x1, x2) + t, std::max(y1, y2) + t)) {
         // wholly on the visible area: no pixel needs a check
         const int ox = graphics.vp_x1, oy = graphics.vp_y1;
         const uint8_t colour = static_cast<uint8_t>(c & 0x0F);
@@ -236,8 +234,7 @@ bool is_ascii(std::string_view s) {
 }  // namespace
 
 void out_text_xy(int x, int y, std::string_view utf8) {
-    if (text_observer)
-        text_observer(x + graphics.vp_x1, y + graphics.vp_y1, utf8);
+    if (text_observer) text_observer(x + graphics.vp_x1, y + graphics.vp_y1, utf8);
     const long clipped_before = graphics.clipped_pixels;
     if (is_ascii(utf8)) {
         draw_graphics_text(x, y, utf8);

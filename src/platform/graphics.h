@@ -18,17 +18,17 @@ enum FillPattern : int { solid_fill = 1 };
 
 struct GraphicsState {
     uint8_t pixels[graphics_height][graphics_width];
-    bool active;       // the graphics screen is shown instead of the text screen
-    int result;        // graph_result
+    bool active;  // the graphics screen is shown instead of the text screen
+    int result;   // graph_result
     int color, bk_color, thickness, fill_color;
     int h_justify, v_justify;
     int font, direction, size;
     int cur_x, cur_y;  // current point, viewport-relative
     int vp_x1, vp_y1, vp_x2, vp_y2;
     bool clip;
-    long clipped_pixels;  // pixels that fell outside the screen (never drawn)
+    long clipped_pixels;       // pixels that fell outside the screen (never drawn)
     long clipped_text_pixels;  // of those, pixels of texts cut at the screen's edge
-    long unmapped_chars;  // text characters without a code page 860 code
+    long unmapped_chars;       // text characters without a code page 860 code
 };
 
 extern GraphicsState graphics;
@@ -38,12 +38,12 @@ using TextObserver = void (*)(int x, int y, std::string_view utf8);
 extern TextObserver text_observer;
 
 void init_graphics();
-int  graph_result();
+int graph_result();
 void close_graphics();
 void set_viewport(int x1, int y1, int x2, int y2, bool clip);
 void clear_viewport();
-int  get_max_x();
-int  get_max_y();
+int get_max_x();
+int get_max_y();
 void set_color(int c);
 void set_bk_color(int c);
 void set_line_style(int style, unsigned pattern, int thickness);
@@ -52,8 +52,8 @@ void line(int x1, int y1, int x2, int y2);
 void rectangle(int x1, int y1, int x2, int y2);
 void move_to(int x, int y);
 void line_to(int x, int y);
-int  get_x();
-int  get_y();
+int get_x();
+int get_y();
 void bar(int x1, int y1, int x2, int y2);
 void set_text_justify(int h, int v);
 void set_text_style(int font, int direction, int size);

@@ -21,14 +21,14 @@ struct ToneRecord {
 struct HeadlessHost {
     std::vector<ScriptWord> script;
     size_t next_word;
-    size_t word_codes_fed;        // of the last key word's codes, how many went to the key queue
+    size_t word_codes_fed;  // of the last key word's codes, how many went to the key queue
     uint64_t now_ms;
-    uint64_t last_effect_ms;      // when the previous word took effect
+    uint64_t last_effect_ms;  // when the previous word took effect
     std::vector<ToneRecord> tones;
     bool tone_on;
-    bool graphics_fails;          // init_graphics reports failure
-    uint64_t time_limit_ms;       // virtual time after which the run is stopped (0: none)
-    uint64_t key_asks;            // how often the program asked for a key
+    bool graphics_fails;     // init_graphics reports failure
+    uint64_t time_limit_ms;  // virtual time after which the run is stopped (0: none)
+    uint64_t key_asks;       // how often the program asked for a key
     // Called when a shot word takes effect.
     void (*on_shot)(const std::string& name);
     // Called when the program ends; must not return.

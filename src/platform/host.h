@@ -6,7 +6,7 @@
 
 // Waits for and returns one key code (DOS codes: an extended key is 0, then
 // its scan code). Presents the screen before it blocks.
-int  host_read_key();
+int host_read_key();
 // Whether a key code waits; never consumes it.
 bool host_key_pressed();
 // Waits ms milliseconds (a virtual clock in the headless host).

@@ -76,8 +76,7 @@ void sdl_host_start() {
     // 2x where the display has room for it, else 1x
     int scale = 2;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-        (usable.w < 2 * frame_width || usable.h < 2 * frame_height))
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 2 * frame_width || usable.h < 2 * frame_height))
         scale = 1;
     window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * frame_width,
                               scale * frame_height, SDL_WINDOW_RESIZABLE);
@@ -88,9 +87,9 @@ void sdl_host_start() {
     }
     SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
     // The icon table outlives the surface, which only borrows its bytes.
-    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<unsigned char*>(window_icon_rgba), window_icon_width, window_icon_height, 32,
-            4 * window_icon_width, SDL_PIXELFORMAT_RGBA32)) {
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(window_icon_rgba), window_icon_width,
+                                               window_icon_height, 32, 4 * window_icon_width, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     }

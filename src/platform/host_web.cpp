@@ -17,18 +17,12 @@
 #include "platform/render.h"
 
 // The waits. Each returns to the browser and resumes the program later.
-EM_JS(void, web_wait_key, (), {
-    Asyncify.handleSleep(function(wake) { Module.quirto.wait_key(wake); });
-});
+EM_JS(void, web_wait_key, (), { Asyncify.handleSleep(function(wake) { Module.quirto.wait_key(wake); }); });
 // After ms milliseconds of timer (0: as soon as pending events are handled,
 // without the timer's minimum step).
-EM_JS(void, web_sleep, (double ms), {
-    Asyncify.handleSleep(function(wake) { Module.quirto.sleep(ms, wake); });
-});
+EM_JS(void, web_sleep, (double ms), { Asyncify.handleSleep(function(wake) { Module.quirto.sleep(ms, wake); }); });
 // Never resumes: the end of the program.
-EM_JS(void, web_halt, (), {
-    Asyncify.handleSleep(function(wake) {});
-});
+EM_JS(void, web_halt, (), { Asyncify.handleSleep(function(wake){}); });
 EM_JS(void, web_sound, (int hz), { Module.quirto.sound(hz); });
 EM_JS(void, web_no_sound, (), { Module.quirto.no_sound(); });
 EM_JS(void, web_ended, (int status), { Module.quirto.ended(status); });

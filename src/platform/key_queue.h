@@ -24,6 +24,6 @@ void key_queue_clear();
 bool key_queue_push(uint8_t code);
 bool key_queue_push_extended(uint8_t scan);
 bool key_queue_empty();
-int  key_queue_room();
+int key_queue_room();
 // The next code; the queue must not be empty.
 uint8_t key_queue_pop();

@@ -126,8 +126,8 @@ namespace {
 // of its logical row for the logical columns col_first..col_last, a row
 // equal to the one above is copied.
 template <typename Pixel>
-void scale_rows_of(const FrameLayout& l, int first, int last, int col_first, int col_last, uint32_t* window,
-                   int pitch, WindowArea* area, Pixel pixel) {
+void scale_rows_of(const FrameLayout& l, int first, int last, int col_first, int col_last, uint32_t* window, int pitch,
+                   WindowArea* area, Pixel pixel) {
     int j0 = 0;
     while (j0 < l.h && l.src_row[j0] < first) ++j0;
     int j1 = j0;
@@ -160,8 +160,8 @@ void scale_rows_of(const FrameLayout& l, int first, int last, int col_first, int
 
 }  // namespace
 
-void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, int last, uint32_t* window,
-                      int pitch, int* row0, int* rows) {
+void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, int last, uint32_t* window, int pitch,
+                      int* row0, int* rows) {
     WindowArea a;
     scale_rows_of(l, first, last, 0, frame_width - 1, window, pitch, &a,
                   [frame](int x, int y) { return frame[y * frame_width + x]; });
@@ -169,8 +169,7 @@ void scale_frame_rows(const FrameLayout& l, const uint32_t* frame, int first, in
     *rows = a.h;
 }
 
-void scale_graphics_rows(const FrameLayout& l, int first, int last, uint32_t* window, int pitch, int* row0,
-                         int* rows) {
+void scale_graphics_rows(const FrameLayout& l, int first, int last, uint32_t* window, int pitch, int* row0, int* rows) {
     WindowArea a;
     scale_graphics_area(l, first, last, 0, frame_width - 1, window, pitch, &a);
     *row0 = a.y;

@@ -16,7 +16,7 @@ void render_text_screen(uint32_t* out, bool cursor_visible);
 // The graphics screen at 640x480.
 void render_graphics_screen(uint32_t* out);
 
-constexpr int frame_width = 640;   // what a host shows: the 4:3 logical screen
+constexpr int frame_width = 640;  // what a host shows: the 4:3 logical screen
 constexpr int frame_height = 480;
 
 // Text screen row (0-399) shown on logical row y (0-479) when the text
@@ -31,7 +31,7 @@ void render_frame(uint32_t* out, bool cursor_visible);
 // kept, centred, nearest neighbour.
 constexpr int max_window_side = 8192;
 struct FrameLayout {
-    int x0, y0, w, h;                // the scaled screen inside the window
+    int x0, y0, w, h;                  // the scaled screen inside the window
     int16_t src_col[max_window_side];  // logical column under each scaled column
     int16_t src_row[max_window_side];  // logical row under each scaled row
 };
@@ -56,5 +56,5 @@ struct WindowArea {
 // The graphics screen's logical rows first..last and columns
 // col_first..col_last into a window's 32-bit pixels: what a present of
 // scattered changes hands over.
-void scale_graphics_area(const FrameLayout& layout, int first, int last, int col_first, int col_last,
-                         uint32_t* window, int pitch, WindowArea* area);
+void scale_graphics_area(const FrameLayout& layout, int first, int last, int col_first, int col_last, uint32_t* window,
+                         int pitch, WindowArea* area);

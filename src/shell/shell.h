@@ -25,7 +25,7 @@ enum MenuCommand : uint8_t {
 };
 
 struct MenuState {
-    uint8_t current_menu;   // 1 "Dados", 2 "Gráficos", 3 "Ajuda"
+    uint8_t current_menu;  // 1 "Dados", 2 "Gráficos", 3 "Ajuda"
     uint8_t current_item;
     MenuKey menu_key;
     MenuCommand menu_command;

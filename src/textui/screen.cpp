@@ -16,7 +16,6 @@ uint8_t last_key;
 
 namespace {
 
-
 // One piece of a key legend: a key name (yellow) or its meaning (grey).
 struct LegendPart {
     const char* text;  // code page 860 bytes
@@ -104,28 +103,29 @@ void show_press_any_key() {
 void show_menu_keys() {
     // arrows are the screen characters of codes 27, 26, 24 and 25
     static const LegendPart parts[] = {
-        {"\x1B \x1A \x18 \x19", true}, {" - Movimentos     ", false},
-        {"ENTER", true},               {" - Confirma     ", false},
-        {"F1", true},                  {" - Ajuda     ", false},
-        {"ESC", true},                 {" - Encerra", false},
+        {"\x1B \x1A \x18 \x19", true},
+        {" - Movimentos     ", false},
+        {"ENTER", true},
+        {" - Confirma     ", false},
+        {"F1", true},
+        {" - Ajuda     ", false},
+        {"ESC", true},
+        {" - Encerra", false},
     };
     write_legend(4, parts, 8);
 }
 
 void show_dialog_keys() {
     static const LegendPart parts[] = {
-        {"\x1B \x1A", true}, {" - Movimentos     ", false},
-        {"ENTER", true},     {" - Confirma     ", false},
-        {"F1", true},        {" - Ajuda     ", false},
-        {"ESC", true},       {" - Cancela", false},
+        {"\x1B \x1A", true}, {" - Movimentos     ", false}, {"ENTER", true}, {" - Confirma     ", false},
+        {"F1", true},        {" - Ajuda     ", false},      {"ESC", true},   {" - Cancela", false},
     };
     write_legend(6, parts, 8);
 }
 
 void show_exit_keys() {
     static const LegendPart parts[] = {
-        {"\x1B \x1A", true}, {" - Movimentos     ", false},
-        {"ENTER", true},     {" - Confirma     ", false},
+        {"\x1B \x1A", true}, {" - Movimentos     ", false}, {"ENTER", true}, {" - Confirma     ", false},
         {"ESC", true},       {" - Cancela", false},
     };
     write_legend(13, parts, 6);

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-constexpr int screen_line_length = 78;   // shade_line, blank_line, shadow_line
+constexpr int screen_line_length = 78;  // shade_line, blank_line, shadow_line
 constexpr int border_line_length = 79;
 
 // Code page 860 characters of the boxes and the desktop.

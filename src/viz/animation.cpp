@@ -53,13 +53,11 @@ void draw_spring_and_body() {
     const int ox = run.origin_x, oy = run.origin_y;
     const int x0 = 40, yc = 68;
     int xb = 168;
-    if (params.amplitude != 0)
-        xb += round_even(72 * run.motion.position / std::fabs(params.amplitude));
+    if (params.amplitude != 0) xb += round_even(72 * run.motion.position / std::fabs(params.amplitude));
 
     // A body at rest is not redrawn after the first instant: the picture
     // already shows it there.
-    if (nearest(10000 * run.motion.position) == 0 && run.motion.time != params.start_time)
-        return;
+    if (nearest(10000 * run.motion.position) == 0 && run.motion.time != params.start_time) return;
 
     const int coil_length = (xb - 23) - x0;
     const int p = round_even(coil_length / 10.0L);

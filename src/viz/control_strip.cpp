@@ -104,6 +104,4 @@ void draw_speed_indicator() {
     line(k - 4, cy + 26, k - 4, cy + 33);
 }
 
-void speed_click() {
-    beep(5000, 1);
-}
+void speed_click() { beep(5000, 1); }

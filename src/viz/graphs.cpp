@@ -132,10 +132,8 @@ void draw_graph_labels(int64_t page_number) {
     set_text_style(font_stroked, 0, 4);
     set_color(White);
 
-    const long double full_scale[graph_count] = {std::fabs(params.amplitude),
-                                                 run.constants.velocity_scale,
-                                                 run.constants.acceleration_scale,
-                                                 run.constants.energy_scale};
+    const long double full_scale[graph_count] = {std::fabs(params.amplitude), run.constants.velocity_scale,
+                                                 run.constants.acceleration_scale, run.constants.energy_scale};
     for (int i = 0; i < graph_count; ++i) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
@@ -161,14 +159,13 @@ void draw_graph_labels(int64_t page_number) {
     }
 }
 
-void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants,
-                          long double page_elapsed, int64_t page_step) {
+void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants, long double page_elapsed,
+                          int64_t page_step) {
     if (page_step != 1)
         for (int c = 0; c < curve_count; ++c) graph_previous[c] = graph_current[c];
 
     const long double dx = nearest(page_elapsed / params.time_scale);
-    for (int c = 0; c < curve_count; ++c)
-        graph_current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
+    for (int c = 0; c < curve_count; ++c) graph_current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
 
     const int top_x = graphs[displacement_graph].gy + motion_zero_dy;
     const int top_v = graphs[velocity_graph].gy + motion_zero_dy;
@@ -178,16 +175,13 @@ void advance_graph_points(const MotionState& motion, const OscillatorConstants& 
         graph_current[curve_x].y = static_cast<int16_t>(top_x);
         graph_current[curve_v].y = static_cast<int16_t>(top_v);
         graph_current[curve_a].y = static_cast<int16_t>(top_a);
-        graph_current[curve_em].y = graph_current[curve_ep].y = graph_current[curve_ec].y =
-            static_cast<int16_t>(top_e);
+        graph_current[curve_em].y = graph_current[curve_ep].y = graph_current[curve_ec].y = static_cast<int16_t>(top_e);
         return;
     }
     const long double amp = std::fabs(params.amplitude);
     graph_current[curve_x].y = round_px(top_x - nearest(motion.position * 45 / amp));
-    graph_current[curve_v].y =
-        round_px(top_v - nearest(motion.velocity * 45 / constants.velocity_scale));
-    graph_current[curve_a].y =
-        round_px(top_a - nearest(motion.acceleration * 45 / constants.acceleration_scale));
+    graph_current[curve_v].y = round_px(top_v - nearest(motion.velocity * 45 / constants.velocity_scale));
+    graph_current[curve_a].y = round_px(top_a - nearest(motion.acceleration * 45 / constants.acceleration_scale));
     const long double es = constants.energy_scale;
     graph_current[curve_em].y = round_px(top_e - nearest(motion.mechanical_energy * 95 / es));
     graph_current[curve_ep].y = round_px(top_e - nearest(motion.potential_energy * 95 / es));

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 struct HelpTopic {
     const char* name;
     int label_dy;
@@ -12,7 +11,7 @@ struct HelpTopic {
 };
 
 const HelpTopic topics[5] = {
-    {"Teclas", 35, 30, 45},     {"Gráficos", 60, 55, 70}, {"Resultados", 85, 80, 95},
+    {"Teclas", 35, 30, 45},      {"Gráficos", 60, 55, 70}, {"Resultados", 85, 80, 95},
     {"Animação", 110, 105, 120}, {"Erros", 135, 130, 145},
 };
 
@@ -26,7 +25,6 @@ const char* const key_lines[7] = {
     "Esc : Volta à Janela de Menu Principal",
 };
 constexpr int key_line_dy[7] = {35, 50, 65, 80, 95, 110, 125};
-
 
 // Bold blue title with a grey shadow on its left.
 void draw_title(const char* title) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct ResultRow {
     const char* label;
     int label_dx, label_dy;
@@ -23,8 +22,15 @@ struct ResultRow {
 
 constexpr ResultRow time_row = {"Tempo", 61, 35, "s", 215, 37, 110, 27, 210, 47, 206, 35};
 
-enum MotionRow { row_position, row_velocity, row_acceleration, row_mechanical, row_potential,
-                 row_kinetic, motion_row_count };
+enum MotionRow {
+    row_position,
+    row_velocity,
+    row_acceleration,
+    row_mechanical,
+    row_potential,
+    row_kinetic,
+    motion_row_count
+};
 constexpr ResultRow motion_rows[motion_row_count] = {
     {"Posição", 21, 57, "m", 125, 77, 20, 67, 120, 87, 116, 75},
     {"Velocidade", 21, 97, "m/s", 125, 117, 20, 107, 120, 127, 116, 115},
@@ -148,7 +154,7 @@ void draw_at_slot(int slot) {
     struct Slot {
         int dx, dy;
     };
-    static constexpr Slot slots[10] = {{0, 0},    {49, 16},  {49, 105}, {0, 0},    {49, 67},
+    static constexpr Slot slots[10] = {{0, 0},    {49, 16},  {49, 105}, {0, 0},     {49, 67},
                                        {263, 67}, {164, 67}, {49, 116}, {263, 116}, {164, 116}};
     if (slot < 1 || slot > 9 || slot == text_only_slot) return;
     out_text_xy(run.origin_x + slots[slot].dx, run.origin_y + slots[slot].dy, run.text_buf);
@@ -203,9 +209,8 @@ void update_results() {
         return;
     }
 
-    const long double values[motion_row_count] = {m.position,          m.velocity,
-                                                  m.acceleration,      m.mechanical_energy,
-                                                  m.potential_energy,  m.kinetic_energy};
+    const long double values[motion_row_count] = {m.position,          m.velocity,         m.acceleration,
+                                                  m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
         format_run_text(values[i], 12, 5);

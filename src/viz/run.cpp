@@ -60,8 +60,8 @@ void draw_layout() {
     draw_panel(graphs_panel, LightGrey);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
-    const char* title = params.friction == 0 ? "Gráficos do Movimento Harmônico Simples"
-                                             : "Gráficos do Movimento Harmônico Amortecido";
+    const char* title =
+        params.friction == 0 ? "Gráficos do Movimento Harmônico Simples" : "Gráficos do Movimento Harmônico Amortecido";
     set_color(LightBlue);
     out_text_xy(321, 192, title);
     set_color(Blue);
@@ -155,14 +155,14 @@ Next manual_wait() {
         case key::enter:
             params.display_mode = Manual;
             run.plot_new_point = true;
-    reset_formatted_values();
+            reset_formatted_values();
             return Next::LoopTop;
         case code_plus:
         case code_minus:
             if (code == code_plus ? faster() : slower()) {
                 params.display_mode = Auto;
                 run.plot_new_point = true;
-    reset_formatted_values();
+                reset_formatted_values();
             }
             return Next::PauseLoop;
         case key::esc: return Next::End;
@@ -178,7 +178,7 @@ Next manual_wait() {
         case key::f2:
             params.display_mode = Auto;
             run.plot_new_point = true;
-    reset_formatted_values();
+            reset_formatted_values();
             return Next::LoopTop;
         case key::f3:
             toggle_view();

@@ -10,7 +10,7 @@
 struct RunState {
     OscillatorConstants constants;
     MotionState motion;
-    int64_t page_number;   // 64 bits: a sweep may hold 2e9 points and runs are endless
+    int64_t page_number;  // 64 bits: a sweep may hold 2e9 points and runs are endless
     int64_t page_step;
     long double page_elapsed;
     bool page_restart_pending;
@@ -82,8 +82,8 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2);
 void draw_graph_titles();
 void draw_graph_frames();
 void draw_graph_labels(int64_t page_number);
-void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants,
-                          long double page_elapsed, int64_t page_step);
+void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants, long double page_elapsed,
+                          int64_t page_step);
 void plot_graph_points(int64_t page_step);
 void mark_sweep_end();
 // Plotting state: the current and previous point of each curve, in screen

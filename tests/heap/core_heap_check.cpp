@@ -36,23 +36,19 @@ struct ScriptKey {
 
 constexpr int X = 0;  // the 0 before the scan code of an extended key
 constexpr ScriptKey script[] = {
-    {key::esc, 0},                                        // leaves the about box
-    {key::enter, 0},                                      // "Alterar Valores"
-    {X, 0}, {key::f1, 0}, {key::space, 0},                // amplitude help
-    {key::tab, 0}, {'5', 0}, {key::enter, 0},             // an entry
-    {key::esc, 0},
-    {X, 0}, {key::down, 0}, {key::enter, 0},              // "Opções" of "Dados"
-    {X, 0}, {key::f1, 0}, {key::space, 0}, {key::esc, 0},
-    {X, 0}, {key::right, 0}, {X, 0}, {key::down, 0}, {key::enter, 0},  // "Opções" of "Gráficos"
-    {key::esc, 0},
-    {X, 0}, {key::right, 0}, {key::enter, 0}, {key::space, 0},  // "Sobre..."
-    {X, 0}, {key::f1, 0}, {key::space, 0},                // the menu help
-    {X, 0}, {key::left, 0}, {X, 0}, {key::home, 0}, {key::enter, 0},  // "Visualizar"
-    {key::enter, 0},
-    {X, 2000}, {key::f1, 0}, {key::esc, 0},               // the help window
-    {'+', 500},                                           // faster
-    {key::esc, 600},
-    {key::esc, 0}, {key::enter, 0},                       // "ENCERRAR ?" yes
+    {key::esc, 0},                                                      // leaves the about box
+    {key::enter, 0},                                                    // "Alterar Valores"
+    {X, 0},          {key::f1, 0},   {key::space, 0},                   // amplitude help
+    {key::tab, 0},   {'5', 0},       {key::enter, 0},                   // an entry
+    {key::esc, 0},   {X, 0},         {key::down, 0},  {key::enter, 0},  // "Opções" of "Dados"
+    {X, 0},          {key::f1, 0},   {key::space, 0}, {key::esc, 0},   {X, 0},
+    {key::right, 0}, {X, 0},         {key::down, 0},  {key::enter, 0},                   // "Opções" of "Gráficos"
+    {key::esc, 0},   {X, 0},         {key::right, 0}, {key::enter, 0}, {key::space, 0},  // "Sobre..."
+    {X, 0},          {key::f1, 0},   {key::space, 0},                                    // the menu help
+    {X, 0},          {key::left, 0}, {X, 0},          {key::home, 0},  {key::enter, 0},  // "Visualizar"
+    {key::enter, 0}, {X, 2000},      {key::f1, 0},    {key::esc, 0},                     // the help window
+    {'+', 500},                                                                          // faster
+    {key::esc, 600}, {key::esc, 0},  {key::enter, 0},                                    // "ENCERRAR ?" yes
 };
 constexpr int script_length = sizeof script / sizeof script[0];
 
@@ -62,8 +58,8 @@ uint64_t key_due_ms = 0;  // when script[next_key] is pressed
 
 [[noreturn]] void finish(const char* how) {
     counting = false;
-    std::printf("%s after %d of %d keys at %llu ms: %ld heap allocations in the core\n", how, next_key,
-                script_length, static_cast<unsigned long long>(now_ms), allocations);
+    std::printf("%s after %d of %d keys at %llu ms: %ld heap allocations in the core\n", how, next_key, script_length,
+                static_cast<unsigned long long>(now_ms), allocations);
     std::exit(next_key == script_length && allocations == 0 ? 0 : 1);
 }
 

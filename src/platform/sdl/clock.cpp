@@ -43,11 +43,9 @@ void sleep_until_us(uint64_t target_us) {
             t.tv_nsec -= 1000000000L;
             ++t.tv_sec;
         }
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {}
     }
-    while (now_us() < target_us) {
-    }
+    while (now_us() < target_us) {}
 }
 
 }  // namespace sdl

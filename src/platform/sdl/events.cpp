@@ -39,11 +39,11 @@ constexpr struct ExtendedKey {
     SDL_Keycode sym;
     int scan;
 } extended_keys[] = {
-    {SDLK_F1, key::f1},     {SDLK_F2, key::f2},       {SDLK_F3, key::f3},     {SDLK_F4, key::f4},
-    {SDLK_F5, key::f5},     {SDLK_F6, key::f6},       {SDLK_F7, key::f7},     {SDLK_F8, key::f8},
-    {SDLK_F9, key::f9},     {SDLK_F10, key::f10},     {SDLK_HOME, key::home}, {SDLK_UP, key::up},
-    {SDLK_PAGEUP, key::pgup}, {SDLK_LEFT, key::left}, {SDLK_RIGHT, key::right}, {SDLK_END, key::end},
-    {SDLK_DOWN, key::down}, {SDLK_PAGEDOWN, key::pgdn}, {SDLK_INSERT, key::ins}, {SDLK_DELETE, key::del},
+    {SDLK_F1, key::f1},       {SDLK_F2, key::f2},         {SDLK_F3, key::f3},       {SDLK_F4, key::f4},
+    {SDLK_F5, key::f5},       {SDLK_F6, key::f6},         {SDLK_F7, key::f7},       {SDLK_F8, key::f8},
+    {SDLK_F9, key::f9},       {SDLK_F10, key::f10},       {SDLK_HOME, key::home},   {SDLK_UP, key::up},
+    {SDLK_PAGEUP, key::pgup}, {SDLK_LEFT, key::left},     {SDLK_RIGHT, key::right}, {SDLK_END, key::end},
+    {SDLK_DOWN, key::down},   {SDLK_PAGEDOWN, key::pgdn}, {SDLK_INSERT, key::ins},  {SDLK_DELETE, key::del},
 };
 
 // The keypad's decimal key types the decimal comma whatever the layout

@@ -17,8 +17,9 @@ void print_figures() {
                  "first frame at %.1f ms; %.3f ms per instant; presents %.0f us on average, %llu us at most; "
                  "pauses end %.1f us late on average\n",
                  run_s, static_cast<unsigned long long>(figures.frames_presented),
-                 run_s > 0 ? figures.frames_presented / run_s : 0.0, static_cast<unsigned long long>(figures.instants_shown),
-                 instants_s, instants_s > 0 ? (figures.instants_shown - 1) / instants_s : 0.0, figures.first_present_us / 1000.0,
+                 run_s > 0 ? figures.frames_presented / run_s : 0.0,
+                 static_cast<unsigned long long>(figures.instants_shown), instants_s,
+                 instants_s > 0 ? (figures.instants_shown - 1) / instants_s : 0.0, figures.first_present_us / 1000.0,
                  figures.instants_shown > 1 ? instants_s * 1000 / (figures.instants_shown - 1) : 0.0,
                  figures.present_calls ? static_cast<double>(figures.present_total_us) / figures.present_calls : 0.0,
                  static_cast<unsigned long long>(figures.present_max_us),

@@ -55,7 +55,7 @@ namespace {
 // nearest neighbour, black bars where the window is wider or taller. The
 // host scales into the window surface itself and hands over only the rows
 // that changed, so a cursor blink costs a few rows, not a frame.
-uint32_t shown[frame_width * frame_height];  // the text frame as last handed over
+uint32_t shown[frame_width * frame_height];              // the text frame as last handed over
 uint8_t shown_indexes[graphics_height][graphics_width];  // the graphics screen as last handed over
 FrameLayout layout;
 const SDL_Surface* laid_out_surface;  // the surface the layout was made for
@@ -96,10 +96,8 @@ SDL_Rect scale_rows(SDL_Surface* surf, int first, int last, bool from_graphics, 
 // differ between now and before; first > last: none. Copying them into
 // before is the caller's, once it knows which of them it hands over.
 void changed_rows(const uint8_t* now, uint8_t* before, size_t row_bytes, int& first, int& last) {
-    while (first <= last && std::memcmp(now + first * row_bytes, before + first * row_bytes, row_bytes) == 0)
-        ++first;
-    while (last >= first && std::memcmp(now + last * row_bytes, before + last * row_bytes, row_bytes) == 0)
-        --last;
+    while (first <= last && std::memcmp(now + first * row_bytes, before + first * row_bytes, row_bytes) == 0) ++first;
+    while (last >= first && std::memcmp(now + last * row_bytes, before + last * row_bytes, row_bytes) == 0) --last;
 }
 
 // A cursor blink hands over a few rows while the program waits for a key.

@@ -46,7 +46,7 @@ struct Figures {
     uint64_t instants_shown, first_instant_us, last_instant_us;
     uint64_t first_present_us;
     uint64_t present_calls, present_total_us, present_max_us;  // time spent presenting
-    uint64_t delay_over_total_us, delays_timed;               // how late the pauses end
+    uint64_t delay_over_total_us, delays_timed;                // how late the pauses end
 };
 extern Figures figures;
 void print_figures();
