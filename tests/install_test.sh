@@ -10,12 +10,8 @@ set -uo pipefail
 
 build_dir=${1:?build dir}
 source_dir=${2:?source dir}
-for tool in desktop-file-validate appstreamcli man identify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
+require_tools desktop-file-validate appstreamcli man identify
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,12 +8,8 @@
 set -uo pipefail
 
 source_dir=${2:?source dir}
-for tool in git make Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
+require_tools git make Xvfb xdotool
 if ! git -C "$source_dir" rev-parse --show-toplevel >/dev/null 2>&1; then
   echo "SKIP: $source_dir is no git work tree, nothing tells its own files from built ones"
   exit 77
@@ -71,12 +67,7 @@ start_make_run() {
     tail -n 30 "$work/make.out"
     return 1
   fi
-  for _ in $(seq 10); do
-    timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null && return 0
-    sleep 0.3
-  done
-  echo "FAIL: cannot focus the window"
-  return 1
+  focus_window "$win"
 }
 
 # waits for make; sets status

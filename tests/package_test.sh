@@ -8,12 +8,8 @@
 set -uo pipefail
 
 build_dir=${1:?build dir}
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps lintian
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -32,12 +32,8 @@ keypad_decimal Esc Enter '0,25' Tab
 letterboxed@1000x600 Esc Right Enter
 pillarboxed@700x900 Esc Down"}
 
-for tool in Xvfb xdotool xprop import convert python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
+. "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
+require_tools Xvfb xdotool xprop import convert python3
 [ -x "$quirto" ] || { echo "FAIL: $quirto was not built"; exit 1; }
 
 work=$(mktemp -d)
@@ -133,12 +129,7 @@ start_quirto_once() {
     grep -q '^quirto: first frame presented' "$work/quirto.err" && break
     sleep 0.1
   done
-  for _ in $(seq 10); do
-    timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null && return 0
-    sleep 0.3
-  done
-  echo "FAIL: cannot focus the window"
-  return 1
+  focus_window "$win"
 }
 
 # In the case keypad_decimal the comma of a typed text comes from the

@@ -59,13 +59,7 @@ export async function launch() {
 
 // A page 1280 px wide, so the 4:3 canvas is 1280 x 960.
 export async function open_page(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
-  return { page, errors };
+  return open_device_page(browser, url, { viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
 }
 
 const key_names = {
@@ -270,14 +264,9 @@ export async function open_in(context, url) {
 // (viewport, device pixel ratio, touch); closing the page closes both.
 export async function open_device_page(browser, url, profile) {
   const context = await browser.newContext(profile);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('close', () => { context.close().catch(() => {}); });
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
-  return { page, errors };
+  const opened = await open_in(context, url);
+  opened.page.on('close', () => { context.close().catch(() => {}); });
+  return opened;
 }
 
 // The button of the on-screen keys for a replay word or one character.

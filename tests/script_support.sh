@@ -1,0 +1,24 @@
+# Shared by the script tests (sourced, not run).
+
+# Skips the test (status 77, which ctest reports as skipped) when a tool it
+# needs is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 && continue
+    echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 77
+  done
+}
+
+# Gives window $1 the keyboard focus; a window that has just been mapped may
+# refuse it for a moment.
+focus_window() {
+  local _
+  for _ in $(seq 10); do
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.3
+  done
+  echo "FAIL: cannot focus the window"
+  return 1
+}
