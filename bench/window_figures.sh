@@ -28,7 +28,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: an X server left without clients starts itself over (screens,
+# keymap) unless told not to, and a start right after the last run's window
+# closed would wait for that, 15 to 30 ms here, before its first reply. A
+# desktop's server always has clients; so does this one's, as far as the
+# figures are concerned.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ] && break; sleep 0.1; done
 DISPLAY=:$(head -n1 "$work/display")

@@ -69,6 +69,8 @@ try {
   // instant to the next; the sweep's end shows its last instant twice, with
   // only the results' pause in between, and that pair is left out.
   const seconds_full = Number(process.env.QUIRTO_BENCH_FULL_S ?? 10);
+  // slowed, a 10 s run swings by 4 % from one run to the next
+  const seconds_slow = Number(process.env.QUIRTO_BENCH_SLOW_S ?? 30);
   const seconds_default = Number(process.env.QUIRTO_BENCH_DEFAULT_S ?? 32);
   const run = async (rate, speed_keys, seconds) => {
     const { page } = await open_page(browser, server.url);
@@ -80,7 +82,8 @@ try {
     await settle(page);
     await page.keyboard.press('Enter');
     await page.waitForTimeout(500);
-    const stamp = () => page.evaluate(() => [performance.now(), window.Module.quirto.frames, window.Module.quirto.instant_times()]);
+    const stamp = () =>
+      page.evaluate(() => [performance.now(), window.Module.quirto.frames, window.Module.quirto.instant_times(), window.Module.quirto.instants()]);
     const a = await stamp();
     await page.waitForTimeout(seconds * 1000);
     const b = await stamp();
@@ -89,7 +92,8 @@ try {
     const steps = gaps.filter((g) => g > median(gaps) / 2);
     const span = (b[0] - a[0]) / 1000;
     const figures = {
-      steps_per_s: times.length / span,
+      // the count, not the times: the page keeps the last 16384 of these
+      steps_per_s: (b[3] - a[3]) / span,
       frames_per_s: (b[1] - a[1]) / span,
       ms_per_step: steps.reduce((x, y) => x + y, 0) / steps.length,
       seconds: span,
@@ -101,7 +105,7 @@ try {
   const full_speed = ['Down', 'Enter', 'Tab', 'Bksp', 'Bksp', 'Bksp', "'100'", 'Enter', 'Esc', 'Up'];
   const full = await run(1, full_speed, seconds_full);
   console.log(`run at 100 %: ${full.steps_per_s.toFixed(0)} steps/s, ${full.frames_per_s.toFixed(0)} frames/s shown over ${full.seconds.toFixed(1)} s`);
-  const slow = await run(4, full_speed, seconds_full);
+  const slow = await run(4, full_speed, seconds_slow);
   console.log(`run at 100 %, CPU slowed 4x: ${slow.steps_per_s.toFixed(0)} steps/s (${((100 * slow.steps_per_s) / full.steps_per_s).toFixed(1)} % of the unslowed ${full.steps_per_s.toFixed(0)}; target 90 %), ${slow.frames_per_s.toFixed(0)} frames/s over ${slow.seconds.toFixed(1)} s`);
   const slow_default = await run(4, [], seconds_default);
   console.log(`run at the default speed, CPU slowed 4x: ${slow_default.ms_per_step.toFixed(2)} ms per step (${((100 * (slow_default.ms_per_step - 151)) / 151).toFixed(2)} % off 151 ms; target 1 %) over ${slow_default.seconds.toFixed(1)} s`);
