@@ -22,13 +22,8 @@ if ! DESTDIR=$dest cmake --install "$build_dir" --prefix /usr >"$work/install.lo
   exit 1
 fi
 root=$dest/usr
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
-app_id=$(sed -n 's/^QUIRTO_APP_ID:STRING=//p' "$build_dir/CMakeCache.txt")
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+version=$(cache_value "$build_dir" CMAKE_PROJECT_VERSION)
+app_id=$(cache_value "$build_dir" QUIRTO_APP_ID)
 
 expected="bin/quirto
 bin/quirto-replay

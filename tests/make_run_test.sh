@@ -42,11 +42,6 @@ done
 DISPLAY=:$(head -n1 "$work/display")
 export DISPLAY
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # starts `make run` (in its own process group) and waits for the window's
 # first frame; sets win

@@ -18,13 +18,8 @@ if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log"
   cat "$work/cpack.log"
   exit 1
 fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
-app_id=$(sed -n 's/^QUIRTO_APP_ID:STRING=//p' "$build_dir/CMakeCache.txt")
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+version=$(cache_value "$build_dir" CMAKE_PROJECT_VERSION)
+app_id=$(cache_value "$build_dir" QUIRTO_APP_ID)
 
 main=$work/quirto_${version}_amd64.deb
 replay=$work/quirto-replay_${version}_amd64.deb

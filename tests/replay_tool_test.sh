@@ -6,15 +6,10 @@
 set -uo pipefail
 
 build_dir=${1:?build dir}
+. "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
 replay=$(cd "$build_dir" && pwd)/quirto-replay
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # expect STATUS STDERR_LINES NAME -- ARGS...: runs the tool in $work/out
 expect() {

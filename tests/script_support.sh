@@ -22,3 +22,16 @@ focus_window() {
   echo "FAIL: cannot focus the window"
   return 1
 }
+
+# Counts a failed check and says which; the test ends by reporting
+# $failures.
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A value of the build's CMake cache: cache_value BUILD_DIR NAME.
+cache_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}

@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvas_pixels, decode_png, differences, launch, open_in, play, replay, replay_shot, serve_site, settle, site_dir,
+  canvas_pixels, decode_png, differences, launch, open_in, play, replay, replay_shot, serve, settle, site_dir,
 } from './support.mjs';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -66,7 +66,7 @@ describe('the installable site', () => {
   });
 
   test('is installable as Chromium judges it', async () => {
-    const server = await serve_site(site_dir);
+    const server = await serve(site_dir);
     const context = await browser.newContext();
     try {
       const { page } = await open_in(context, server.url);
@@ -85,7 +85,7 @@ describe('the installable site', () => {
   });
 
   test('loads and runs offline after one visit, and serves the next build on the next online load', async () => {
-    const server = await serve_site(site);
+    const server = await serve(site);
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
     try {
       const { page, errors } = await open_in(context, server.url);

@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-import { launch, offline_context, one_file_page, open_in, serve_site } from './support.mjs';
+import { launch, offline_context, one_file_page, open_in, serve } from './support.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
@@ -20,7 +20,7 @@ const html = readFileSync(one_file_page);
 console.log(`size quirto.html: ${kib(html.length)} (${html.length} bytes), gzip -9 ${kib(gzipSync(html, { level: 9 }).length)}`);
 
 const browser = await launch();
-const server = await serve_site();
+const server = await serve();
 try {
   const url = pathToFileURL(one_file_page).href;
   const disk = [];

@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   canvas_pixels, differences, launch, offline_context, one_file_page, open_in, play, replay, replay_shot,
-  serve_site, settle, site_dir,
+  serve, settle, site_dir,
 } from './support.mjs';
 
 // A text dialog with a typed decimal comma, then a run in Manual mode, its
@@ -23,7 +23,7 @@ const words = ['Enter', 'shot:menu', 'Enter', 'Bksp', 'Bksp', "'0,25'", 'Tab', '
 let browser, server, shots;
 before(async () => {
   browser = await launch();
-  server = await serve_site();
+  server = await serve();
   shots = mkdtempSync(join(tmpdir(), 'quirto-onefile-'));
   replay(shots, words);
 });

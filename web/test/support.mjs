@@ -2,9 +2,8 @@
 // server for the built page, Debian's Chromium through Playwright, the
 // replay words played as real key presses, PNG reading and the replay tool.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, readFileSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { delimiter, extname, join, normalize, resolve, sep } from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
+import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
@@ -13,28 +12,6 @@ import { chromium } from 'playwright-core';
 const repo = fileURLToPath(new URL('../..', import.meta.url));
 export const site_dir = resolve(process.env.QUIRTO_SITE ?? join(repo, 'build/web/site'));
 export const replay_tool = resolve(process.env.QUIRTO_REPLAY ?? join(repo, 'build/release/quirto-replay'));
-
-const mime = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png',
-};
-
-// Serves dir on 127.0.0.1 at a port the system picks.
-export async function serve(dir = site_dir) {
-  const root = resolve(dir);
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': mime[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
-    res.end(readFileSync(file));
-  });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
-}
 
 // Debian's Chromium from PATH; Playwright never downloads a browser here.
 export function find_chromium() {
@@ -201,10 +178,11 @@ export function differences(expected, got) {
 // The one-file page `make site` writes beside the site.
 export const one_file_page = resolve(process.env.QUIRTO_ONE_FILE ?? join(site_dir, '..', 'quirto.html'));
 
-// Serves dir with the project's own server (scripts/serve-web.py) on
-// 127.0.0.1 at a port the system picks; `requests` lists the paths it was
+// Serves dir with the project's own server (scripts/serve-web.py), so the
+// tests meet the types and headers a classroom gets, on 127.0.0.1 at a port
+// the system picks; `requests` lists the paths it was
 // asked for, as its log shows them.
-export async function serve_site(dir = site_dir) {
+export async function serve(dir = site_dir) {
   const script = join(repo, 'scripts/serve-web.py');
   const child = spawn('python3', [script, '--host', '127.0.0.1', '--port', '0', '--dir', dir],
                       { stdio: ['ignore', 'pipe', 'pipe'] });
