@@ -104,7 +104,7 @@ void show_field_help(const FieldHelp& help) {
     for (const HelpLine& line : help.lines) {
         write_at(text_box.left + line.column_offset, text_box.top + line.row_offset, line.text);
         if (!line.value) continue;
-        const DecimalText shown = format_decimal(*line.value, 12, line.decimals);
+        const DecimalText shown = format_decimal(line.value(), 12, line.decimals);
         write_text(trimmed(shown));
         write_text(line.unit);
     }
@@ -134,8 +134,6 @@ void close_dialog() {
     park_cursor();
     show_menu_keys();
 }
-
-long double friction_help_maximum;
 
 namespace {
 
@@ -319,11 +317,6 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
     store(f, r.value);
     whole_screen();
     if (r.ending == EntryEnding::Help) {
-        if (f.limits.maximum_bound == MaximumBound::CriticalDamping) {
-            // one last decimal below the bound applied, so that typing it back is accepted
-            friction_help_maximum = dialog_friction_maximum() - friction_margin;
-            if (friction_help_maximum < 0) friction_help_maximum = 0;
-        }
         show_field_help(f.help);
         return DialogStep::NewPass;
     }
@@ -340,6 +333,11 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
 }
 
 }  // namespace
+
+long double shown_friction_maximum() {
+    const long double shown = dialog_friction_maximum() - friction_margin;
+    return shown < 0 ? 0 : shown;
+}
 
 void run_dialog(const ParameterDialog& dialog) {
     const int left = centred_column(dialog.width), top = centred_row(dialog.height);

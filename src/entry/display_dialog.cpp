@@ -12,14 +12,14 @@ const HelpLine mode_help[] = {
 };
 const HelpLine speed_help[] = {
     {2, 2, "Informe o valor da Velocidade de Exibição."},
-    {12, 4, "Valor Máximo = ", &speed_maximum, 0, " %"},
-    {12, 5, "Valor Mínimo = ", &speed_minimum_shown, 0, " %"},
+    {12, 4, "Valor Máximo = ", fixed_value<speed_maximum>, 0, " %"},
+    {12, 5, "Valor Mínimo = ", fixed_value<speed_minimum_shown>, 0, " %"},
 };
 const HelpLine scale_help[] = {
     {2, 2, "Informe o valor da Escala do Tempo"},
     {2, 3, "em segundos por pixel."},
-    {3, 5, "Valor Máximo = ", &time_scale_maximum, 5, " s/pixel"},
-    {3, 6, "Valor Mínimo = ", &smallest_shown_value, 5, " s/pixel"},
+    {3, 5, "Valor Máximo = ", fixed_value<time_scale_maximum>, 5, " s/pixel"},
+    {3, 6, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " s/pixel"},
 };
 
 // Every help box stands on a freshly repainted desktop.

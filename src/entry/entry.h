@@ -47,13 +47,21 @@ long double entry_text_value(std::string_view text);
 // Why a dialog refuses a value.
 enum class EntryError : uint8_t { Zero = 0, BelowMinimum = 1, AboveMaximum = 2 };
 
+// The number a help line shows, read when its box is drawn, so that a bound
+// that depends on other values (the friction's) is the current one.
+using HelpValue = long double (*)();
+template <const long double& value>
+long double fixed_value() {
+    return value;
+}
+
 // A line of a help box, placed relative to the box's corner: a text, and
 // when `value` is set, that number after it (with `decimals`, no blanks)
 // and `unit`.
 struct HelpLine {
     uint8_t column_offset, row_offset;
     const char* text;  // UTF-8
-    const long double* value = nullptr;
+    HelpValue value = nullptr;
     uint8_t decimals = 0;
     const char* unit = "";
 };
@@ -138,9 +146,8 @@ struct ParameterDialog {
 };
 
 // The friction maximum a help line shows: one last decimal below the bound
-// the test applies, so that typing it back is accepted. Set by run_dialog
-// before a help box of a CriticalDamping field.
-extern long double friction_help_maximum;
+// the dialog applies, so that typing it back is accepted, and never below 0.
+long double shown_friction_maximum();
 
 // Runs a dialog until the student leaves it with Esc on a field that holds
 // an acceptable value.

@@ -10,32 +10,32 @@ constexpr long double no_minimum = 0;
 const HelpLine amplitude_help[] = {
     {2, 2, "Informe o valor da Amplitude do Movimento"},
     {2, 3, "em metros."},
-    {9, 5, "Valor Máximo = ", &amplitude_maximum, 5, " m"},
-    {9, 6, "Valor Mínimo = ", &amplitude_minimum, 5, " m"},
+    {9, 5, "Valor Máximo = ", fixed_value<amplitude_maximum>, 5, " m"},
+    {9, 6, "Valor Mínimo = ", fixed_value<amplitude_minimum>, 5, " m"},
 };
 const HelpLine phase_help[] = {
     {2, 2, "Informe o valor da Constante de Fase"},
     {2, 3, "em graus."},
-    {6, 5, "Valor Máximo = ", &phase_maximum_degrees, 5, " °"},
-    {6, 6, "Valor Mínimo = ", &phase_minimum_degrees, 5, " °"},
+    {6, 5, "Valor Máximo = ", fixed_value<phase_maximum_degrees>, 5, " °"},
+    {6, 6, "Valor Mínimo = ", fixed_value<phase_minimum_degrees>, 5, " °"},
 };
 const HelpLine spring_help[] = {
     {2, 2, "Informe o valor da Constante Elástica"},
     {2, 3, "da Mola em Newtons por metro."},
-    {6, 5, "Valor Máximo = ", &spring_constant_maximum, 5, " N/m"},
-    {6, 6, "Valor Mínimo = ", &smallest_shown_value, 5, " N/m"},
+    {6, 5, "Valor Máximo = ", fixed_value<spring_constant_maximum>, 5, " N/m"},
+    {6, 6, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " N/m"},
 };
 const HelpLine mass_help[] = {
     {2, 2, "Informe o valor da Massa do Corpo"},
     {2, 3, "em quilogramas."},
-    {5, 5, "Valor Máximo = ", &mass_maximum, 5, " Kg"},
-    {5, 6, "Valor Mínimo = ", &smallest_shown_value, 5, " Kg"},
+    {5, 5, "Valor Máximo = ", fixed_value<mass_maximum>, 5, " Kg"},
+    {5, 6, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " Kg"},
 };
 const HelpLine friction_help[] = {
     {2, 2, "Informe o valor do Coeficiente de Atrito."},
     {10, 4, "Valor Máximo ="},
-    {25, 4, "", &friction_help_maximum, 5, " Kg/s"},
-    {10, 5, "Valor Mínimo = ", &smallest_shown_value, 5, " Kg/s"},
+    {25, 4, "", shown_friction_maximum, 5, " Kg/s"},
+    {10, 5, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " Kg/s"},
 };
 
 // Each help box lies inside the dialog's box, which the next pass draws again.
