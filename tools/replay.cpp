@@ -26,13 +26,14 @@ constexpr int bad_input = 2;
 
 int out_fd = -1;
 std::string out_dir = ".";
-std::string tones_path, texts_path;
+std::string tones_path, texts_path, announcements_path;
 FILE* tones_file = nullptr;
+FILE* announcements_file = nullptr;
 FILE* texts_file = nullptr;
 
 const char usage_text[] =
-    "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--script FILE]\n"
-    "                     [--time-limit S] [--graphics-fails] WORD...\n"
+    "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--announcements FILE]\n"
+    "                     [--script FILE] [--time-limit S] [--graphics-fails] WORD...\n"
     "\n"
     "Runs the program on a virtual clock with a key script. A WORD is a key name\n"
     "(Enter Esc Tab S-Tab Bksp Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -43,6 +44,8 @@ const char usage_text[] =
     "  --out DIR        folder for the shots (default: the current folder)\n"
     "  --tones FILE     log of every tone: start ms, Hz, duration ms\n"
     "  --texts FILE     every graphics text: where, style, colour and text\n"
+    "  --announcements FILE  what each screen says, as a screen reader hears it:\n"
+    "                   ms, polite or assertive, text (tab-separated)\n"
     "  --script FILE    words read from FILE, one or more a line, # comments\n"
     "  --time-limit S   stop after S s of virtual time (default 3600; 0: none)\n"
     "  --graphics-fails the graphics screen cannot be started\n"
@@ -98,6 +101,12 @@ void finish_files() {
                          static_cast<unsigned long long>(t.duration_ms));
     }
     close_output(tones_file, tones_path);
+    if (announcements_file) {
+        for (const AnnouncementRecord& a : headless.announcements)
+            std::fprintf(announcements_file, "%llu\t%s\t%s\n", static_cast<unsigned long long>(a.ms),
+                         a.assertive ? "assertive" : "polite", a.text.c_str());
+    }
+    close_output(announcements_file, announcements_path);
     close_output(texts_file, texts_path);
 }
 
@@ -146,8 +155,8 @@ int main(int argc, char** argv) {
     unsigned long time_limit_s = default_time_limit_s;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takes_value =
-            a == "--out" || a == "--tones" || a == "--texts" || a == "--script" || a == "--time-limit";
+        const bool takes_value = a == "--out" || a == "--tones" || a == "--texts" || a == "--script" ||
+                                 a == "--time-limit" || a == "--announcements";
         if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
         if (a == "--out") {
             out_dir = argv[++i];
@@ -158,6 +167,9 @@ int main(int argc, char** argv) {
         } else if (a == "--texts") {
             texts_path = argv[++i];
             texts_file = open_output(texts_path);
+        } else if (a == "--announcements") {
+            announcements_path = argv[++i];
+            announcements_file = open_output(announcements_path);
         } else if (a == "--script") {
             std::string error;
             if (!read_script_file(argv[++i], words, error)) fail(error);

@@ -6,6 +6,7 @@
 
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 
@@ -14,7 +15,8 @@ long double sweep_span;
 namespace {
 
 // A red message box with the title " ATENÇÃO ", over a freshly drawn frame.
-void draw_notice_box(int left, int top, int width, int height) {
+void draw_notice_box(ScreenKind kind, int left, int top, int width, int height) {
+    model_begin(kind, "ATENÇÃO");
     redraw_frame();
     show_press_any_key();
     text_box.left = static_cast<uint8_t>(left);
@@ -34,6 +36,7 @@ void draw_notice_box(int left, int top, int width, int height) {
 // Tone, then one key code: of an extended key the scan code is left for the
 // menu that reopens.
 void sound_and_wait() {
+    model_any_key(true);
     park_cursor();
     error_beep();
     last_key = static_cast<uint8_t>(read_key());
@@ -78,8 +81,9 @@ bool check_parameters() {
 }
 
 void show_error_list() {
-    draw_notice_box(7, 6, 65, 12);
+    draw_notice_box(ScreenKind::PreRunList, 7, 6, 65, 12);
     write_at(10, 8, "Erro(s) encontrado(s):");
+    model_add_line("Erro(s) encontrado(s):", 8);
 
     const SimulationParameters& p = params;
     const char* lines[8];
@@ -132,7 +136,10 @@ void show_error_list() {
     else if (p.time_scale > time_scale_maximum)
         lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
 
-    for (int i = 0; i < count; ++i) write_at(12, 9 + i, lines[i]);
+    for (int i = 0; i < count; ++i) {
+        write_at(12, 9 + i, lines[i]);
+        model_add_line(lines[i], 9 + i);
+    }
     sound_and_wait();
     show_menu_keys();
 }
@@ -175,8 +182,9 @@ void correct_time_scale() {
     }
     params.time_scale = corrected;
 
-    draw_notice_box(8, 10, 64, 5);
+    draw_notice_box(ScreenKind::Notice, 8, 10, 64, 5);
     write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
+    model_add_line("* A Escala do Tempo foi corrigida para ", 12, trimmed(shown), "s/pixel");
     set_window(51, 12, 78, 12);
     goto_xy(1, 1);
     write_text(trimmed(shown));
@@ -188,8 +196,12 @@ void correct_time_scale() {
 }
 
 void show_graphics_failure() {
-    draw_notice_box(12, 9, 55, 7);
-    write_at(18, 11, "Erro encontrado ao inicializar o gráfico!");
-    write_at(18, 13, "Abandonando o programa . . .");
+    draw_notice_box(ScreenKind::Notice, 12, 9, 55, 7);
+    static constexpr const char* notice[] = {"Erro encontrado ao inicializar o gráfico!",
+                                             "Abandonando o programa . . ."};
+    for (int i = 0; i < 2; ++i) {
+        write_at(18, 11 + 2 * i, notice[i]);
+        model_add_line(notice[i], 11 + 2 * i);
+    }
     sound_and_wait();
 }

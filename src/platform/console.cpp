@@ -4,6 +4,7 @@
 
 #include "platform/cp860.h"
 #include "platform/host.h"
+#include "platform/screen_model.h"
 
 ConsoleState console;
 
@@ -45,6 +46,7 @@ void put_byte(uint8_t b) {
 }  // namespace
 
 void console_reset() {
+    model_reset();
     console.attr = start_attr;
     console.mode = console_start_mode;
     console.unmapped_chars = 0;
@@ -122,7 +124,11 @@ void set_window(int x1, int y1, int x2, int y2) {
     console.cursor_row = y1;
 }
 
-int read_key() { return host_read_key(); }
+int read_key() {
+    // what the screen now says, before the wait for the key that answers it
+    if (model_settle()) host_announce(last_announcement.text, last_announcement.assertive);
+    return host_read_key();
+}
 bool key_pressed() { return host_key_pressed(); }
 void delay_ms(long ms) {
     if (ms > 0) host_delay_ms(ms);

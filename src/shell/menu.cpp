@@ -1,6 +1,7 @@
 #include "shell/menu.h"
 
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
 
@@ -67,6 +68,23 @@ void draw_highlight_bar() {
     write_raw(blank_line, text_box.width - 2);
 }
 
+namespace {
+
+// The bar's titles and the open menu's items, as the screen shows them.
+void describe_menu() {
+    model_begin(ScreenKind::Menu, pull_down_menu(menu.current_menu).title);
+    for (int i = 0; i < menu_count; ++i) {
+        const PullDownMenu& m = pull_down_menus[i];
+        model_add_item(ItemRole::MenuTitle, m.title, i + 1 == menu.current_menu, m.title_column, 2,
+                       text_length(m.title));
+    }
+    for (int i = 1; i <= menu.item_count; ++i)
+        model_add_item(ItemRole::MenuItem, menu.item_texts[i - 1], i == menu.current_item, text_box.left + 1, 3 + i,
+                       text_box.width - 2);
+}
+
+}  // namespace
+
 void read_menu_key() {
     if (!repaint_suppressed) {
         clear_menu_items();
@@ -78,6 +96,7 @@ void read_menu_key() {
         goto_xy(text_box.left + 2, menu.highlight_row);
         write_text(menu.item_texts[menu.current_item - 1]);
         park_cursor();
+        describe_menu();
     }
     last_key = static_cast<uint8_t>(read_key());
     repaint_suppressed = false;

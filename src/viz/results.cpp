@@ -6,6 +6,7 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
 
@@ -60,8 +61,10 @@ void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
 
 void draw_row_box(const ResultRow& r) { draw_value_box(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2); }
 
-// The formatted value in white with a grey shadow on its left.
-void write_value(const ResultRow& r) {
+// The formatted value in white with a grey shadow on its left; `index` is
+// the row's place in the described results (0 the time).
+void write_value(const ResultRow& r, int index) {
+    model_set_result(index, "", run.text_buf, "");
     set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
     set_color(White);
@@ -70,6 +73,9 @@ void write_value(const ResultRow& r) {
 
 template <int N>
 void draw_view(const ResultRow (&rows)[N]) {
+    model_results_view(N == period_row_count);
+    model_set_result(0, time_row.label, "", time_row.unit);
+    for (int i = 0; i < N; ++i) model_set_result(1 + i, rows[i].label, "", rows[i].unit);
     set_text_style(font_stroked, 0, 5);
     for (int shift = 0; shift <= 2; ++shift) {
         set_color(shift == 2 ? Yellow : DarkGrey);
@@ -193,7 +199,7 @@ void update_results() {
     format_run_text(m.time, 12, 5);
     delay_ms(1);
     draw_row_box(time_row);
-    write_value(time_row);
+    write_value(time_row, 0);
 
     if (run.show_period_values) {
         // Constant for the whole run: written over themselves, boxes kept.
@@ -201,11 +207,11 @@ void update_results() {
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
             format_run_text(constant[i], 12, 5);
-            write_value(period_rows[i]);
+            write_value(period_rows[i], 1 + i);
         }
         format_run_text(m.force, 12, 5);
         draw_row_box(period_rows[row_force]);
-        write_value(period_rows[row_force]);
+        write_value(period_rows[row_force], 1 + row_force);
         return;
     }
 
@@ -220,6 +226,6 @@ void update_results() {
             draw_value_box_edges(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2);
         else
             draw_row_box(r);
-        write_value(r);
+        write_value(r, 1 + i);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/screen_model.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 
@@ -53,6 +54,9 @@ void toggle_view() {
 }
 
 void draw_layout() {
+    const char* title =
+        params.friction == 0 ? "Gráficos do Movimento Harmônico Simples" : "Gráficos do Movimento Harmônico Amortecido";
+    model_visual_begin(title);
     draw_animation_panel();
     draw_results_panel();
     draw_spring_and_body();
@@ -60,8 +64,6 @@ void draw_layout() {
     draw_panel(graphs_panel, LightGrey);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
-    const char* title =
-        params.friction == 0 ? "Gráficos do Movimento Harmônico Simples" : "Gráficos do Movimento Harmônico Amortecido";
     set_color(LightBlue);
     out_text_xy(321, 192, title);
     set_color(Blue);
@@ -210,7 +212,9 @@ void run_visualization() {
 
     draw_layout();
     draw_start_prompt();
+    model_any_key(true);
     read_key();  // any key starts; a function key's scan code is read next
+    model_any_key(false);
     draw_control_strip();
 
     Next next = Next::LoopTop;

@@ -39,6 +39,12 @@ void wait_events_until(uint64_t target_us);
 // audio.cpp
 void close_audio();
 
+// voice.cpp: the announcements spoken (--voz, Ctrl+Alt+V) and logged
+// (QUIRTO_ANNOUNCE_LOG)
+void set_voice(bool on);
+void toggle_voice();
+void close_voice();
+
 // figures.cpp (QUIRTO_STATS=1)
 struct Figures {
     bool wanted;
