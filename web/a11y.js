@@ -88,7 +88,7 @@
   function render(m, lines) {
     var frag = document.createDocumentFragment();
     var heading = kind_names[m.kind] || 'Tela';
-    if (m.title && m.kind !== 'menu') heading += ': ' + m.title;
+    if (m.title && m.kind !== 'menu' && m.title !== heading) heading += ': ' + m.title;
     frag.appendChild(el('h2', null, heading));
 
     var titles = m.items.filter(function (i) { return i.role === 'title'; });

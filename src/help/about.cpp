@@ -95,6 +95,7 @@ void show_about_box() {
         model_add_line(l.text, l.row);
     }
     model_any_key(true);
+    announce_screen();
 
     draw_title_frame(White, DarkGrey, Blue);
 

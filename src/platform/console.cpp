@@ -124,9 +124,13 @@ void set_window(int x1, int y1, int x2, int y2) {
     console.cursor_row = y1;
 }
 
+void announce_screen() {
+    if (model_settle()) host_announce(last_announcement.text, last_announcement.assertive);
+}
+
 int read_key() {
     // what the screen now says, before the wait for the key that answers it
-    if (model_settle()) host_announce(last_announcement.text, last_announcement.assertive);
+    announce_screen();
     return host_read_key();
 }
 bool key_pressed() { return host_key_pressed(); }
