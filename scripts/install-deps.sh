@@ -5,11 +5,13 @@
 # instead (the browser version's script passes its own).
 set -euo pipefail
 
-# building and running quirto (libpng-dev: quirto-replay, configured with it)
+# building and running quirto (libpng-dev: quirto-replay, configured with it;
+# libspeechd2 and speech-dispatcher: the voice of quirto --voz)
 runtime=(
   build-essential cmake pkg-config python3
   libsdl2-dev libx11-dev libpng-dev
   console-setup-linux hershey-fonts-data
+  libspeechd2 speech-dispatcher
 )
 # the tests, the benchmarks and the package checks
 test_tools=(

@@ -35,3 +35,23 @@ fail() {
 cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
+
+# Starts Xvfb on a display it picks itself (its number comes on fd 3) and
+# exports DISPLAY; sets xvfb_pid. Argument: a work folder for its files.
+start_xvfb() {
+  local work=$1 _
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    # the number is complete once its line ends; then the server must answer
+    if [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ]; then
+      DISPLAY=:$(head -n1 "$work/display")
+      export DISPLAY
+      if ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; then return 0; fi
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: Xvfb did not start"
+  cat "$work/xvfb.log"
+  return 1
+}
