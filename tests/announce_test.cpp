@@ -21,8 +21,7 @@ void run_until_waiting(const std::string& script) {
     headless.on_exit = throw_exit;
     try {
         program_main();
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
 }
 
 const AnnouncementRecord& last_said() {
@@ -66,8 +65,8 @@ TEST(Announcements, EachScreenSaysWhatChanged) {
         {"the mode toggled", "Space Right Down Enter Space", "MANUAL", false},
         {"the exit question", "Space Esc", "ENCERRAR ? SIM, 1 de 2", false},
         {"the other choice", "Space Esc Right", "NÃO, 2 de 2", false},
-        {"the start prompt", manual_run, "Gráficos do Movimento Harmônico Simples. Pressione qualquer tecla para iniciar.",
-         false},
+        {"the start prompt", manual_run,
+         "Gráficos do Movimento Harmônico Simples. Pressione qualquer tecla para iniciar.", false},
         {"a Manual step", manual_run + " Space Enter",
          "Tempo 0,01000 segundos, Posição 0,49950 metros, Velocidade -0,09997 metros por segundo, Aceleração "
          "-9,99000 metros por segundo ao quadrado, Energia Mecânica 25,00000 joules, Energia Potencial 24,95003 "

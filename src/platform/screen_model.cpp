@@ -545,9 +545,9 @@ bool model_settle() {
     ScreenModel& m = screen_model;
     Announcement& a = last_announcement;
     Writer w(a.text, announcement_capacity);
-    const bool new_screen = m.kind != announced.kind || std::strcmp(m.title.text, announced.title.text) != 0 ||
-                            (m.kind == ScreenKind::Visualization &&
-                             std::strcmp(m.visual.title.text, announced.visual.title.text) != 0);
+    const bool new_screen =
+        m.kind != announced.kind || std::strcmp(m.title.text, announced.title.text) != 0 ||
+        (m.kind == ScreenKind::Visualization && std::strcmp(m.visual.title.text, announced.visual.title.text) != 0);
     if (new_screen)
         compose_screen(w, m);
     else
@@ -577,8 +577,7 @@ int model_graph_text(int index, char* out, int capacity) {
     w.add(g.title.view());
     w.add(" em ");
     w.add(spoken_unit(g.unit.view()));
-    if (index == 3)
-        w.add(": energia mecânica, potencial e cinética");
+    if (index == 3) w.add(": energia mecânica, potencial e cinética");
     w.add(" contra o tempo. Eixo vertical de ");
     add_value(w, g.bottom.text[0] ? g.bottom.view() : "0", g.unit.view());
     w.add(" a ");
