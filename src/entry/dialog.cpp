@@ -351,8 +351,8 @@ void field_typed_range(const DialogField& f, long double& lowest, long double& h
     // in the units the student types: the count of the time step
     const long double unit = f.storage == FieldStorage::StepCount ? time_step_count_unit : 1;
     const long double smallest = f.decimals == 0 ? 1 : smallest_shown_value;
-    const bool minimum_refused = l.minimum_bound == MinimumBound::Refused ||
-                                 (l.zero == ZeroValue::Refused && l.minimum == 0);
+    const bool minimum_refused =
+        l.minimum_bound == MinimumBound::Refused || (l.zero == ZeroValue::Refused && l.minimum == 0);
     lowest = l.minimum * unit + (minimum_refused ? smallest : 0);
     highest = l.maximum_bound == MaximumBound::CriticalDamping ? shown_friction_maximum() : l.maximum * unit;
 }

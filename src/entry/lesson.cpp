@@ -24,8 +24,8 @@ struct LessonName {
     int field;
 };
 const LessonName names[] = {
-    {"amplitude", motion_dialog, 0}, {"fase", motion_dialog, 1},    {"k", motion_dialog, 2},
-    {"massa", motion_dialog, 3},     {"atrito", motion_dialog, 4},  {"passo", time_dialog, 0},
+    {"amplitude", motion_dialog, 0}, {"fase", motion_dialog, 1},        {"k", motion_dialog, 2},
+    {"massa", motion_dialog, 3},     {"atrito", motion_dialog, 4},      {"passo", time_dialog, 0},
     {"t0", time_dialog, 1},          {"velocidade", display_dialog, 1}, {"escala", display_dialog, 2},
     {"modo", display_dialog, 0},
 };

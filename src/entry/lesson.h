@@ -28,8 +28,8 @@ struct LessonReport {
 };
 
 struct Lesson {
-    bool present;                   // a lesson was read and not refused whole
-    SimulationParameters values;    // the defaults with the lesson's accepted items
+    bool present;                 // a lesson was read and not refused whole
+    SimulationParameters values;  // the defaults with the lesson's accepted items
     LessonReport report;
 };
 
