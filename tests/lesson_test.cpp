@@ -44,7 +44,8 @@ TEST(Lesson, AddressAndFileGiveTheSameValues) {
     ASSERT_TRUE(read_address("quirto.html#v=1&k=50&massa=2,5&modo=manual"));
     const SimulationParameters from_link = lesson.values;
     EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
-    ASSERT_TRUE(read_file_text("\xEF\xBB\xBF# k = 50 N/m\r\nv = 1\r\nK=50\nmassa=2.5   # um ponto também\nmodo=Manual\n"));
+    ASSERT_TRUE(
+        read_file_text("\xEF\xBB\xBF# k = 50 N/m\r\nv = 1\r\nK=50\nmassa=2.5   # um ponto também\nmodo=Manual\n"));
     EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
     const SimulationParameters& v = lesson.values;
     EXPECT_EQ(v.spring_constant, 50);
@@ -268,8 +269,7 @@ void run_program(const std::string& words) {
     headless.time_limit_ms = 50'000'000;
     try {
         program_main();
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
 }
 
 void expect_rows_from_model(const std::string& csv, const SimulationParameters& p, int64_t instants) {
@@ -299,8 +299,9 @@ void expect_rows_from_model(const std::string& csv, const SimulationParameters& 
         MotionState m{};
         m.time = p.start_time + static_cast<long double>(i) * p.time_step;
         evaluate_motion(k, m);
-        const long double want[] = {m.time,          m.position,         m.velocity,       m.acceleration,
-                                    m.mechanical_energy, m.potential_energy, m.kinetic_energy, m.force};
+        const long double want[] = {
+            m.time,           m.position, m.velocity, m.acceleration, m.mechanical_energy, m.potential_energy,
+            m.kinetic_energy, m.force};
         for (size_t c = 0; c < 8; ++c) {
             ASSERT_TRUE(number_cell(row[c], v)) << row[c];
             EXPECT_NEAR(v, want[c], 1e-9) << "row " << i << " column " << c;
