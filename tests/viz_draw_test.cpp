@@ -192,14 +192,14 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         ASSERT_EQ(drawn.size(), 19u);
         for (size_t j = 0; j < drawn.size(); ++j) {
             const TextCall& d = drawn[j];
-            // inside the box, clear of the frame, where the wipe at a
-            // sweep's end takes it away
+            // inside the box, frame included, which the wipe at a sweep's
+            // end clears
             const Graph& g = graph_boxes[j < 6 ? j / 2 : j == 6 ? 3 : (j - 7) % 4];
             EXPECT_FALSE(d.ink.empty);
-            EXPECT_GT(d.ink.x1, g.gx) << d.text;
-            EXPECT_LT(d.ink.x2, g.gx + g.w) << d.text;
-            EXPECT_GT(d.ink.y1, g.gy) << d.text;
-            EXPECT_LT(d.ink.y2, g.gy + g.h) << d.text;
+            EXPECT_GE(d.ink.x1, g.gx) << d.text;
+            EXPECT_LE(d.ink.x2, g.gx + g.w) << d.text;
+            EXPECT_GE(d.ink.y1, g.gy) << d.text;
+            EXPECT_LE(d.ink.y2, g.gy + g.h) << d.text;
             EXPECT_EQ(d.color, 15);
             EXPECT_EQ(d.size, 4);
             EXPECT_EQ(d.h_justify, justify_right);

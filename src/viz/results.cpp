@@ -9,6 +9,7 @@
 
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
@@ -64,9 +65,9 @@ void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
 
 void draw_row_box(const ResultRow& r) { draw_value_box(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2); }
 
-// A value's text stays inside the face of its box, its grey shadow
-// included: the box is what clears it.
-int value_place(const ResultRow& r) { return r.value_dx - 1 - r.box_dx1; }
+// A value's text stays inside its box, its grey shadow included, edges and
+// all: the box is what clears it.
+int value_place(const ResultRow& r) { return r.value_dx - r.box_dx1; }
 
 constexpr int value_size = 5;
 // A value too wide for its box at the panel's size may still fit one size
@@ -137,7 +138,16 @@ void reset_formatted_values() { formatted = FormattedValues{}; }
 
 namespace {
 
-bool wider_than(const DecimalText& t, int place) { return text_width(trimmed(t)) > place; }
+// Whether the text, right-aligned as the values and labels are, has ink
+// further left than place pixels from its right end. Measured on the text
+// as drawn, its leading blanks included: they may shift the ink by a pixel.
+bool wider_than(const DecimalText& t, int place) {
+    const int h = graphics.h_justify, v = graphics.v_justify;
+    set_text_justify(justify_right, v);
+    const TextExtent e = graphics_text_extent(0, 0, t.view());
+    set_text_justify(h, v);
+    return !e.empty && e.x1 < 1 - place;
+}
 
 bool wider_at_size(const DecimalText& t, int place, int size) {
     const int usual = graphics.size;
@@ -244,15 +254,15 @@ int format_run_text(long double value, unsigned width, unsigned decimals, int pl
 namespace {
 
 // Label slots, relative to a graph's corner: the right end of the text,
-// its vertical centre, and the width it may take inside the box. The full-
-// scale and left time labels stand between the box's left edge and the
-// value axis; the middle and right time labels keep a blank's width from
-// the label on their left.
+// its vertical centre, and the width it may take inside the box, which the
+// wipe at a sweep's end clears, edges and all. The full-scale and left time
+// labels stand between the box's left edge and the value axis; the middle
+// and right time labels keep a blank's width from the label on their left.
 struct Slot {
     int dx, dy, place;
 };
 constexpr int label_gap = 6;  // a blank of the labels' size
-constexpr int left_place = 49 - 1 + 1;
+constexpr int left_place = 49 + 1;
 constexpr int middle_place = 164 - 49 - label_gap;
 constexpr int right_place = 263 - 164 - label_gap;
 constexpr Slot slots[10] = {{0, 0, 0},
