@@ -71,8 +71,7 @@ bool read_number(const std::string& text, Number& n) {
     if (!read_number(t.text, n)) return ::testing::AssertionFailure() << '"' << t.text << "\" is not a number";
     if (std::fabs(n.value - expected) <= n.slack) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << '"' << t.text << "\" at " << t.x << "," << t.y << " reads "
-                                         << static_cast<double>(n.value) << ", not "
-                                         << static_cast<double>(expected);
+                                         << static_cast<double>(n.value) << ", not " << static_cast<double>(expected);
 }
 
 // The first text drawn at (x, y) in colour 15.
@@ -98,7 +97,7 @@ TEST(VizLimits, EverySweepEndsOnTheAxisRightEndAtTinyTimeScales) {
         {"2", "0,000000075", 1},   // 0,75 steps
         {"3", "0,0000013", 9},     // 8,67 steps, which five decimals of a sweep see too
         {"7", "0,0000001", 1},     // less than half a step
-        {"1", "0,0000013", 26},    // whole: kept
+        {"1", "0,0000013", 26},    // whole
         {"1", "0,00001", 200},     // the help's minimum
     };
     for (const TinyScale& c : cases) {
@@ -222,7 +221,8 @@ TEST(VizLimits, LabelsAndValuesReadWholeInsideTheirBoxesAtTheLimits) {
 TEST(VizLimits, NoPixelOfAnEarlierValueIsLeftOutsideItsBox) {
     // Values that jump at every step, several sweeps long, at full speed.
     const std::string wide = "Esc Enter" + field("100") + " Enter" + field("1000") + field("0,00001") +
-                             " Esc Right Down Enter Tab" + field("100") + " Esc Up Enter shot:prompt Enter wait:20000 "
+                             " Esc Right Down Enter Tab" + field("100") +
+                             " Esc Up Enter shot:prompt Enter wait:20000 "
                              "shot:end Esc";
     RunResult r = run_program(wide);
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
