@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/lesson.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
 #include "shell/shell.h"
+#include "viz/viz.h"
 
 namespace {
 
@@ -26,35 +29,20 @@ constexpr int bad_input = 2;
 
 int out_fd = -1;
 std::string out_dir = ".";
-std::string tones_path, texts_path, announcements_path;
+std::string tones_path, texts_path, csv_path, announcements_path;
 FILE* tones_file = nullptr;
 FILE* announcements_file = nullptr;
 FILE* texts_file = nullptr;
+FILE* csv_file = nullptr;
+bool csv_written = false;
 
-const char usage_text[] =
-    "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--announcements FILE]\n"
-    "                     [--script FILE] [--time-limit S] [--graphics-fails] WORD...\n"
-    "\n"
-    "Runs the program on a virtual clock with a key script. A WORD is a key name\n"
-    "(Enter Esc Tab S-Tab Bksp Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
-    "F1...F10), a text in single quotes typed one character at a time ('0,5'),\n"
-    "shot:NAME (writes NAME.png, and NAME.txt and NAME.attr for the text screen,\n"
-    "in DIR) or wait:MS (holds the next word back MS ms of virtual time).\n"
-    "\n"
-    "  --out DIR        folder for the shots (default: the current folder)\n"
-    "  --tones FILE     log of every tone: start ms, Hz, duration ms\n"
-    "  --texts FILE     every graphics text: where, style, colour and text\n"
-    "  --announcements FILE  what each screen says, as a screen reader hears it:\n"
-    "                   ms, polite or assertive, text (tab-separated)\n"
-    "  --script FILE    words read from FILE, one or more a line, # comments\n"
-    "  --time-limit S   stop after S s of virtual time (default 3600; 0: none)\n"
-    "  --graphics-fails the graphics screen cannot be started\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the script was used up\n"
-    "  1  the program ended by itself (exit confirmed, graphics failure)\n"
-    "  2  bad arguments or words, or a file that cannot be read or written\n"
-    "  3  the time limit passed\n";
+// The option named a, if quirto-replay has it: the ones of
+// tools/replay_options.txt, which its --help and manual page describe.
+const ReplayOption* find_option(const std::string& a) {
+    for (const ReplayOption& o : replay_options)
+        if (a == o.name) return &o;
+    return nullptr;
+}
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "quirto-replay: %s\n", what.c_str());
@@ -94,7 +82,21 @@ void close_output(FILE*& f, const std::string& path) {
     if (failed || !closed) fail("cannot write " + path + ": " + std::strerror(errno ? errno : EIO));
 }
 
+bool write_csv_piece(const char* data, size_t length, void* file) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length;
+}
+
+// Every visualization's data in turn, a blank line between two.
+void write_last_run() {
+    if (!csv_file) return;
+    if (csv_written) std::fputs("\r\n", csv_file);
+    write_run_csv(last_run, !csv_written, write_csv_piece, csv_file);
+    csv_written = true;
+}
+
 void finish_files() {
+    if (last_run.running) write_last_run();
+    close_output(csv_file, csv_path);
     if (tones_file) {
         for (const ToneRecord& t : headless.tones)
             std::fprintf(tones_file, "%llu %d %llu\n", static_cast<unsigned long long>(t.start_ms), t.hz,
@@ -151,34 +153,41 @@ bool whole_number(const std::string& s, unsigned long& value) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> words;
+    std::string lesson_path;
     bool graphics_fails = false;
     unsigned long time_limit_s = default_time_limit_s;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takes_value = a == "--out" || a == "--tones" || a == "--texts" || a == "--script" ||
-                                 a == "--time-limit" || a == "--announcements";
-        if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
+        const ReplayOption* option = find_option(a);
+        if (!option && a.rfind("--", 0) == 0) usage_error("unknown option " + a);
+        if (option && option->takes_value && i + 1 >= argc) usage_error(a + " needs a value");
         if (a == "--out") {
             out_dir = argv[++i];
             if (out_dir.empty()) usage_error("--out needs a folder");
         } else if (a == "--tones") {
             tones_path = argv[++i];
             tones_file = open_output(tones_path);
-        } else if (a == "--texts") {
-            texts_path = argv[++i];
-            texts_file = open_output(texts_path);
         } else if (a == "--announcements") {
             announcements_path = argv[++i];
             announcements_file = open_output(announcements_path);
+        } else if (a == "--texts") {
+            texts_path = argv[++i];
+            texts_file = open_output(texts_path);
         } else if (a == "--script") {
             std::string error;
             if (!read_script_file(argv[++i], words, error)) fail(error);
+        } else if (a == "--lesson") {
+            lesson_path = argv[++i];
+            if (lesson_path.empty()) usage_error("--lesson needs a file");
+        } else if (a == "--csv") {
+            csv_path = argv[++i];
+            if (csv_path.empty()) usage_error("an empty file name");
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(usage_text, stdout);
+            std::fputs(replay_usage_text, stdout);
             return 0;
         } else if (a.rfind("--", 0) == 0) {
             usage_error("unknown option " + a);
@@ -191,6 +200,17 @@ int main(int argc, char** argv) {
     if (!parse_script(words, script, bad)) fail("bad word: " + bad);
     words.clear();
     words.shrink_to_fit();
+
+    if (!lesson_path.empty()) {
+        if (!read_lesson_file(lesson_path.c_str()) && !lesson.report.refused_whole)
+            fail("cannot read " + lesson_path + ": " + reason());
+        if (lesson.report.line_count > 0) {
+            char line[lesson_listed_refusals * lesson_line_capacity];
+            lesson_report_line(line, sizeof line);
+            fail(lesson_path + ": " + line);
+        }
+    }
+    if (!csv_path.empty()) csv_file = open_output(csv_path);
 
     // Shots go into this folder only: names are plain, and a symbolic link
     // in a shot's place is not followed.
@@ -209,5 +229,6 @@ int main(int argc, char** argv) {
     headless.on_exit = replay_exit;
     headless.on_script_end = replay_script_end;
     if (texts_file) text_observer = on_text;
+    if (csv_file) run_end_observer = write_last_run;
     program_main();
 }

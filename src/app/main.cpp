@@ -1,21 +1,44 @@
-// quirto: the program in a desktop window. --voz speaks what each screen
-// says (Ctrl+Alt+V in the window toggles it).
+// quirto: the program in a desktop window; `quirto FILE.quirto` starts it
+// with a lesson's values, `quirto --voz` speaks what each screen says
+// (Ctrl+Alt+V in the window toggles it).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "entry/lesson.h"
 #include "platform/host_sdl.h"
 #include "shell/shell.h"
 
+namespace {
+
+// A lesson that cannot be read or is refused is said on stderr, one line
+// per refused item; the program starts all the same.
+void read_start_lesson(const char* path) {
+    const bool read = read_lesson_file(path);
+    if (!read && !lesson.report.refused_whole) {
+        std::fprintf(stderr, "quirto: não foi possível ler %s: %s\n", path, std::strerror(errno));
+        return;
+    }
+    for (int i = 0; i < lesson.report.line_count; ++i)
+        std::fprintf(stderr, "quirto: %s: %s\n", path, lesson.report.lines[i]);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     bool voice = false;
+    const char* lesson_path = nullptr;
+    bool more_lessons = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--voz") == 0) {
+        if (std::strcmp(argv[i], "--voz") == 0)
             voice = true;
-        } else {
-            std::fprintf(stderr, "usage: quirto [--voz]\n");
-            return 2;
-        }
+        else if (lesson_path)
+            more_lessons = true;
+        else
+            lesson_path = argv[i];
     }
+    if (more_lessons) std::fprintf(stderr, "quirto: só uma aula por vez; as outras foram ignoradas\n");
+    if (lesson_path) read_start_lesson(lesson_path);
     sdl_host_start();
     if (voice) sdl_host_set_voice(true);
     program_main();
