@@ -6,12 +6,13 @@
 set -euo pipefail
 
 # building and running quirto (libpng-dev: quirto-replay, configured with it;
-# libspeechd2 and speech-dispatcher: the voice of quirto --voz)
+# python3-markdown: the teachers' guide's HTML pages). The voice of
+# quirto --voz needs libspeechd2 and speech-dispatcher, which the package
+# recommends; the program and its tests run without them.
 runtime=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config python3 python3-markdown
   libsdl2-dev libx11-dev libpng-dev
   console-setup-linux hershey-fonts-data
-  libspeechd2 speech-dispatcher
 )
 # the tests, the benchmarks and the package checks
 test_tools=(
