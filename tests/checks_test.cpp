@@ -247,9 +247,10 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
 // tone, no key read.
 TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
     const CorrectionCase cases[] = {
-        // misfits of binary division only: the stored value stays
+        // misfits of binary division only: stored with its 40-bit rounding
         {0.001L, 100 / 100000.0L, 0.001L, nullptr},
         {0.00001L, 1 / 100000.0L, 0.00001L, nullptr},
+        {0.01L, 50 / 100000.0L, 0.01L, nullptr},
         // real changes that five decimals hide are stored all the same
         {0.01L, 0.00003L, 0.01000005L, nullptr},             // shows as 0,01000
         {100, 0.00007L, 99.99999975L, nullptr},              // shows as 100,00000
@@ -265,9 +266,7 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         ASSERT_FALSE(time_scale_fits());
         correct_time_scale();
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
-        if (c.near == c.time_scale) {
-            EXPECT_EQ(params.time_scale, c.time_scale);
-        }
+        EXPECT_TRUE(has_40_bit_significand(params.time_scale));  // the corrected value, stored
         EXPECT_TRUE(check_parameters());
         EXPECT_EQ(tones_of(1000, 100), 0);
         EXPECT_FALSE(shows(35, 10, " ATENÇÃO "));
