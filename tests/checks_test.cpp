@@ -113,6 +113,12 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
           "Constante Elástica da Mola maior que o seu valor máximo.", "Massa do Corpo maior que o seu valor máximo.",
           "Coeficiente de Atrito menor que o seu valor mínimo.", "Intervalo de Tempo maior que o seu valor máximo.",
           "Tempo Inicial maior que o seu valor máximo.", "Escala do Tempo maior que o seu valor máximo."}},
+        // a count typed as 0,5: the list and the checks read the step alike
+        {"time step between 0 and its minimum",
+         [] { params.time_step = 0.5L / 100000; },
+         {"Intervalo de Tempo menor que o seu valor mínimo."}},
+        {"time step at its minimum", [] { params.time_step = 1 / 100000.0L; }, {}},
+        {"time step of a count of 1,5", [] { params.time_step = 1.5L / 100000; }, {}},
         {"time step 0 and mass just above",
          [] {
              params.time_step = 0;
@@ -322,6 +328,23 @@ TEST(ChecksProgram, AnArrowClosingTheErrorListOpensTheNextMenu) {
     EXPECT_EQ(l.text(12, 10, 20), std::string(20, ' '));
     EXPECT_EQ(open_menu_title(r.shot("after")), 3);
     EXPECT_EQ(r.unmapped_chars, 0);
+}
+
+TEST(ChecksProgram, AStepBelowItsMinimumIsListedAndNeverRuns) {
+    // ",5" in the count stores 0,000005 s, which the dialog takes; once the other
+    // value the list names is mended, the list names the step alone
+    RunResult r = run_program(friction_left_too_high + " Down Enter" + deletes(6) +
+                              " ',5' Enter Esc Right Enter shot:both Space Left Home Enter Tab Tab Tab Tab" +
+                              deletes(14) + " '0' Enter Esc Right Enter shot:step Space");
+    ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+    const ScreenShot& both = r.shot("both");
+    ASSERT_FALSE(both.graphics);
+    EXPECT_EQ(both.text(12, 9, 51), "Coeficiente de Atrito maior que o seu valor máximo.");
+    EXPECT_EQ(both.text(12, 10, 48), "Intervalo de Tempo menor que o seu valor mínimo.");
+    const ScreenShot& step = r.shot("step");
+    ASSERT_FALSE(step.graphics);
+    EXPECT_EQ(step.text(12, 9, 48), "Intervalo de Tempo menor que o seu valor mínimo.");
+    EXPECT_EQ(step.text(12, 10, 20), std::string(20, ' '));
 }
 
 TEST(ChecksProgram, AnUnfitTimeScaleIsCorrectedBeforeTheRun) {

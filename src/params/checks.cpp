@@ -68,7 +68,10 @@ bool check_parameters() {
     if (!(p.mass > 0)) return false;
     if (!(p.friction >= 0)) return false;
     if (!(p.friction <= friction_maximum())) return false;
-    if (!(p.time_step > 0)) return false;
+    // The smallest step a count of the dialog makes, as the error list and
+    // the help name it: a typed count below 1 (0,5) is not a step the
+    // dialog can show, and the list calls it too small.
+    if (!(p.time_step >= time_step_minimum)) return false;
     if (!(p.time_step <= time_step_maximum)) return false;
     if (!(p.start_time >= start_time_minimum)) return false;
     if (!(p.start_time <= start_time_maximum)) return false;
