@@ -53,6 +53,7 @@ install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPO
 install(FILES README.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
           ${_pkg}/copyright ${_pkg}/changelog.gz
         DESTINATION ${_doc}/quirto COMPONENT quirto)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/guia/ DESTINATION ${_doc}/quirto/guia COMPONENT quirto OPTIONAL)
 
 # OPTIONAL: a `make run` tree builds the program alone
 install(TARGETS quirto-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT replay OPTIONAL)

@@ -119,3 +119,8 @@ add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE}
   COMMENT "Packing the site's service worker and the one-file page")
 add_custom_target(quirto_web_pack ALL DEPENDS ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE})
 add_dependencies(quirto_web_pack quirto_web_page quirto_web_app)
+# the teachers' guide in the site's guia/, kept offline by the worker too
+quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)
+if(TARGET quirto_web_guide)
+  add_dependencies(quirto_web_pack quirto_web_guide)
+endif()
