@@ -25,6 +25,7 @@ function(quirto_guide_html target dir)
     COMMENT "Writing the teachers' guide as HTML pages"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${dir}/index.html)
+  set(QUIRTO_GUIDE_OUTPUT ${dir}/index.html PARENT_SCOPE)
 endfunction()
 
 if(NOT EMSCRIPTEN)

@@ -384,6 +384,7 @@ TEMPLATE = '''<!doctype html>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{title} · Guia do professor · Quirto</title>
+<link rel="icon" href="quirto.svg" type="image/svg+xml">
 <link rel="stylesheet" href="guia.css">
 </head>
 <body>
@@ -414,6 +415,11 @@ def markdown_module():
     return markdown
 
 
+def copy(src, dst):
+    with open(src, 'rb') as f, open(dst, 'wb') as g:
+        g.write(f.read())
+
+
 def html_pages(out_dir):
     md = markdown_module()
     os.makedirs(os.path.join(out_dir, 'imagens'), exist_ok=True)
@@ -435,18 +441,15 @@ def html_pages(out_dir):
             links.append('<a rel="next" href="%s.html">%s →</a>' % (PAGES[i + 1][0][:-3], html.escape(PAGES[i + 1][1])))
         with open(os.path.join(out_dir, name), 'w', encoding='utf-8') as f:
             f.write(TEMPLATE.format(title=html.escape(title), nav=nav, body=body, prev_next=' '.join(links)))
-    with open(os.path.join(HERE, 'guia.css'), 'rb') as src, open(os.path.join(out_dir, 'guia.css'), 'wb') as dst:
-        dst.write(src.read())
+    copy(os.path.join(HERE, 'guia.css'), os.path.join(out_dir, 'guia.css'))
+    copy(os.path.join(HERE, '..', '..', 'assets', 'icon', 'quirto.svg'), os.path.join(out_dir, 'quirto.svg'))
     for n in sorted(os.listdir(os.path.join(HERE, 'imagens'))):
         if n.endswith('.png'):
-            with open(os.path.join(HERE, 'imagens', n), 'rb') as src, \
-                    open(os.path.join(out_dir, 'imagens', n), 'wb') as dst:
-                dst.write(src.read())
+            copy(os.path.join(HERE, 'imagens', n), os.path.join(out_dir, 'imagens', n))
+    os.makedirs(os.path.join(out_dir, 'aulas'), exist_ok=True)
     for n in sorted(os.listdir(LESSONS)):
         if n.endswith('.quirto'):
-            os.makedirs(os.path.join(out_dir, 'aulas'), exist_ok=True)
-            with open(os.path.join(LESSONS, n), 'rb') as src, open(os.path.join(out_dir, 'aulas', n), 'wb') as dst:
-                dst.write(src.read())
+            copy(os.path.join(LESSONS, n), os.path.join(out_dir, 'aulas', n))
     return 0
 
 
