@@ -29,9 +29,10 @@ set(_pkg ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/quirto.metainfo.xml.in ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml @ONLY)
 configure_file(packaging/changelog.in ${_pkg}/changelog @ONLY)
 configure_file(packaging/quirto.6.in ${_pkg}/quirto.6 @ONLY)
+configure_file(packaging/quirto.pt.6.in ${_pkg}/pt/quirto.6 @ONLY)
 configure_file(packaging/quirto-replay.1.in ${_pkg}/quirto-replay.1 @ONLY)
 # Debian wants manual pages and changelogs compressed, without a time stamp.
-foreach(f quirto.6 quirto-replay.1 changelog)
+foreach(f quirto.6 pt/quirto.6 quirto-replay.1 changelog)
   execute_process(COMMAND gzip -9n -c ${_pkg}/${f} OUTPUT_FILE ${_pkg}/${f}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 # The Debian copyright file: our licence, then the embedded fonts' notices.
@@ -50,6 +51,7 @@ foreach(size 48 64 128 192 256 512)
 endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
 install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
+install(FILES ${_pkg}/pt/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man6 COMPONENT quirto)
 install(FILES README.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
           ${_pkg}/copyright ${_pkg}/changelog.gz
         DESTINATION ${_doc}/quirto COMPONENT quirto)
