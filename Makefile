@@ -66,12 +66,13 @@ screenshot: build
 	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
 
-# The teachers' guide's pictures, made again by the replay tool from
-# docs/guia/imagens.txt (guide_test compares them with what it makes now),
-# and its HTML pages in build/release/guia/.
+# The teachers' guide's pictures and lesson data, made again by the replay
+# tool from docs/guia/imagens.txt and docs/guia/aulas/ (guide_test compares
+# them with what it makes now), and its HTML pages in build/release/guia/.
 docs: build
 	rm -rf docs/guia/imagens
 	python3 docs/guia/guia.py pictures build/release/quirto-replay docs/guia/imagens
+	python3 docs/guia/guia.py data build/release/quirto-replay docs/guia/aulas
 	cmake --build --preset release --target quirto_guide
 
 # The C++ sources in the project's style (.clang-format); format_test in

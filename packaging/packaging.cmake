@@ -47,7 +47,8 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc)
 # make, so that `make uninstall` removes those again and no other.
 set(QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/applications
     ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${CMAKE_INSTALL_DATADIR}/metainfo
-    ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay)
+    ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay
+    ${CMAKE_INSTALL_MANDIR}/pt/man6 ${_doc}/quirto/guia/imagens ${_doc}/quirto/guia/aulas)
 foreach(size 48 64 128 192 256 512)
   list(APPEND QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()

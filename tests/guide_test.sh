@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The teachers' guide (docs/guia/) against the program of this build: every
-# picture is byte for byte what its replay words make now (`make docs` makes
-# them again), every marked number is what the program shows for its
+# picture and data file is byte for byte what the program makes now (`make
+# docs` makes them again), every marked number is what the program shows for its
 # lesson, every lesson link names the values of its lesson file and opens
 # without a refused item, and the HTML pages have no broken link or
 # picture. Arguments: BUILD_DIR SOURCE_DIR.
@@ -34,6 +34,13 @@ done
 while read -r n; do
   [ -f "$guide/imagens/$n" ] || fail "a page shows imagens/$n, which does not exist"
 done < <(grep -oh '(imagens/[^)]*)' "$guide"/*.md | sed 's/^(imagens\/\(.*\))$/\1/' | sort -u)
+
+# the lessons' data files, as the program writes them now
+$tool data "$replay" "$got/aulas" >/dev/null || fail "the lessons' data were not written"
+for f in "$got"/aulas/*.csv; do
+  n=$(basename "$f")
+  cmp -s "$f" "$guide/aulas/$n" || fail "aulas/$n is stale: the program's data differ now (make docs)"
+done
 
 $tool check-numbers "$replay" || fail "marked numbers differ from the program's"
 $tool check-lessons "$replay" || fail "lesson links"

@@ -2,6 +2,7 @@
 """The teachers' guide: its pictures, its HTML pages and its checks.
 
     guia.py pictures REPLAY OUT_DIR     makes every picture of imagens.txt
+    guia.py data REPLAY OUT_DIR         the CSV of each lesson of DATA
     guia.py html OUT_DIR                writes the guide's HTML pages
     guia.py check-numbers REPLAY        every marked number against the program
     guia.py check-lessons REPLAY        every lesson link against its file
@@ -179,9 +180,9 @@ def replay(replay_bin, args, out_dir, texts=None):
     words = []
     it = iter(args)
     for a in it:
-        if a in ('--lesson', '--graphics-fails'):
+        if a in ('--lesson', '--csv', '--graphics-fails'):
             opts.append(a)
-            if a == '--lesson':
+            if a != '--graphics-fails':
                 opts.append(next(it))
         else:
             words.append(a)
@@ -253,16 +254,17 @@ def number(text):
     return float(text.replace(',', '.'))
 
 
-def decrement(instants):
+def decrement(run):
     """The logarithmic decrement read as a student reads it from the run's
-    values: ln of the ratio of the first two maxima of the position."""
+    data (the CSV where there is one, else the panel's values): ln of the
+    ratio of the first two maxima of the position."""
+    if run.rows:
+        series = [(r['Tempo'], r['Posição']) for r in run.rows]
+    else:
+        series = [(i['Tempo'], number(i['Posição'])) for i in run.instants if 'Posição' in i]
     # an instant shown twice (a new sweep starts on the last one's instant)
     # is one row of data
-    by_time = {}
-    for i in instants:
-        if 'Posição' in i:
-            by_time[i['Tempo']] = number(i['Posição'])
-    xs = list(by_time.values())
+    xs = list(dict(series).values())
     peaks = [xs[i] for i in range(1, len(xs) - 1) if xs[i - 1] < xs[i] >= xs[i + 1] and xs[i] > 0]
     if len(peaks) < 2:
         fail('fewer than two maxima of the position in the run')
@@ -293,13 +295,31 @@ def marks():
     return found
 
 
+class Run:
+    """What the program showed in one lesson: the results panel's instants
+    and, where the replay tool writes it, the CSV's rows (label -> number)."""
+
+    def __init__(self, instants, rows, csv_path):
+        self.instants, self.rows, self.csv_path = instants, rows, csv_path
+
+
+def csv_rows(path):
+    with open(path, encoding='utf-8-sig') as f:
+        lines = f.read().splitlines()
+    header = next(i for i, line in enumerate(lines) if line.startswith('Tempo (s);'))
+    labels = [re.sub(r' \(.*\)$', '', c) for c in lines[header].split(';')]
+    return [dict(zip(labels, map(number, line.split(';')))) for line in lines[header + 1:] if line]
+
+
 def lesson_run(replay_bin, name, tmp):
     steps = dict(table(os.path.join(LESSONS, 'aulas.txt')))
     if name not in steps:
         fail('lesson %s is not in aulas/aulas.txt' % name)
     log = os.path.join(tmp, name + '.log')
-    replay(replay_bin, lesson_start(replay_bin, name) + steps[name], tmp, texts=log)
-    return panel_instants(log)
+    csv = os.path.join(tmp, name + '.csv') if replay_has_lessons(replay_bin) else None
+    replay(replay_bin, lesson_start(replay_bin, name) + (['--csv', csv] if csv else []) + steps[name], tmp,
+           texts=log)
+    return Run(panel_instants(log), csv_rows(csv) if csv else None, csv)
 
 
 def instant(instants, at):
@@ -307,14 +327,38 @@ def instant(instants, at):
     return chosen[-1] if chosen else None
 
 
-def calc(expr, lesson, shown, instants):
+def calc(expr, lesson, shown, run):
     names = {'sqrt': math.sqrt, 'exp': math.exp, 'log': math.log, 'pi': math.pi, 'cos_rad': math.cos,
-             'decremento': lambda: decrement(instants)}
+             'decremento': lambda: decrement(run), 'pos': lambda t: csv_value(run, t, 'Posição')}
     names.update(LESSON_DEFAULTS)
     names.update({n: number(v) for n, v in lesson_pairs(lesson) if n in LESSON_DEFAULTS})
     names['A'], names['m'], names['b'] = names['amplitude'], names['massa'], names['atrito']
     names.update({CALC_NAMES[k]: number(v) for k, v in shown.items()})
     return eval(expr, {'__builtins__': {}}, names)  # the guide's own expressions
+
+
+def csv_value(run, t, label):
+    """The CSV's value of LABEL at time t (the last row of that time)."""
+    rows = [r for r in run.rows or [] if t is None or abs(r['Tempo'] - t) < 1e-9]
+    return rows[-1][label] if rows else None
+
+
+def decimal_text(value, like):
+    decimals = len(like.split(',')[1]) if ',' in like else 0
+    return ('%.*f' % (decimals, value)).replace('.', ',')
+
+
+def marked_value(attrs, text, lesson, run):
+    """What the program shows for a mark, as text, or None."""
+    if attrs.get('fonte') == 'csv':
+        value = csv_value(run, number(attrs['t']) if 't' in attrs else None, attrs['grandeza'])
+        return None if value is None else decimal_text(value, text)
+    shown = instant(run.instants, attrs.get('t'))
+    if shown is None:
+        return None
+    if 'calc' in attrs:
+        return decimal_text(calc(attrs['calc'], lesson, shown, run), text)
+    return shown.get(attrs.get('grandeza'))
 
 
 def check_numbers(replay_bin):
@@ -328,14 +372,7 @@ def check_numbers(replay_bin):
             lesson = attrs.get('aula')
             if lesson not in runs:
                 runs[lesson] = lesson_run(replay_bin, lesson, tmp)
-            shown = instant(runs[lesson], attrs.get('t'))
-            if shown is None:
-                got = None
-            elif 'calc' in attrs:
-                decimals = len(text.split(',')[1]) if ',' in text else 0
-                got = ('%.*f' % (decimals, calc(attrs['calc'], lesson, shown, runs[lesson]))).replace('.', ',')
-            else:
-                got = shown.get(attrs.get('grandeza'))
+            got = marked_value(attrs, text, lesson, runs[lesson])
             if got != text:
                 print('%s: %s of lesson %s%s is %s in the guide, %s in the program' %
                       (page, attrs.get('grandeza') or attrs.get('calc'), lesson,
@@ -343,6 +380,22 @@ def check_numbers(replay_bin):
                 bad += 1
     print('%d marked numbers, %d lessons, %d differ' % (len(found), len(runs), bad))
     return 1 if bad else 0
+
+
+# The lessons whose run's data the guide carries as aulas/NAME.csv, for a
+# spreadsheet.
+DATA = ['amortecimento']
+
+
+def data_files(replay_bin, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in DATA:
+            run = lesson_run(replay_bin, name, tmp)
+            if not run.csv_path:
+                fail('the replay tool writes no CSV')
+            os.replace(run.csv_path, os.path.join(out_dir, name + '.csv'))
+    return [n + '.csv' for n in DATA]
 
 
 LINK = re.compile(r'\((?:\.\./)?(?:quirto\.html|index\.html)(#v=1[^)\s]*)\)')
@@ -448,7 +501,7 @@ def html_pages(out_dir):
             copy(os.path.join(HERE, 'imagens', n), os.path.join(out_dir, 'imagens', n))
     os.makedirs(os.path.join(out_dir, 'aulas'), exist_ok=True)
     for n in sorted(os.listdir(LESSONS)):
-        if n.endswith('.quirto'):
+        if n.endswith(('.quirto', '.csv')):
             copy(os.path.join(LESSONS, n), os.path.join(out_dir, 'aulas', n))
     return 0
 
@@ -513,6 +566,9 @@ def main(argv):
     if cmd == 'pictures':
         made = pictures(arg, argv[3])
         print('%d pictures' % len(made))
+        return 0
+    if cmd == 'data':
+        print('%d data files' % len(data_files(arg, argv[3])))
         return 0
     if cmd == 'html':
         return html_pages(arg)
