@@ -67,7 +67,7 @@ endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
 install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
 install(FILES ${_pkg}/pt/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man6 COMPONENT quirto)
-install(FILES README.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
+install(FILES README.md LEIAME.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
           ${_pkg}/copyright ${_pkg}/changelog.gz
         DESTINATION ${_doc}/quirto COMPONENT quirto)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/guia/ DESTINATION ${_doc}/quirto/guia COMPONENT quirto OPTIONAL)

@@ -40,6 +40,7 @@ share/man/man6/quirto.6.gz
 share/man/pt/man6/quirto.6.gz
 share/man/man1/quirto-replay.1.gz
 share/doc/quirto/README.md
+share/doc/quirto/LEIAME.md
 share/doc/quirto/LICENSE
 share/doc/quirto/THIRD-PARTY-NOTICES
 share/doc/quirto/HERSHEY-NOTICE.txt
