@@ -17,6 +17,7 @@ test_tools=(
   xvfb xdotool imagemagick x11-utils
   lintian desktop-file-utils appstream git clang-format
   python3-markdown
+  debhelper devscripts
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then
