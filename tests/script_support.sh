@@ -40,7 +40,7 @@ cache_value() {
 # exports DISPLAY; sets xvfb_pid. Argument: a work folder for its files.
 start_xvfb() {
   local work=$1 _
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     # the number is complete once its line ends; then the server must answer

@@ -735,146 +735,108 @@ bool model_numeric_entry() {
 int model_json(char* out, int capacity) {
     const ScreenModel& m = screen_model;
     Writer w(out, capacity);
-    w.add("{");
-    add_json_key(w, "kind");
-    add_json_string(w, graphics.active && m.kind != ScreenKind::HelpWindow ? "visualization" : kind_name(m.kind));
-    w.add(",");
-    add_json_key(w, "title");
-    add_json_string(w, m.kind == ScreenKind::Visualization ? m.visual.title.view() : m.title.view());
-    w.add(",");
-    add_json_key(w, "any_key");
-    w.add(m.any_key ? "true" : "false");
-    w.add(",");
-    add_json_key(w, "items");
-    w.add("[");
-    for (int i = 0; i < m.item_count; ++i) {
-        const ModelItem& it = m.items[i];
-        if (i) w.add(",");
-        w.add("{");
-        add_json_key(w, "text");
-        add_json_string(w, it.text.view());
-        w.add(",");
-        add_json_key(w, "role");
-        add_json_string(w, role_name(it.role));
-        w.add(",");
-        add_json_key(w, "highlighted");
-        w.add(it.highlighted ? "true" : "false");
-        w.add(",");
-        add_json_key(w, "col");
-        w.add_int(it.col);
-        w.add(",");
-        add_json_key(w, "row");
-        w.add_int(it.row);
-        w.add(",");
-        add_json_key(w, "width");
-        w.add_int(it.width);
-        w.add("}");
-    }
-    w.add("],");
-    add_json_key(w, "fields");
-    w.add("[");
-    for (int i = 0; i < m.field_count; ++i) {
-        const ModelField& f = m.fields[i];
-        if (i) w.add(",");
-        w.add("{");
-        add_json_key(w, "label");
-        add_json_string(w, label_of(f.label.view()));
-        w.add(",");
-        add_json_key(w, "value");
-        add_json_string(w, i == m.focused_field && m.editing ? m.edit_text.view() : f.value.view());
-        w.add(",");
-        add_json_key(w, "unit");
-        add_json_string(w, f.unit.view());
-        w.add(",");
-        add_json_key(w, "spoken_unit");
-        add_json_string(w, spoken_unit(f.unit.view()));
-        w.add(",");
-        add_json_key(w, "focused");
-        w.add(i == m.focused_field ? "true" : "false");
-        w.add(",");
-        add_json_key(w, "editing");
-        w.add(i == m.focused_field && m.editing ? "true" : "false");
-        w.add(",");
-        add_json_key(w, "col");
-        w.add_int(f.col);
-        w.add(",");
-        add_json_key(w, "row");
-        w.add_int(f.row);
-        w.add(",");
-        add_json_key(w, "width");
-        w.add_int(f.width);
-        w.add("}");
-    }
-    w.add("],");
-    add_json_key(w, "lines");
-    w.add("[");
-    {
-        char buf[model_text_capacity * 2];
-        bool first = true;
-        for (int i = 0; i < m.line_count; ++i) {
-            const ModelLine& l = m.lines[i];
-            Writer lw(buf, sizeof buf);
-            lw.add(trim(l.text.view()));
-            if (l.unit.text[0]) {
-                lw.add(" ");
-                lw.add(l.unit.view());
-            }
-            // a value on the row of the line before belongs to it
-            if (i + 1 < m.line_count && m.lines[i + 1].row == l.row) {
-                lw.add(" ");
-                lw.add(trim(m.lines[i + 1].text.view()));
-                if (m.lines[i + 1].unit.text[0]) {
-                    lw.add(" ");
-                    lw.add(m.lines[i + 1].unit.view());
-                }
-                ++i;
-            }
-            if (lw.empty()) continue;
-            if (!first) w.add(",");
-            first = false;
-            add_json_string(w, buf);
+    // "key":value pairs, a comma before all but an object's first
+    bool first = true;
+    auto key = [&](std::string_view k) {
+        if (!first) w.add(",");
+        first = false;
+        add_json_key(w, k);
+    };
+    auto text = [&](std::string_view k, std::string_view v) {
+        key(k);
+        add_json_string(w, v);
+    };
+    auto number = [&](std::string_view k, int v) {
+        key(k);
+        w.add_int(v);
+    };
+    auto flag = [&](std::string_view k, bool v) {
+        key(k);
+        w.add(v ? "true" : "false");
+    };
+    // an array of objects, each written by one call of item(i)
+    auto array = [&](std::string_view k, int count, auto item) {
+        key(k);
+        w.add("[");
+        for (int i = 0; i < count; ++i) {
+            if (i) w.add(",");
+            w.add("{");
+            first = true;
+            item(i);
+            w.add("}");
         }
+        w.add("]");
+        first = false;
+    };
+    auto place = [&](int col, int row, int width) {
+        number("col", col);
+        number("row", row);
+        number("width", width);
+    };
+
+    w.add("{");
+    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow ? "visualization" : kind_name(m.kind));
+    text("title", m.kind == ScreenKind::Visualization ? m.visual.title.view() : m.title.view());
+    flag("any_key", m.any_key);
+    array("items", m.item_count, [&](int i) {
+        const ModelItem& it = m.items[i];
+        text("text", it.text.view());
+        text("role", role_name(it.role));
+        flag("highlighted", it.highlighted);
+        place(it.col, it.row, it.width);
+    });
+    array("fields", m.field_count, [&](int i) {
+        const ModelField& f = m.fields[i];
+        const bool editing = i == m.focused_field && m.editing;
+        text("label", label_of(f.label.view()));
+        text("value", editing ? m.edit_text.view() : f.value.view());
+        text("unit", f.unit.view());
+        text("spoken_unit", spoken_unit(f.unit.view()));
+        flag("focused", i == m.focused_field);
+        flag("editing", editing);
+        place(f.col, f.row, f.width);
+    });
+    // a box's lines as the screen shows them; a value on the row of the
+    // line before belongs to it
+    key("lines");
+    w.add("[");
+    char buf[512];
+    bool first_line = true;
+    for (int i = 0; i < m.line_count; ++i) {
+        Writer lw(buf, sizeof buf);
+        for (const int row = m.lines[i].row; i < m.line_count && m.lines[i].row == row; ++i) {
+            if (!lw.empty()) lw.add(" ");
+            lw.add(trim(m.lines[i].text.view()));
+            if (m.lines[i].unit.text[0]) {
+                lw.add(" ");
+                lw.add(m.lines[i].unit.view());
+            }
+        }
+        --i;
+        if (lw.empty()) continue;
+        if (!first_line) w.add(",");
+        first_line = false;
+        add_json_string(w, buf);
     }
     w.add("]");
     if (graphics.active) {
         const VisualModel& v = m.visual;
-        w.add(",");
-        add_json_key(w, "mode");
-        add_json_string(w, v.mode.view());
-        w.add(",");
-        add_json_key(w, "speed");
-        w.add_int(v.speed);
-        w.add(",");
-        add_json_key(w, "results");
-        w.add("[");
-        bool first = true;
-        for (int i = 0; i < v.result_count; ++i) {
+        text("mode", v.mode.view());
+        number("speed", v.speed);
+        array("results", v.result_count, [&](int i) {
             const ModelResult& r = v.results[i];
-            if (!first) w.add(",");
-            first = false;
-            w.add("{");
-            add_json_key(w, "label");
-            add_json_string(w, r.label.view());
-            w.add(",");
-            add_json_key(w, "value");
-            add_json_string(w, r.value.view());
-            w.add(",");
-            add_json_key(w, "unit");
-            add_json_string(w, r.unit.view());
-            w.add(",");
-            add_json_key(w, "spoken_unit");
-            add_json_string(w, spoken_unit(r.unit.view()));
-            w.add("}");
-        }
-        w.add("],");
-        add_json_key(w, "graphs");
+            text("label", r.label.view());
+            text("value", r.value.view());
+            text("unit", r.unit.view());
+            text("spoken_unit", spoken_unit(r.unit.view()));
+        });
+        key("graphs");
         w.add("[");
-        char buf[512];
-        first = true;
+        bool first_graph = true;
         for (int i = 0; i < model_graph_count; ++i) {
             if (model_graph_text(i, buf, sizeof buf) == 0) continue;
-            if (!first) w.add(",");
-            first = false;
+            if (!first_graph) w.add(",");
+            first_graph = false;
             add_json_string(w, buf);
         }
         w.add("]");
