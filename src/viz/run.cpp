@@ -121,6 +121,9 @@ Next step() {
         }
     }
     advance_time();
+    // A Manual step's numbers are said as soon as they are drawn, not after
+    // the pause that precedes the wait for the next Enter.
+    if (params.display_mode == Manual) announce_screen();
     delay_ms(static_cast<long>(std::trunc(params.frame_delay_ms)));
     if (params.display_mode == Manual) return Next::ManualWait;
     return key_pressed() ? Next::PauseLoop : Next::Step;

@@ -147,9 +147,11 @@ describe('the installable site', () => {
       assert.ok(took < 12000, `loaded after ${took} ms`);
       await runs(page);
     } finally {
-      for (const s of held) s.destroy();
-      if (mute) await new Promise((ok) => mute.close(ok));
       await context.close();
+      // no new connection, then every held one ended (close waits for them)
+      const closed = mute ? new Promise((ok) => mute.close(ok)) : null;
+      for (const s of held) s.destroy();
+      await closed;
       await server.close();
     }
   });
