@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A class's load on the browser version's server, from this computer only:
 IDLE connections that send half a request and are then closed all at once,
-followed by one ordinary request; then PARALLEL requests at the same moment
+with one ordinary request while they are open and one after; then PARALLEL requests at the same moment
 (a class opening the page together). Prints the answer times; with --limit-*
-fails (exit 1) when one is over its bound.
+fails (exit 1) when one is over its bound. Exit 77: too few file descriptors
+allowed for the connections.
 
     serve_web_load.py PORT [--idle 2000] [--parallel 200] [--limit-idle S] [--limit-parallel S]
 """
@@ -45,11 +46,14 @@ def idle_then_one(port, n):
         socks.append(s)
     opened = len(socks)
     time.sleep(0.5)
+    start = time.monotonic()
+    while_open, _ = get(port)
+    took_open = time.monotonic() - start
     for s in socks:
         s.close()
     start = time.monotonic()
     status, _ = get(port)
-    return opened, status, time.monotonic() - start
+    return opened, (while_open, took_open), status, time.monotonic() - start
 
 
 def parallel(port, n):
@@ -88,15 +92,19 @@ def main():
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     want = a.idle + a.parallel + 64
     if soft < want:
-        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, want), hard))
+        if hard != resource.RLIM_INFINITY and hard < want:
+            print('skip: %d connections need %d file descriptors, this system allows %d' % (a.idle, want, hard))
+            return 77
+        resource.setrlimit(resource.RLIMIT_NOFILE, (want, hard))
     bad = []
-    opened, status, took = idle_then_one(a.port, a.idle)
-    print('%d idle connections (%d opened) closed at once: the next request answered %s in %.3f s'
-          % (a.idle, opened, status, took))
+    opened, (status_open, took_open), status, took = idle_then_one(a.port, a.idle)
+    print('%d idle connections (%d opened): a request answered %s in %.3f s while they are open, %s in %.3f s '
+          'after they are closed at once' % (a.idle, opened, status_open, took_open, status, took))
     if opened != a.idle:
         bad.append('only %d of %d connections were taken' % (opened, a.idle))
-    if status != 200 or (a.limit_idle is not None and took > a.limit_idle):
-        bad.append('after the idle connections: status %s in %.3f s' % (status, took))
+    for when, st, t in (('while', status_open, took_open), ('after', status, took)):
+        if st != 200 or (a.limit_idle is not None and t > a.limit_idle):
+            bad.append('%s the idle connections: status %s in %.3f s' % (when, st, t))
     statuses, slowest, median = parallel(a.port, a.parallel)
     print('%d parallel requests: slowest %.3f s, median %.3f s' % (a.parallel, slowest, median))
     if any(s != 200 for s in statuses) or (a.limit_parallel is not None and slowest > a.limit_parallel):
