@@ -250,8 +250,8 @@ void check_outputs(const std::vector<Output>& outputs, const std::vector<FileId>
         for (const char* suffix : {".png", ".txt", ".attr"}) {
             const std::string file = name + suffix;
             if (name_max > 0 && file.size() > static_cast<size_t>(name_max))
-                fail("shot:" + name + ": the name is too long for " + file + " (at most " +
-                     std::to_string(name_max) + " bytes)");
+                fail("shot:" + name + ": the name is too long for " + file + " (at most " + std::to_string(name_max) +
+                     " bytes)");
             struct stat st;
             FileId id;
             if (::fstatat(out_fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -323,8 +323,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptWord> script;
     std::string bad;
-    if (!parse_script(words, script, bad))
-        fail("bad word: " + bad + (valid_utf8(bad) ? "" : " (not UTF-8)"));
+    if (!parse_script(words, script, bad)) fail("bad word: " + bad + (valid_utf8(bad) ? "" : " (not UTF-8)"));
     words.clear();
     words.shrink_to_fit();
 

@@ -131,7 +131,8 @@ std::string shown_bytes(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         size_t n = utf8_sequence(s, i);
         const auto b = static_cast<unsigned char>(s[i]);
-        const bool control = b < 0x20 || b == 0x7F || (b == 0xC2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
+        const bool control =
+            b < 0x20 || b == 0x7F || (b == 0xC2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
         const bool invisible = s.substr(i, 3) == "\xEF\xBB\xBF";  // a byte-order mark
         if (n != 0 && !control && !invisible) {
             out.append(s.substr(i, n));
