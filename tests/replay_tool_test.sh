@@ -73,6 +73,7 @@ mkdir -p "$keep/sub" "$keep/d.attr"
 printf 'old tones\n' >"$keep/tones.log"
 printf 'old texts\n' >"$keep/texts.log"
 printf 'Esc\n' >"$keep/keys.txt"
+: >"$keep/empty.lesson"
 printf 'old shot\n' >"$keep/old.png"
 ln -s tones.log "$keep/link.log"
 ln -s tones.log "$keep/l.txt"
@@ -99,9 +100,11 @@ refused() {
 }
 n251=$(printf 'n%.0s' $(seq 251))
 refused "--tones, then a bad word" "Bogus" -- --tones tones.log Esc Bogus
-refused "--tones is the script" "is a script file" -- --tones keys.txt --script keys.txt
-refused "--texts is the script by another name" "is a script file" -- --script keys.txt --texts sub/../keys.txt
+refused "--tones is the script" "is the --script file" -- --tones keys.txt --script keys.txt
+refused "--texts is the script by another name" "is the --script file" -- --script keys.txt --texts sub/../keys.txt
 refused "--tones and --texts one file" "name one file" -- --tones tones.log --texts tones.log
+refused "--csv and --tones one file" "name one file" -- --tones tones.log --csv tones.log
+refused "--csv is the lesson" "is the --lesson file" -- --lesson empty.lesson --csv empty.lesson
 refused "--tones and --texts one file through a link" "name one file" -- --tones link.log --texts tones.log
 refused "--tones and --texts one new file" "name one file" -- --tones new.log --texts ./sub/../new.log
 refused "--texts, then --tones in a missing folder" "none/tones.log" -- --texts texts.log --tones none/tones.log
@@ -116,7 +119,7 @@ refused "a cut sequence" "Esc\xe2\x82" -- "$(printf "Esc\xe2\x82")"
 refused "a NUL in a word" "bad word: Es\x00c" -- --tones tones.log --script nul.txt
 refused "a NUL in a text" "'a\x00b'" -- --script nul_text.txt
 refused "a shot name too long for .attr" "too long" -- --out . Esc "shot:$n251"
-refused "a shot over the script" "script file keys.txt" -- --script keys.txt shot:keys
+refused "a shot over the script" "--script file keys.txt" -- --script keys.txt shot:keys
 refused "a shot over --tones" "--tones old.png" -- --tones old.png shot:old
 refused "a folder in a shot's place" "not a plain file" -- shot:d
 refused "a link in a shot's place" "symbolic link" -- shot:l

@@ -13,11 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/lesson.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
 #include "shell/shell.h"
+#include "viz/viz.h"
 
 namespace {
 
@@ -28,32 +31,19 @@ constexpr int bad_input = 2;
 
 int out_fd = -1;
 std::string out_dir = ".";
-std::string tones_path, texts_path;
+std::string tones_path, texts_path, csv_path;
 FILE* tones_file = nullptr;
 FILE* texts_file = nullptr;
+FILE* csv_file = nullptr;
+bool csv_written = false;
 
-const char usage_text[] =
-    "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--script FILE]\n"
-    "                     [--time-limit S] [--graphics-fails] WORD...\n"
-    "\n"
-    "Runs the program on a virtual clock with a key script. A WORD is a key name\n"
-    "(Enter Esc Tab S-Tab Bksp Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
-    "F1...F10), a text in single quotes typed one character at a time ('0,5'),\n"
-    "shot:NAME (writes NAME.png, and NAME.txt and NAME.attr for the text screen,\n"
-    "in DIR) or wait:MS (holds the next word back MS ms of virtual time).\n"
-    "\n"
-    "  --out DIR        folder for the shots (default: the current folder)\n"
-    "  --tones FILE     log of every tone: start ms, Hz, duration ms\n"
-    "  --texts FILE     every graphics text: where, style, colour and text\n"
-    "  --script FILE    words read from FILE, one or more a line, # comments\n"
-    "  --time-limit S   stop after S s of virtual time (default 3600; 0: none)\n"
-    "  --graphics-fails the graphics screen cannot be started\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the script was used up\n"
-    "  1  the program ended by itself (exit confirmed, graphics failure)\n"
-    "  2  bad arguments or words, or a file that cannot be read or written\n"
-    "  3  the time limit passed\n";
+// The option named a, if quirto-replay has it: the ones of
+// tools/replay_options.txt, which its --help and manual page describe.
+const ReplayOption* find_option(const std::string& a) {
+    for (const ReplayOption& o : replay_options)
+        if (a == o.name) return &o;
+    return nullptr;
+}
 
 // Messages are one line whatever the names in them hold.
 [[noreturn]] void fail(const std::string& what) {
@@ -94,7 +84,21 @@ void close_output(FILE*& f, const std::string& path) {
     if (failed || !closed) fail("cannot write " + path + ": " + std::strerror(errno ? errno : EIO));
 }
 
+bool write_csv_piece(const char* data, size_t length, void* file) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length;
+}
+
+// Every visualization's data in turn, a blank line between two.
+void write_last_run() {
+    if (!csv_file) return;
+    if (csv_written) std::fputs("\r\n", csv_file);
+    write_run_csv(last_run, !csv_written, write_csv_piece, csv_file);
+    csv_written = true;
+}
+
 void finish_files() {
+    if (last_run.running) write_last_run();
+    close_output(csv_file, csv_path);
     if (tones_file) {
         for (const ToneRecord& t : headless.tones)
             std::fprintf(tones_file, "%llu %d %llu\n", static_cast<unsigned long long>(t.start_ms), t.hz,
@@ -191,7 +195,14 @@ bool same_file(const FileId& a, const FileId& b) {
     return a.path == b.path;
 }
 
-// A log file named on the command line, opened once every check passed.
+// A file read: a script or the lesson.
+struct Input {
+    const char* option;
+    std::string path;
+    FileId id;
+};
+
+// A file written, named on the command line, opened once every check passed.
 struct Output {
     const char* option;
     std::string* path;
@@ -228,15 +239,15 @@ void open_outputs(std::vector<Output>& outputs) {
     }
 }
 
-// Refuses, before anything is written, a log or a shot's file that is also
-// a script file or another output, and a shot whose file cannot be made.
-void check_outputs(const std::vector<Output>& outputs, const std::vector<FileId>& scripts,
+// Refuses, before anything is written, an output or a shot's file that is
+// also a file read or another output, and a shot whose file cannot be made.
+void check_outputs(const std::vector<Output>& outputs, const std::vector<Input>& inputs,
                    const std::vector<std::string>& shot_names) {
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i].path->empty()) usage_error(std::string(outputs[i].option) + " needs a file name");
-        for (const FileId& s : scripts)
-            if (same_file(outputs[i].id, s))
-                usage_error(std::string(outputs[i].option) + " " + *outputs[i].path + " is a script file");
+        for (const Input& in : inputs)
+            if (same_file(outputs[i].id, in.id))
+                usage_error(std::string(outputs[i].option) + " " + *outputs[i].path + " is the " + in.option + " file");
         for (size_t j = 0; j < i; ++j)
             if (same_file(outputs[i].id, outputs[j].id))
                 usage_error(std::string(outputs[j].option) + " and " + outputs[i].option + " name one file");
@@ -262,8 +273,8 @@ void check_outputs(const std::vector<Output>& outputs, const std::vector<FileId>
             } else {
                 id.path = dir + (dir == "/" ? "" : "/") + file;
             }
-            for (const FileId& s : scripts)
-                if (same_file(id, s)) fail("shot:" + name + " would write over the script file " + file);
+            for (const Input& in : inputs)
+                if (same_file(id, in.id)) fail("shot:" + name + " would write over the " + in.option + " file " + file);
             for (const Output& o : outputs)
                 if (same_file(id, o.id)) fail("shot:" + name + " would write over " + o.option + " " + *o.path);
         }
@@ -284,16 +295,17 @@ int main(int argc, char** argv) {
     // Every argument and word is read and checked before any file is
     // opened for writing: a refused run leaves every file as it was.
     std::vector<std::string> words;
-    std::vector<FileId> scripts;
+    std::vector<Input> inputs;
     size_t script_budget = script_files_limit;
+    std::string lesson_path;
     bool graphics_fails = false;
     unsigned long time_limit_s = default_time_limit_s;
-    bool tones = false, texts = false;
+    bool tones = false, texts = false, csv = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takes_value =
-            a == "--out" || a == "--tones" || a == "--texts" || a == "--script" || a == "--time-limit";
-        if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
+        const ReplayOption* option = find_option(a);
+        if (!option && a.rfind("--", 0) == 0) usage_error("unknown option " + a);
+        if (option && option->takes_value && i + 1 >= argc) usage_error(a + " needs a value");
         if (a == "--out") {
             out_dir = argv[++i];
             if (out_dir.empty()) usage_error("--out needs a folder");
@@ -307,13 +319,19 @@ int main(int argc, char** argv) {
             const std::string path = argv[++i];
             std::string error;
             if (!read_script_file(path, words, script_budget, error)) fail(error);
-            scripts.push_back(file_id(path));
+            inputs.push_back({"--script", path, file_id(path)});
+        } else if (a == "--lesson") {
+            lesson_path = argv[++i];
+            if (lesson_path.empty()) usage_error("--lesson needs a file");
+        } else if (a == "--csv") {
+            csv_path = argv[++i];
+            csv = true;
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(usage_text, stdout);
+            std::fputs(replay_usage_text, stdout);
             return 0;
         } else if (a.rfind("--", 0) == 0) {
             usage_error("unknown option " + a);
@@ -327,6 +345,17 @@ int main(int argc, char** argv) {
     words.clear();
     words.shrink_to_fit();
 
+    if (!lesson_path.empty()) {
+        if (!read_lesson_file(lesson_path.c_str()) && !lesson.report.refused_whole)
+            fail("cannot read " + lesson_path + ": " + reason());
+        if (lesson.report.line_count > 0) {
+            char line[lesson_listed_refusals * lesson_line_capacity];
+            lesson_report_line(line, sizeof line);
+            fail(lesson_path + ": " + line);
+        }
+        inputs.push_back({"--lesson", lesson_path, file_id(lesson_path)});
+    }
+
     // Shots go into this folder only: names are plain, and a symbolic link
     // in a shot's place is not followed.
     out_fd = ::open(out_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -339,7 +368,8 @@ int main(int argc, char** argv) {
     std::vector<Output> outputs;
     if (tones) outputs.push_back({"--tones", &tones_path, &tones_file, file_id(tones_path)});
     if (texts) outputs.push_back({"--texts", &texts_path, &texts_file, file_id(texts_path)});
-    check_outputs(outputs, scripts, shot_names);
+    if (csv) outputs.push_back({"--csv", &csv_path, &csv_file, file_id(csv_path)});
+    check_outputs(outputs, inputs, shot_names);
     open_outputs(outputs);
 
     headless_reset(std::move(script));
@@ -349,5 +379,6 @@ int main(int argc, char** argv) {
     headless.on_exit = replay_exit;
     headless.on_script_end = replay_script_end;
     if (texts_file) text_observer = on_text;
+    if (csv_file) run_end_observer = write_last_run;
     program_main();
 }
