@@ -15,7 +15,7 @@ runtime=(
 test_tools=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
-  lintian desktop-file-utils appstream git clang-format
+  lintian desktop-file-utils appstream git clang-format zbar-tools
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then
