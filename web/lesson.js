@@ -166,7 +166,7 @@
   function close_menu() {
     if (!menu_button) return;
     menu_button.setAttribute('aria-expanded', 'false');
-    actions.classList.remove('open');
+    actions.hidden = true;
   }
   if (actions) {
     actions.addEventListener('click', function (e) {
@@ -176,16 +176,23 @@
       handlers[b.dataset.lesson]();
       if (b.dataset.lesson !== 'share' && b.dataset.lesson !== 'open') $('screen').focus();
     });
+    actions.addEventListener('keydown', function (e) {
+      if (e.key !== 'Escape') return;
+      close_menu();
+      menu_button.focus();
+    });
   }
   if (menu_button) {
     menu_button.addEventListener('click', function () {
-      var open = menu_button.getAttribute('aria-expanded') !== 'true';
+      var open = actions.hidden;
       menu_button.setAttribute('aria-expanded', open ? 'true' : 'false');
-      actions.classList.toggle('open', open);
+      actions.hidden = !open;
       if (open) actions.querySelector('button').focus();
+      else $('screen').focus();
     });
-    actions.addEventListener('keydown', function (e) {
-      if (e.key === 'Escape' && actions.classList.contains('open')) { close_menu(); menu_button.focus(); }
+    // a tap or click elsewhere closes the menu
+    window.addEventListener('pointerdown', function (e) {
+      if (!actions.hidden && !e.target.closest('#lesson-actions, #lesson-menu')) close_menu();
     });
   }
   if (share) {

@@ -50,6 +50,19 @@ async function expect_shots(page, words, dir) {
   });
 }
 
+// One of the lesson's actions, from the footer's "Aula" menu.
+async function lesson_action(page, name, tap = false) {
+  const menu = page.getByRole('button', { name: 'Aula', exact: true });
+  const button = page.getByRole('group', { name: 'Ações da aula' }).getByRole('button', { name });
+  if (tap) {
+    await menu.tap();
+    await button.tap();
+  } else {
+    await menu.click();
+    await button.click();
+  }
+}
+
 async function settle_in(scope) {
   await scope.waitForFunction(() => window.Module.quirto.idle(), null, { timeout: 10000 });
   await scope.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
@@ -78,7 +91,7 @@ describe('lessons in the page', () => {
       await page.keyboard.press('Enter');
       await page.keyboard.press('Enter');
       const chooser = page.waitForEvent('filechooser');
-      await page.getByRole('button', { name: 'Abrir aula' }).click();
+      await lesson_action(page, 'Abrir aula');
       await (await chooser).setFiles({ name: 'aula.quirto', mimeType: 'text/plain', buffer: Buffer.from(file_text) });
       await page.waitForFunction(() => window.Module._web_lesson_present() === 1);
       await page.locator('#screen').focus();
@@ -131,7 +144,7 @@ describe('lessons in the page', () => {
       // a value typed by hand goes into the link too
       await play(page, ['Esc', 'Enter', "'0,25'", 'Del', 'Del', 'Del', 'Del', 'Del', 'Enter', 'Esc'], async () => {});
       await settle(page);
-      await page.getByRole('button', { name: 'Partilhar' }).click();
+      await lesson_action(page, 'Partilhar');
       const dialog = page.getByRole('dialog', { name: 'Partilhar a aula' });
       await dialog.waitFor();
       const link = await page.locator('#share-link').inputValue();
@@ -173,7 +186,7 @@ describe('lessons in the page', () => {
     try {
       const download = async (name) => {
         const got = page.waitForEvent('download');
-        await page.getByRole('button', { name }).click();
+        await lesson_action(page, name);
         const d = await got;
         const path = join(work, d.suggestedFilename());
         await d.saveAs(path);
@@ -201,7 +214,7 @@ describe('lessons in the page', () => {
     }
   });
 
-  test('on a phone the lesson\'s actions sit behind one button', async () => {
+  test('on a phone the lesson\'s actions open from one button, by touch', async () => {
     const profile = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     const { page, errors } = await open_device_page(browser, server.url, profile);
     try {
@@ -210,8 +223,13 @@ describe('lessons in the page', () => {
       const menu = page.getByRole('button', { name: 'Aula', exact: true });
       await menu.tap();
       assert.equal(await menu.getAttribute('aria-expanded'), 'true');
+      for (const b of await page.locator('#lesson-actions button').all()) {
+        const box = await b.boundingBox();
+        assert.ok(box.height >= 44 && box.x >= 0 && box.x + box.width <= 412, `${await b.innerText()} ${box.height} px`);
+      }
       await share.tap();
       await page.getByRole('dialog', { name: 'Partilhar a aula' }).waitFor();
+      assert.equal(await menu.getAttribute('aria-expanded'), 'false');
       const box = await page.locator('#share-qr svg').boundingBox();
       assert.ok(box.width >= 300, `QR code ${box.width} px wide on a phone`);
       assert.deepEqual(errors, []);
