@@ -10,9 +10,8 @@
 #include "viz/viz.h"
 
 // The page's side of lessons and of what a run gives out (web/lesson.js).
-EM_JS(void, web_csv_piece, (const char* data, int length), {
-    Module.quirto_lesson.csv_parts.push(HEAPU8.slice(data, data + length));
-});
+EM_JS(void, web_csv_piece, (const char* data, int length),
+      { Module.quirto_lesson.csv_parts.push(HEAPU8.slice(data, data + length)); });
 
 namespace {
 
@@ -38,8 +37,7 @@ EMSCRIPTEN_KEEPALIVE int web_lesson_text_capacity() { return static_cast<int>(si
 // 1: an address); the next start of the program applies it. Returns 0 when
 // it was refused whole.
 EMSCRIPTEN_KEEPALIVE int web_read_lesson(int length, int source) {
-    return read_lesson(lesson_text, static_cast<size_t>(length),
-                       source ? LessonSource::Address : LessonSource::File)
+    return read_lesson(lesson_text, static_cast<size_t>(length), source ? LessonSource::Address : LessonSource::File)
                ? 1
                : 0;
 }
@@ -62,7 +60,6 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv() {
     if (!last_run.started) return 0;
     return write_run_csv(last_run, true, csv_piece, nullptr) ? 1 : 0;
 }
-
 
 // Whether the student has changed a value from its start (the defaults, or
 // the lesson's values), so that
