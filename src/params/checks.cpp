@@ -137,6 +137,8 @@ void show_error_list() {
     show_menu_keys();
 }
 
+long double sweep_steps() { return std::nearbyint(params.time_scale * sweep_pixels / params.time_step); }
+
 bool time_scale_fits() {
     long double s = params.time_scale * sweep_pixels;
     const long double whole = std::trunc(s);
@@ -146,11 +148,17 @@ bool time_scale_fits() {
     // like a count of steps that rounds to 0.
     if (s == 0) return false;
     const long double steps = s / params.time_step;
-    return steps - std::trunc(steps) == 0;
+    if (steps - std::trunc(steps) != 0) return false;
+    // Five decimals of a sweep hide most of a time scale below 0,00001: the
+    // run counts its points from the unrounded scale, and its last point
+    // must still fall on the right end of the axis (0,000000075 s/pixel over
+    // 0,00001 s rounds to a sweep of 2 steps, which the run draws 133 pixels
+    // apart, the last at 267).
+    return std::nearbyint(sweep_steps() * params.time_step / params.time_scale) == sweep_pixels;
 }
 
 void correct_time_scale() {
-    long double n = std::nearbyint(params.time_scale * sweep_pixels / params.time_step);
+    long double n = sweep_steps();
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
     if (n < 1) n = 1;
