@@ -121,6 +121,7 @@ describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no
       }
     }
     assert.ok(links.size > 0);
+    const faults = [];
     for (const hash of links) {
       const file = lesson_files[decodeURIComponent(hash)];
       assert.ok(file, `no lesson file holds ${hash}`);
@@ -132,14 +133,19 @@ describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no
       replay(shots, ['--lesson', file, ...words, `shot:${name}`]);
       const { page, errors } = await open_page(browser, new URL(`#${hash}`, server.url).href);
       try {
-        assert.equal(await page.locator('#lesson-report').isHidden(), true, `${hash}: items refused`);
+        if (!(await page.locator('#lesson-report').isHidden())) {
+          faults.push(`${hash}: ${await page.locator('#lesson-report').innerText()}`);
+          continue;
+        }
         await play(page, words, async () => {});
         await settle(page);
-        assert.deepEqual(differences(replay_shot(shots, name), await canvas_pixels(page)), [], hash);
-        assert.deepEqual(errors, []);
+        const diffs = differences(replay_shot(shots, name), await canvas_pixels(page));
+        if (diffs.length) faults.push(`${hash}: ${diffs.length} pixels differ from the replay's, first ${diffs[0]}`);
+        faults.push(...errors.map((e) => `${hash}: ${e}`));
       } finally {
         await page.close();
       }
     }
+    assert.deepEqual(faults, []);
   });
 });
