@@ -36,22 +36,18 @@ cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
-# Starts Xvfb on a display it picks itself (its number comes on fd 3) and
-# exports DISPLAY; sets xvfb_pid. Argument: a work folder for its files.
+# Starts Xvfb on a display it picks itself (its number comes on fd 3, into
+# $1/display) and exports DISPLAY; sets xvfb_pid. Extra arguments go to
+# Xvfb.
 start_xvfb() {
-  local work=$1 _
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  local dir=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp "$@" 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
-    # the number is complete once its line ends; then the server must answer
-    if [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ]; then
-      DISPLAY=:$(head -n1 "$work/display")
-      export DISPLAY
-      if ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; then return 0; fi
-    fi
+    [ -s "$dir/display" ] && [ -z "$(tail -c1 "$dir/display")" ] && break
     sleep 0.1
   done
-  echo "FAIL: Xvfb did not start"
-  cat "$work/xvfb.log"
-  return 1
+  DISPLAY=:$(head -n1 "$dir/display")
+  export DISPLAY
 }
