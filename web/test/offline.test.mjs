@@ -131,11 +131,12 @@ describe('the installable site', () => {
     const port = Number(new URL(server.url).port);
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
     const held = [];
-    let mute = null;
+    let mute = null, served = true;
     try {
       const { page } = await open_in(context, server.url);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
       await server.close();
+      served = false;
       // the same address, a server that accepts and says nothing
       mute = createServer((socket) => { held.push(socket); });
       await new Promise((ok) => mute.listen(port, '127.0.0.1', ok));
@@ -152,7 +153,7 @@ describe('the installable site', () => {
       const closed = mute ? new Promise((ok) => mute.close(ok)) : null;
       for (const s of held) s.destroy();
       await closed;
-      await server.close();
+      if (served) await server.close();
     }
   });
 });
