@@ -235,6 +235,23 @@ describe('"Texto grande"', () => {
   });
 });
 
+describe('the key panel before the program', () => {
+  test('is laid out by the style sheet alone: shown on a phone, hidden on a desktop, before any script runs', async () => {
+    for (const [profile, shown] of [[phone, true], [{ viewport: { width: 1280, height: 1000 } }, false]]) {
+      const context = await browser.newContext(profile);
+      try {
+        // the program's script never arrives: what shows is the page's own layout
+        await context.route('**/quirto.js', (route) => route.abort());
+        const page = await context.newPage();
+        await page.goto(server.url, { waitUntil: 'load' });
+        assert.equal(await page.locator('#keys').isVisible(), shown, JSON.stringify(profile.viewport));
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
 describe('keyboard and full screen', () => {
   test('Alt+B leads the focus to the buttons while the program runs; Space toggles "Som"; Shift+Tab returns', async () => {
     const { page, errors } = await open_page(browser, server.url);
