@@ -187,7 +187,11 @@ void present_now() {
         laid_out_surface = surf;
         laid_out_w = surf->w;
         laid_out_h = surf->h;
-        SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+        // black bars where the screen does not fill the window (not at the
+        // start: the window is made to its size, and the pass over its
+        // pixels would only delay the first frame)
+        if (layout.x0 > 0 || layout.y0 > 0 || layout.w < surf->w || layout.h < surf->h)
+            SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
     } else if (from_graphics) {
         changed_rows(&graphics.pixels[0][0], &shown_indexes[0][0], graphics_width, first, last);
     } else {
@@ -260,12 +264,15 @@ void present_now() {
     ++figures.frames_presented;
     if (!presented_once) {
         presented_once = true;
-        figures.first_present_us = t;
+        figures.first_present_us = now_us();  // handed over: the X server has it
         if (figures.wanted) {
             timespec wall;
             clock_gettime(CLOCK_REALTIME, &wall);
-            std::fprintf(stderr, "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started)\n",
-                         static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, t / 1000.0);
+            std::fprintf(stderr,
+                         "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started: display "
+                         "open at %.1f ms, window at %.1f ms, then the first screen and its present)\n",
+                         static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, figures.first_present_us / 1000.0,
+                         figures.video_ready_us / 1000.0, figures.window_ready_us / 1000.0);
         }
     }
 }
