@@ -78,6 +78,7 @@ void sdl_host_start() {
     const char* stats = std::getenv("QUIRTO_STATS");
     figures.wanted = stats && std::strcmp(stats, "1") == 0;
     skip_unneeded_start_up();
+    prepare_first_present();
 
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
@@ -104,6 +105,7 @@ void sdl_host_start() {
         SDL_Quit();
         std::exit(1);
     }
+    prepare_window_surface();
     figures.window_ready_us = now_us();
     SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
     // The icon table outlives the surface, which only borrows its bytes.

@@ -3,11 +3,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -155,6 +157,28 @@ void present_now();
 }  // namespace
 
 uint64_t present_cost_us() { return recent_present_us; }
+
+namespace {
+// Memory the first present writes (megabytes in a 2x window) would be found
+// by the kernel page by page on the way to the first frame; a helper thread
+// asks for it all at once while the host starts SDL or the program draws
+// its first screen. Without the kernel's support it is found as before.
+void populate_in_background(const void* start, size_t length) {
+    const uintptr_t page = 4096, from = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+    const size_t span = reinterpret_cast<uintptr_t>(start) + length - from;
+    std::thread([from, span] { madvise(reinterpret_cast<void*>(from), span, MADV_POPULATE_WRITE); }).detach();
+}
+}  // namespace
+
+void prepare_first_present() {
+    populate_in_background(frame, sizeof frame);
+    populate_in_background(shown, sizeof shown);
+}
+
+void prepare_window_surface() {
+    const SDL_Surface* surf = SDL_GetWindowSurface(window);
+    if (surf && surf->pixels) populate_in_background(surf->pixels, static_cast<size_t>(surf->pitch) * surf->h);
+}
 
 void present() {
     const uint64_t t0 = now_us();

@@ -25,6 +25,8 @@ extern bool full_redraw;     // the window lost its contents or changed size
 bool cursor_matters();
 uint64_t next_blink_us(uint64_t us);
 uint64_t present_cost_us();
+void prepare_first_present();   // at the start: the memory the first present writes
+void prepare_window_surface();  // once the window has its surface
 void present();
 void present_if_due();
 void present_if_stale();
