@@ -1,6 +1,7 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot golden format package clean site web fuzz
+
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot docs golden format package uninstall clean site web fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -28,9 +29,27 @@ run: deps-run
 	@status=0; ./build/run/quirto || status=$$?; \
 	  if [ $$status -gt 1 ]; then echo "quirto ended with exit status $$status" >&2; exit $$status; fi
 
-# build/release/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
-package: build
-	cmake --build --preset release --target package -j $(JOBS)
+# build/package/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
+# (<version> is CMakeLists.txt's with debian/changelog's revision): the
+# program and the replay tool alone, with what building them needs and
+# nothing else (no tests, no browser version, no network), and the flags of
+# a Debian build (dpkg-buildflags with debian/flags.mk: hardening, -O2 -g).
+# Their time stamps are the last commit's unless SOURCE_DATE_EPOCH is set.
+include debian/flags.mk
+package: deps-run
+	@eval "$$(dpkg-buildflags --export=sh)" && \
+	  cmake --preset package -DCMAKE_CXX_FLAGS="$$CXXFLAGS $$CPPFLAGS" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" >/dev/null
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
+
+# Removes what `cmake --install` wrote, given the same DESTDIR and prefix:
+# `make uninstall DESTDIR=/tmp/stage PREFIX=/usr`, or `sudo make uninstall`
+# for an install into /usr/local. Files of other installs, and folders that
+# were there before, stay. BUILD_DIR is the tree the install ran from.
+BUILD_DIR = build/release
+uninstall:
+	python3 packaging/uninstall.py '$(BUILD_DIR)' --destdir '$(DESTDIR)' $(if $(PREFIX),--prefix '$(PREFIX)')
 
 test-release: build
 	ctest --preset release -j $(JOBS)
@@ -56,6 +75,15 @@ screenshot: build
 	./build/release/quirto-replay --out docs shot:screenshot >/dev/null
 	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
+
+# The teachers' guide's pictures and lesson data, made again by the replay
+# tool from docs/guia/imagens.txt and docs/guia/aulas/ (guide_test compares
+# them with what it makes now), and its HTML pages in build/release/guia/.
+docs: build
+	rm -rf docs/guia/imagens
+	python3 docs/guia/guia.py pictures build/release/quirto-replay docs/guia/imagens
+	python3 docs/guia/guia.py data build/release/quirto-replay docs/guia/aulas
+	cmake --build --preset release --target quirto_guide
 
 # The C++ sources in the project's style (.clang-format); format_test in
 # `make test` checks it.

@@ -27,7 +27,7 @@ app_id=$(cache_value "$build_dir" QUIRTO_APP_ID)
 
 expected="bin/quirto
 bin/quirto-replay
-share/applications/quirto.desktop
+share/applications/$app_id.desktop
 share/icons/hicolor/scalable/apps/quirto.svg
 share/icons/hicolor/48x48/apps/quirto.png
 share/icons/hicolor/64x64/apps/quirto.png
@@ -37,16 +37,19 @@ share/icons/hicolor/256x256/apps/quirto.png
 share/icons/hicolor/512x512/apps/quirto.png
 share/metainfo/$app_id.metainfo.xml
 share/man/man6/quirto.6.gz
+share/man/pt/man6/quirto.6.gz
 share/man/man1/quirto-replay.1.gz
 share/doc/quirto/README.md
-share/doc/quirto/LICENSE
 share/doc/quirto/THIRD-PARTY-NOTICES
 share/doc/quirto/HERSHEY-NOTICE.txt
 share/doc/quirto/copyright
-share/doc/quirto/changelog.gz"
+share/doc/quirto/changelog.Debian.gz
+share/doc/quirto-replay/copyright
+share/doc/quirto/guia/index.html"
 while IFS= read -r f; do
   [ -s "$root/$f" ] || fail "$f was not installed"
 done <<<"$expected"
+grep -q '^## English' "$root/share/doc/quirto/README.md" || fail "the installed README is not the users' one (LEIAME.md)"
 for exe in quirto quirto-replay; do
   [ -x "$root/bin/$exe" ] || fail "bin/$exe is not executable"
 done
@@ -57,12 +60,12 @@ for png in "$root"/share/icons/hicolor/*x*/apps/quirto.png; do
   [ "$got" = "$size" ] || fail "${png#"$root"/} is $got, not $size"
 done
 
-if ! desktop-file-validate "$root/share/applications/quirto.desktop" >"$work/desktop.out" 2>&1; then
+if ! desktop-file-validate "$root/share/applications/$app_id.desktop" >"$work/desktop.out" 2>&1; then
   fail "desktop-file-validate:"
   cat "$work/desktop.out"
 fi
-desktop=$root/share/applications/quirto.desktop
-for line in 'Name=Quirto' 'Exec=quirto' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Science;Physics;'; do
+desktop=$root/share/applications/$app_id.desktop
+for line in 'Name=Quirto' 'Exec=quirto' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Physics;' 'StartupWMClass=quirto' 'StartupNotify=false'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
 
@@ -74,7 +77,7 @@ fi
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
 
 # man's own warnings (groff's -ww) are failures; the header carries the version
-for page in man6/quirto.6.gz man1/quirto-replay.1.gz; do
+for page in man6/quirto.6.gz pt/man6/quirto.6.gz man1/quirto-replay.1.gz; do
   if ! MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/$page" >"$work/man.out" 2>"$work/man.err" ||
     [ -s "$work/man.err" ]; then
     fail "$page does not format cleanly:"
@@ -92,6 +95,10 @@ else
   [ $status = 77 ] && exit 77
   fail "the installed quirto failed the window smoke test"
 fi
+
+# and away again (uninstall_test.sh checks what it leaves)
+python3 "$source_dir/packaging/uninstall.py" "$build_dir" --destdir "$dest" --prefix /usr >"$work/uninstall.log" 2>&1 ||
+  { fail "the uninstall after the install failed"; cat "$work/uninstall.log"; }
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

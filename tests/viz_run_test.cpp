@@ -18,6 +18,8 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/key_queue.h"
+#include "platform/keys.h"
 #include "script.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
@@ -376,6 +378,88 @@ TEST(VizRunFlow, SweepEndsAtTwoSecondsAndTheNextStartsThere) {
     EXPECT_NE(right_labels[1].find("4,00"), std::string::npos);
 }
 
+TEST(VizRunFlow, AKeyAtTheSweepsLastMillisecondIsReadAfterTheNextSweepsFirstPoint) {
+    // The last point of sweep 1 is drawn 30201 ms after the start key; the
+    // key that came then is read at the end of the step that draws sweep 2's
+    // first point, which is left on the screen.
+    const long double x2 = 0.5L * std::cos(2 * std::sqrt(20.0L));
+    const int py = 217 + 60 - static_cast<int>(std::nearbyint(x2 * 90));
+    for (const char* keys : {"Space wait:30201 Esc", "Space wait:30201 '+' '+' Esc", "Space wait:30201 F4"}) {
+        SCOPED_TRACE(keys);
+        VizEnd end = run_viz(keys);
+        ASSERT_TRUE(end.returned);
+        EXPECT_EQ(run.page_number, 2);
+        EXPECT_EQ(run.page_step, 2);  // the first point drawn, time moved on to the second
+        for (int y = py - 1; y <= py + 1; ++y)
+            for (int x = 67; x <= 69; ++x) EXPECT_EQ(graphics.pixels[y][x], 14) << x << "," << y;
+        const TextCall* time = last_text_at(321 + 206, 2 + 35);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->text, "     2,00000");
+    }
+}
+
+namespace {
+
+// The displacement points of a Manual run, one per instant: the run asks
+// for Enter after each, and the point is read then.
+std::vector<int> points_x;
+size_t instants_wanted = 0;
+bool next_instant(bool block) {
+    if (!block) return false;
+    if (headless.key_asks > 1) points_x.push_back(graph_current[curve_x].x);  // not at the start prompt
+    if (points_x.size() >= instants_wanted) return false;
+    key_queue_push(key::enter);
+    return true;
+}
+
+// Rounds to a 40-bit significand, ties away from zero.
+long double forty_bits(long double x) {
+    int e = 0;
+    const long double f = std::frexp(x, &e);
+    return std::ldexp(std::round(std::ldexp(f, 40)), e - 40);
+}
+
+}  // namespace
+
+TEST(VizRunFlow, ATimeScaleCorrectedWithinItsLastDecimalIsStoredAndPlotsBy) {
+    // Pairs that fit but for binary division: the correction reads as the
+    // value shown, so no notice, but the 40-bit value it stores is what the
+    // points are placed by, half-pixel ties included.
+    const struct {
+        long double time_scale;
+        int count;
+    } cases[] = {{0.01L, 50}, {0.001L, 50}, {0.005L, 50}, {0.02L, 100}, {0.001L, 100}, {0.0025L, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<double>(c.time_scale)) + " / " + std::to_string(c.count));
+        const long double dt = c.count / 100000.0L;
+        const long double stored = forty_bits(std::nearbyint(200 * c.time_scale / dt) * dt / 200);
+        points_x.clear();
+        instants_wanted = 64;
+        run_viz("", [&] {
+            params.spring_constant = 1000;
+            params.mass = 0.1L;
+            params.time_step = dt;
+            params.time_scale = c.time_scale;
+            params.display_mode = Manual;
+            ASSERT_FALSE(time_scale_fits());
+            correct_time_scale();
+            EXPECT_EQ(headless.key_asks, 0u);  // no notice
+            EXPECT_TRUE(headless.tones.empty());
+            EXPECT_EQ(params.time_scale, stored);
+            headless.on_key_wanted = next_instant;
+        });
+        ASSERT_EQ(points_x.size(), instants_wanted);
+        long double elapsed = 0;
+        for (size_t i = 0; i < points_x.size(); ++i, elapsed += dt)
+            EXPECT_EQ(points_x[i], 68 + static_cast<int>(std::nearbyint(elapsed / stored))) << "instant " << i + 1;
+        // k 1000, m 0,1, 0,01 s/pixel over 0,0005 s: instant 31 is a tie that
+        // the stored value puts on x 69
+        if (c.time_scale == 0.01L && c.count == 50) {
+            EXPECT_EQ(points_x[30], 69);
+        }
+    }
+}
+
 TEST(VizRunFlow, PlusMovesTheKnobAtOnceWhilePaused) {
     run_viz("Space wait:500 '+' shot:paused");
     const Pixels& s = shots.at("paused");
@@ -702,19 +786,18 @@ const std::function<void()> parameter_sets[] = {
         params.phase_radians = pi_ld / 2;
         params.frame_delay_ms = 452.5L;
     },
-    // from here on, values whose labels are wider than their places
+    // values whose labels and results are wider than their places at the
+    // usual form
     [] {
         params.spring_constant = 1000;
         params.mass = 0.000005L;
         params.amplitude = 100;
     },  // km/s
 };
-constexpr size_t first_wide_set = 8;
 
 // Returns an empty text when every run behaved.
-std::string random_runs(unsigned seed, int runs, long& cut_texts) {
+std::string random_runs(unsigned seed, int runs) {
     std::mt19937 rng(seed);
-    bool wide = false;  // the values in effect (a carried run keeps the last ones)
     for (int n = 0; n < runs; ++n) {
         std::string script;
         const int words = 20 + static_cast<int>(rng() % 200);
@@ -726,15 +809,13 @@ std::string random_runs(unsigned seed, int runs, long& cut_texts) {
         }
         const bool carry = n > 0 && rng() % 2;  // mode and speed left by the last run
         const size_t set = rng() % std::size(parameter_sets);
-        if (!carry) wide = set >= first_wide_set;
         VizEnd end = run_viz(script, carry ? nullptr : parameter_sets[set], carry);
         const std::string where = "run " + std::to_string(n) + " seed " + std::to_string(seed) + ": ";
         if (end.time_limit) return where + "time limit";
-        // Lines, bars, dots, the spring and the body never leave the screen;
-        // a text may be cut at its edge only where it is wider than its place.
+        // Nothing leaves the screen: lines, bars, dots, the spring, the body
+        // and every text.
         if (graphics.clipped_pixels != graphics.clipped_text_pixels) return where + "shapes outside the screen";
-        if (graphics.clipped_text_pixels && !wide) return where + "text cut at the screen's edge";
-        if (wide) cut_texts += graphics.clipped_text_pixels > 0;
+        if (graphics.clipped_text_pixels) return where + "text cut at the screen's edge";
         if (graphics.unmapped_chars) return where + "unmapped characters";
         if (params.frame_delay_ms < 0 || params.frame_delay_ms > 497.5L) return where + "pause out of range";
         if (end.returned) {
@@ -764,10 +845,7 @@ TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
         if (pid == 0) {
             close(fds[0]);
             alarm(300);
-            long cut_texts = 0;
-            std::string fault = random_runs(seed, 150, cut_texts);
-            // the tiny mass's labels must be seen cut, or the count is blind
-            if (fault.empty() && cut_texts == 0) fault = "seed " + std::to_string(seed) + ": no label was cut";
+            const std::string fault = random_runs(seed, 150);
             if (!fault.empty()) (void)!write(fds[1], fault.data(), fault.size());
             _exit(fault.empty() ? 0 : 1);
         }

@@ -68,7 +68,10 @@ bool check_parameters() {
     if (!(p.mass > 0)) return false;
     if (!(p.friction >= 0)) return false;
     if (!(p.friction <= friction_maximum())) return false;
-    if (!(p.time_step > 0)) return false;
+    // The smallest step a count of the dialog makes, as the error list and
+    // the help name it: a typed count below 1 (0,5) is not a step the
+    // dialog can show, and the list calls it too small.
+    if (!(p.time_step >= time_step_minimum)) return false;
     if (!(p.time_step <= time_step_maximum)) return false;
     if (!(p.start_time >= start_time_minimum)) return false;
     if (!(p.start_time <= start_time_maximum)) return false;
@@ -137,6 +140,8 @@ void show_error_list() {
     show_menu_keys();
 }
 
+long double sweep_steps() { return std::nearbyint(params.time_scale * sweep_pixels / params.time_step); }
+
 bool time_scale_fits() {
     long double s = params.time_scale * sweep_pixels;
     const long double whole = std::trunc(s);
@@ -146,11 +151,17 @@ bool time_scale_fits() {
     // like a count of steps that rounds to 0.
     if (s == 0) return false;
     const long double steps = s / params.time_step;
-    return steps - std::trunc(steps) == 0;
+    if (steps - std::trunc(steps) != 0) return false;
+    // Five decimals of a sweep hide most of a time scale below 0,00001: the
+    // run counts its points from the unrounded scale, and its last point
+    // must still fall on the right end of the axis (0,000000075 s/pixel over
+    // 0,00001 s rounds to a sweep of 2 steps, which the run draws 133 pixels
+    // apart, the last at 267).
+    return std::nearbyint(sweep_steps() * params.time_step / params.time_scale) == sweep_pixels;
 }
 
 void correct_time_scale() {
-    long double n = std::nearbyint(params.time_scale * sweep_pixels / params.time_step);
+    long double n = sweep_steps();
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
     if (n < 1) n = 1;
@@ -160,20 +171,13 @@ void correct_time_scale() {
     if (corrected > time_scale_maximum && n > 1)
         corrected = round_to_40_bits((n - 1) * params.time_step / sweep_pixels);
 
-    // A correction that shows as the value already shown tells the student
-    // nothing. A misfit found only by binary division (0,001 s/pixel over
-    // 0,001 s) corrects within the 40-bit rounding: the stored value stays.
-    // Any larger change is stored all the same, since five decimals hide
-    // it only for tiny scales, where it is most of the value (1e-6 s/pixel
-    // over a step of 0,00035 s would plot past the end of the graphs).
+    // The corrected value is stored whenever it differs, even by the 40-bit
+    // rounding alone, but a correction that shows as the value already
+    // shown tells the student nothing: no notice then.
     const DecimalText shown = format_decimal(corrected, 12, 5);
     const DecimalText before = format_decimal(params.time_scale, 12, 5);
-    if (trimmed(shown) == trimmed(before)) {
-        if (std::fabs(corrected - params.time_scale) > std::ldexp(params.time_scale, -39))
-            params.time_scale = corrected;
-        return;
-    }
     params.time_scale = corrected;
+    if (trimmed(shown) == trimmed(before)) return;
 
     draw_notice_box(8, 10, 64, 5);
     write_at(12, 12, "* A Escala do Tempo foi corrigida para ");

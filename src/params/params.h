@@ -71,6 +71,11 @@ long double friction_maximum();
 extern long double sweep_span;
 bool check_parameters();
 void show_error_list();
+// Time steps across one sweep as the run counts them: 200 * time_scale /
+// time_step to the nearest whole number. A sweep holds one point more.
+long double sweep_steps();
+// True when sweep_span is a whole number of time steps and the last of the
+// run's points of a sweep falls on the right end of the time axis.
 bool time_scale_fits();
 void correct_time_scale();
 void show_graphics_failure();

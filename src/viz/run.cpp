@@ -9,6 +9,8 @@
 #include "viz/viz_internal.h"
 
 RunState run;
+RunRecord last_run;
+void (*run_end_observer)() = nullptr;
 
 namespace {
 
@@ -22,6 +24,7 @@ int64_t points_per_page;
 
 void advance_time() {
     ++run.page_step;
+    ++run.instant;
     run.motion.time += params.time_step;
     run.page_elapsed += params.time_step;
 }
@@ -88,10 +91,12 @@ Next step() {
     // there is no earlier instant of this sweep to go back to.
     if (!run.plot_new_point && run.page_step > 1) {
         --run.page_step;
+        --run.instant;
         run.motion.time -= params.time_step;
         run.page_elapsed -= params.time_step;
     }
     evaluate_motion(run.constants, run.motion);
+    if (run.instant >= last_run.instants_shown) last_run.instants_shown = run.instant + 1;
     host_count_instant();
     draw_spring_and_body();
     update_results();
@@ -104,9 +109,12 @@ Next step() {
             if (params.display_mode == Manual) read_key();  // consumed, even Esc
             draw_graph_frames();
             run.page_restart_pending = true;
-            // The keyboard is polled here too: a sweep of a single step
-            // would otherwise never let a key in.
-            if (params.display_mode == Auto && key_pressed()) return Next::PauseLoop;
+            // A key that came while the sweep ended is read after the next
+            // sweep's first point, at the end of the step that draws it.
+            // Only where this same step drew the first point, a sweep of a
+            // single point, is the keyboard polled here: every step would
+            // otherwise end a sweep and no key would ever be read.
+            if (run.page_step == 1 && params.display_mode == Auto && key_pressed()) return Next::PauseLoop;
             return Next::LoopTop;
         }
     }
@@ -196,13 +204,15 @@ void run_visualization() {
     run.motion = MotionState{};
     run.motion.time = params.start_time;
     run.page_step = 1;
+    run.instant = 0;
+    last_run = RunRecord{params, 0, true, true};
     run.page_number = 1;
     run.page_elapsed = 0;
     run.page_restart_pending = false;
     run.show_period_values = false;
     run.plot_new_point = true;
     reset_formatted_values();
-    points_per_page = static_cast<int64_t>(std::nearbyint(sweep_pixels * params.time_scale / params.time_step)) + 1;
+    points_per_page = static_cast<int64_t>(sweep_steps()) + 1;
 
     compute_constants(run.constants);
     // Only the position is needed for the first picture of the spring.
@@ -223,4 +233,6 @@ void run_visualization() {
         case Next::End: break;
         }
     }
+    if (run_end_observer) run_end_observer();
+    last_run.running = false;
 }
