@@ -86,7 +86,7 @@ try {
     const stamp = () =>
       page.evaluate(() => {
         const q = window.Module.quirto;
-        return [performance.now(), q.frames, q.instant_times(), q.instants(), q.time_spent()];
+        return [performance.now(), q.frames, q.instant_times(), q.instants(), q.time_spent ? q.time_spent() : null];
       });
     const a = await stamp();
     await page.waitForTimeout(seconds * 1000);
@@ -97,9 +97,9 @@ try {
     const span = (b[0] - a[0]) / 1000;
     const count = b[3] - a[3];
     // where a step's time went, in microseconds
-    const per_step = {};
-    for (const k of Object.keys(b[4])) per_step[k] = ((b[4][k] - a[4][k]) * 1000) / count;
-    per_step.step = (span * 1e6) / count;
+    // (a build from before these figures has none to give)
+    const per_step = b[4] ? { step: (span * 1e6) / count } : null;
+    if (per_step) for (const k of Object.keys(b[4])) per_step[k] = ((b[4][k] - a[4][k]) * 1000) / count;
     const figures = {
       // the count, not the times: the page keeps the last 16384 of these
       steps_per_s: count / span,
@@ -131,6 +131,7 @@ try {
   const us = (x) => `${x.toFixed(1)} us`;
   for (const [label, f] of [['unslowed', sizes['1280x1000'].full], ['slowed 4x', sizes['1280x1000'].slow]]) {
     const p = f.per_step;
+    if (!p) continue;
     console.log(`a step at 100 %, 1280x1000, ${label}: ${us(p.step)} = the program's work ${us(p.between_pauses)}` +
       ` (of which held up by the browser or the CPU and made up later ${us(p.held_up)})` +
       ` + the pause ${us(p.in_pauses)} (of which the browser's turns ${us(p.browser_in_pauses)}:` +
