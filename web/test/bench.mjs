@@ -70,8 +70,10 @@ try {
   // default speed (150 ms pause + 1 ms). A step is the time from one
   // instant to the next; the sweep's end shows its last instant twice, with
   // only the results' pause in between, and that pair is left out.
-  // A slowed run swings by 4 % from one 10 s run to the next: 30 s each.
-  const seconds_full = Number(process.env.QUIRTO_BENCH_FULL_S ?? 30);
+  // A slowed run swings by 4 % from one 10 s run to the next: 30 s each;
+  // an unslowed one varies far less.
+  const seconds_full = Number(process.env.QUIRTO_BENCH_FULL_S ?? 10);
+  const seconds_slow = Number(process.env.QUIRTO_BENCH_SLOW_S ?? 30);
   const seconds_default = Number(process.env.QUIRTO_BENCH_DEFAULT_S ?? 32);
   const run = async (rate, speed_keys, seconds, viewport = { width: 1280, height: 1000 }) => {
     const { page } = await open_device_page(browser, server.url, { viewport, deviceScaleFactor: 1 });
@@ -120,12 +122,14 @@ try {
   for (const [i, [width, height]] of viewports.entries()) {
     const order = i % 2 ? [4, 1] : [1, 4];
     const got = {};
-    for (const rate of order) got[rate] = await run(rate, full_speed, seconds_full, { width, height });
+    for (const rate of order)
+      got[rate] = await run(rate, full_speed, rate === 1 ? seconds_full : seconds_slow, { width, height });
     const name = `${width}x${height}`;
     sizes[name] = { full: got[1], slow: got[4] };
     console.log(`${name}, run at 100 %: ${got[1].steps_per_s.toFixed(0)} steps/s, ${got[1].frames_per_s.toFixed(0)} frames/s; ` +
       `CPU slowed 4x: ${got[4].steps_per_s.toFixed(0)} steps/s, ${got[4].frames_per_s.toFixed(0)} frames/s ` +
-      `(${((100 * got[4].steps_per_s) / got[1].steps_per_s).toFixed(1)} % of unslowed; target 95 %), ${seconds_full} s each`);
+      `(${((100 * got[4].steps_per_s) / got[1].steps_per_s).toFixed(1)} % of unslowed; target 95 %), ` +
+      `over ${seconds_full} and ${seconds_slow} s`);
   }
   // The parts of a step, slowed and not, in the laptop's window.
   const us = (x) => `${x.toFixed(1)} us`;
