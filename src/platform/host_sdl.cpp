@@ -22,8 +22,6 @@ SDL_Window* sdl::window;
 
 namespace {
 
-constexpr const char* window_title = "PROGRAMA QUIRTO 1.0";
-
 char video_error[200];  // why the last video driver tried did not start
 
 // When the last pause of a run ended; 0 when a wait for a key followed it.

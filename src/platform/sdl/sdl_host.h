@@ -1,7 +1,8 @@
 // Inside the desktop host: what its parts share. host_sdl.cpp opens the
 // window and does the waits; clock.cpp keeps time, present.cpp hands the
 // screen to the window, events.cpp turns the window's events into keys,
-// audio.cpp plays the tone and figures.cpp counts for QUIRTO_STATS=1.
+// audio.cpp plays the tone, figures.cpp counts for QUIRTO_STATS=1 and
+// save.cpp saves the screen and the data.
 #pragma once
 #include <SDL.h>
 
@@ -10,6 +11,7 @@
 namespace sdl {
 
 extern SDL_Window* window;
+constexpr const char* window_title = "PROGRAMA QUIRTO 1.0";
 
 // clock.cpp: microseconds since the host started
 void start_clock();
@@ -37,6 +39,14 @@ extern uint64_t last_pump_us;
 void pump_events();
 void pump_events_if_stale();
 void wait_events_until(uint64_t target_us);
+
+// save.cpp: Ctrl+S and Ctrl+D; true when the key was one of them
+bool save_key(const SDL_KeyboardEvent& k);
+void restore_title_if_due();
+
+// save.cpp: Ctrl+S and Ctrl+D; true when the key was one of them
+bool save_key(const SDL_KeyboardEvent& k);
+void restore_title_if_due();
 
 // audio.cpp
 void close_audio();
