@@ -24,6 +24,9 @@ namespace {
 
 char video_error[200];  // why the last video driver tried did not start
 
+// When the last pause of a run ended; 0 when a wait for a key followed it.
+uint64_t pause_ended_us;
+
 bool set_in_environment(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -52,12 +55,28 @@ bool init_video() {
     return false;
 }
 
+// Start-up work the window has no use for, left out before SDL starts.
+void skip_unneeded_start_up() {
+    // The program reads no composed text (digits, signs, a comma and named
+    // keys), and the X library would otherwise parse the locale's whole
+    // table of compositions (thousands of lines) when SDL opens its input
+    // method: a third of the time to the first frame.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Without a session bus, the D-Bus library that SDL asks for one would
+    // start a helper process to look for one, or even start a bus that then
+    // outlives the program. The window needs none (SDL uses it for input
+    // methods and for keeping the screen saver off, which X does too).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 }  // namespace
 
 void sdl_host_start() {
     start_clock();
     const char* stats = std::getenv("QUIRTO_STATS");
     figures.wanted = stats && std::strcmp(stats, "1") == 0;
+    skip_unneeded_start_up();
+    prepare_first_present();
 
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
@@ -67,6 +86,7 @@ void sdl_host_start() {
             std::fprintf(stderr, "quirto: no display to open the window on\n");
         std::exit(1);
     }
+    figures.video_ready_us = now_us();
     // The host scales by itself: on X11 the window surface is shared memory
     // handed to the server, and a GL-backed one would only add start-up time.
     // Other drivers (Wayland) have no surface of their own and need SDL's.
@@ -83,6 +103,8 @@ void sdl_host_start() {
         SDL_Quit();
         std::exit(1);
     }
+    prepare_window_surface();
+    figures.window_ready_us = now_us();
     SDL_SetWindowMinimumSize(window, frame_width / 2, frame_height / 2);
     // The icon table outlives the surface, which only borrows its bytes.
     if (SDL_Surface* icon =
@@ -110,6 +132,7 @@ int host_read_key() {
             present_if_stale();
         }
     }
+    pause_ended_us = 0;  // the wait for a key was no work of the program's
     return key_queue_pop();
 }
 
@@ -132,11 +155,32 @@ namespace {
 // a present or a busy machine holds the program up past a 1 ms pause.
 uint64_t late_us, late_at_us;
 constexpr uint64_t max_late_us = 50000, catch_up_within_us = 50000;
+
+// The program can be held up between pauses too, by a busy machine that
+// takes the processor from it for a millisecond or more wherever it is. The
+// usual work between two pauses of a run (its median, learnt as the run
+// goes) is the program's own; a stretch well beyond it was held up, and
+// what it took beyond the usual is made up like a late pause.
+uint64_t usual_work_us = 50;
+constexpr uint64_t held_up_margin_us = 100;
+
+uint64_t held_up_us(uint64_t start) {
+    if (!pause_ended_us || start - pause_ended_us >= catch_up_within_us) return 0;
+    const uint64_t work = start - pause_ended_us;
+    if (work > usual_work_us)
+        ++usual_work_us;
+    else if (work < usual_work_us && usual_work_us > 1)
+        --usual_work_us;
+    return work > 2 * usual_work_us + held_up_margin_us ? work - usual_work_us : 0;
+}
 }  // namespace
 
 void host_delay_ms(long ms) {
     const uint64_t start = now_us(), length = static_cast<uint64_t>(ms) * 1000u;
-    const uint64_t owed = late_at_us && start - late_at_us <= catch_up_within_us ? late_us : 0;
+    const uint64_t held = held_up_us(start);
+    figures.held_up_total_us += held;
+    const uint64_t owed =
+        std::min((late_at_us && start - late_at_us <= catch_up_within_us ? late_us : 0) + held, max_late_us);
     const uint64_t target = start + length > owed ? start + length - owed : 0;
     pump_events_if_stale();
     // presented inside the pause, which absorbs its cost; a pause shorter
@@ -161,6 +205,7 @@ void host_delay_ms(long ms) {
     const uint64_t end = now_us();
     late_us = std::min(end - target, max_late_us);
     late_at_us = end;
+    pause_ended_us = end;
     figures.delay_over_total_us += end - target;
     ++figures.delays_timed;
 }

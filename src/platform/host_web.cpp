@@ -62,9 +62,20 @@ int shown_kind = -1;  // 0 text without cursor, 1 text with cursor, 2 graphics
 
 double now() { return emscripten_get_now(); }
 
+// Where a run's time goes, for the speed figures (page ms): the program's
+// own work between pauses and how much of it the program was held up, the
+// pauses, the browser's turns inside them (frames, keys), the conversion
+// of changes for the canvas, and the number of pauses.
+enum Spent { between_pauses, held_up, in_pauses, browser_in_pauses, converting, pauses_taken, spent_kinds };
+double spent[spent_kinds];
+double pause_ended_ms = -1e9;
+bool in_pause;
+
 void yield_now() {
+    const double t = now();
     web_sleep(0);
     last_yield_ms = now();
+    if (in_pause) spent[browser_in_pauses] += last_yield_ms - t;
 }
 
 // Whether the cursor's underline shows on its cell: not where the cell's
@@ -85,49 +96,138 @@ bool screen_unchanged(int kind) {
            (kind == 0 || (shown_cursor_col == console.cursor_col && shown_cursor_row == console.cursor_row));
 }
 
-// palette_argb is 0xAARRGGBB; the canvas wants the bytes R, G, B, A.
-uint32_t rgba(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+// The parts of the frame the last web_render changed: their count, then x,
+// y, width and height of each.
+constexpr int max_changed_rects = 64;
+int changed_rects[1 + 4 * max_changed_rects];
 
-void to_rgba(int count) {
-    for (int i = 0; i < count; ++i) frame[i] = rgba(frame[i]);
+void set_one_changed_rect(int x, int y, int w, int h) {
+    changed_rects[0] = 1;
+    changed_rects[1] = x;
+    changed_rects[2] = y;
+    changed_rects[3] = w;
+    changed_rects[4] = h;
 }
 
-// The part of the frame the last web_render changed: x, y, width, height.
-int changed_area[4];
+// A graphics screen row is compared and converted in chunks of this many
+// pixels; a full-speed run changes a few small places per frame (the
+// spring, values, labels, curve points), spread from top to bottom, and a
+// slow device cannot afford the whole screen sixty times a second.
+constexpr int chunk_px = 32, row_chunks = graphics_width / chunk_px;
+static_assert(row_chunks <= 32, "a row's chunks fit a 32-bit mask");
+// Rows with no change between two changed ones are taken in with them when
+// the gap is this small; so are chunks between changed chunks.
+constexpr int joined_rows = 4, joined_chunks = 2;
+constexpr int max_runs_per_band = (row_chunks + joined_chunks + 1) / (joined_chunks + 2);
 
-// The graphics screen's changes since it was last shown, into the frame:
-// a full-speed run changes a few small places per frame (the spring,
-// values, curve points), and a slow device cannot afford the whole screen
-// sixty times a second. False when nothing changed.
-bool render_graphics_changes() {
-    int first = 0, last = graphics_height - 1;
-    while (first <= last && std::memcmp(graphics.pixels[first], shown_pixels[first], graphics_width) == 0) ++first;
-    while (last >= first && std::memcmp(graphics.pixels[last], shown_pixels[last], graphics_width) == 0) --last;
-    if (first > last) return false;
-    int left = graphics_width, right = -1;
-    for (int y = first; y <= last; ++y) {
-        const uint8_t* now_row = graphics.pixels[y];
-        const uint8_t* was = shown_pixels[y];
-        int a = 0;
-        while (a < left && now_row[a] == was[a]) ++a;
-        left = a;
-        int b = graphics_width - 1;
-        while (b > right && now_row[b] == was[b]) --b;
-        right = b;
+// Which chunks of row y differ from what the page shows, as a bit mask.
+// Eight bytes at a time: the C library compares byte by byte.
+uint32_t changed_chunks(int y) {
+    const uint8_t* now_row = graphics.pixels[y];
+    const uint8_t* was_row = shown_pixels[y];
+    uint32_t mask = 0;
+    for (int c = 0; c < row_chunks; ++c) {
+        uint64_t diff = 0;
+        for (int k = c * chunk_px; k < (c + 1) * chunk_px; k += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, now_row + k, 8);
+            std::memcpy(&b, was_row + k, 8);
+            diff |= a ^ b;
+        }
+        if (diff) mask |= 1u << c;
     }
+    return mask;
+}
+
+// palette_argb is 0xAARRGGBB; the canvas wants the bytes R, G, B, A.
+constexpr uint32_t rgba_of(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+
+// Rows first..last, chunks c0..c1 of the graphics screen into the frame and
+// into what the page shows, and onto the list of changed parts.
+void take_graphics_area(int first, int last, int c0, int c1) {
     static uint32_t palette_rgba[16];
     if (!palette_rgba[0])
-        for (int i = 0; i < 16; ++i) palette_rgba[i] = rgba(palette_argb[i]);
+        for (int i = 0; i < 16; ++i) palette_rgba[i] = rgba_of(palette_argb[i]);
+    const int x0 = c0 * chunk_px, n = (c1 - c0 + 1) * chunk_px;
     for (int y = first; y <= last; ++y) {
-        uint32_t* out = frame + y * frame_width;
-        for (int x = left; x <= right; ++x) out[x] = palette_rgba[graphics.pixels[y][x] & 0x0F];
-        std::memcpy(shown_pixels[y] + left, graphics.pixels[y] + left, static_cast<size_t>(right - left + 1));
+        const uint8_t* in = graphics.pixels[y] + x0;
+        uint32_t* out = frame + y * frame_width + x0;
+        for (int x = 0; x < n; ++x) out[x] = palette_rgba[in[x] & 0x0F];
+        std::memcpy(shown_pixels[y] + x0, in, static_cast<size_t>(n));
     }
-    changed_area[0] = left;
-    changed_area[1] = first;
-    changed_area[2] = right - left + 1;
-    changed_area[3] = last - first + 1;
-    return true;
+    int* r = changed_rects + 1 + 4 * changed_rects[0]++;
+    r[0] = x0;
+    r[1] = first;
+    r[2] = n;
+    r[3] = last - first + 1;
+}
+
+// The graphics screen's changes since it was last shown, into the frame, as
+// bands of nearby changed rows cut into runs of changed chunks. False when
+// nothing changed.
+bool render_graphics_changes() {
+    changed_rects[0] = 0;
+    int y = 0;
+    uint32_t mask = 0;
+    while (y < graphics_height && !(mask = changed_chunks(y))) ++y;
+    while (y < graphics_height) {
+        // the band: y..end, with every chunk that changed in one of its rows
+        uint32_t band = mask;
+        int end = y, gap = 0;
+        for (int k = y + 1; k < graphics_height && gap < joined_rows; ++k) {
+            if (const uint32_t m = changed_chunks(k)) {
+                band |= m;
+                end = k;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        const int room = max_changed_rects - changed_rects[0];
+        if (room < max_runs_per_band) {
+            // perhaps no room for this band's runs: the rest of the screen
+            // whole, from here to its last changed row
+            int last = graphics_height - 1;
+            while (last > end && !changed_chunks(last)) --last;
+            take_graphics_area(y, last, 0, row_chunks - 1);
+            return true;
+        }
+        for (int c = 0; c < row_chunks;) {
+            if (!(band >> c & 1)) {
+                ++c;
+                continue;
+            }
+            int c_end = c;
+            for (int d = c + 1; d < row_chunks && d <= c_end + joined_chunks + 1; ++d)
+                if (band >> d & 1) c_end = d;
+            take_graphics_area(y, end, c, c_end);
+            c = c_end + 1;
+        }
+        y = end + 1;
+        while (y < graphics_height && !(mask = changed_chunks(y))) ++y;
+    }
+    return changed_rects[0] > 0;
+}
+
+// The current screen into the 640x480 frame (the text screen stretched to
+// 4:3 as the desktop window shows it) when it changed since the last call:
+// the frame's height then, or 0 when nothing changed.
+int render_changes(int cursor_on) {
+    const int kind = graphics.active ? 2 : (cursor_on ? 1 : 0);
+    if (kind == 2 && shown_kind == 2) return render_graphics_changes() ? frame_height : 0;
+    if (screen_unchanged(kind)) return 0;
+    shown_kind = kind;
+    set_one_changed_rect(0, 0, frame_width, frame_height);
+    if (kind == 2) {
+        std::memcpy(shown_pixels, graphics.pixels, sizeof shown_pixels);
+    } else {
+        std::memcpy(shown_cells, console.cells, sizeof shown_cells);
+        shown_cursor_col = console.cursor_col;
+        shown_cursor_row = console.cursor_row;
+    }
+    render_frame(frame, kind == 1);
+    for (uint32_t& p : frame) p = rgba_of(p);
+    return frame_height;
 }
 
 }  // namespace
@@ -153,27 +253,13 @@ EMSCRIPTEN_KEEPALIVE int web_push_char(int code_point) {
     return 1;
 }
 
-// Renders the current screen into the 640x480 frame (the text screen
-// stretched to 4:3 as the desktop window shows it) when it changed since
-// the last call. Returns the frame's height then, or 0 when nothing changed.
+// Renders the screen's changes into the frame (render_changes), for the
+// page's frame loop; the parts changed are in web_changed_rects.
 EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
-    const int kind = graphics.active ? 2 : (cursor_on ? 1 : 0);
-    if (kind == 2 && shown_kind == 2) return render_graphics_changes() ? frame_height : 0;
-    if (screen_unchanged(kind)) return 0;
-    shown_kind = kind;
-    changed_area[0] = changed_area[1] = 0;
-    changed_area[2] = frame_width;
-    changed_area[3] = frame_height;
-    if (kind == 2) {
-        std::memcpy(shown_pixels, graphics.pixels, sizeof shown_pixels);
-    } else {
-        std::memcpy(shown_cells, console.cells, sizeof shown_cells);
-        shown_cursor_col = console.cursor_col;
-        shown_cursor_row = console.cursor_row;
-    }
-    render_frame(frame, kind == 1);
-    to_rgba(frame_width * frame_height);
-    return frame_height;
+    const double t = now();
+    const int height = render_changes(cursor_on);
+    spent[converting] += now() - t;
+    return height;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() { return frame; }
@@ -190,11 +276,11 @@ EMSCRIPTEN_KEEPALIVE int web_render_screen_image() {
     } else {
         render_text_screen(screen_image, false);
     }
-    for (int i = 0; i < frame_width * height; ++i) screen_image[i] = rgba(screen_image[i]);
+    for (int i = 0; i < frame_width * height; ++i) screen_image[i] = rgba_of(screen_image[i]);
     return height;
 }
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_screen_image() { return screen_image; }
-EMSCRIPTEN_KEEPALIVE const int* web_changed_area() { return changed_area; }
+EMSCRIPTEN_KEEPALIVE const int* web_changed_rects() { return changed_rects; }
 
 // Whether the screen shown has a blinking cursor (the text screen only).
 EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
@@ -216,6 +302,12 @@ EMSCRIPTEN_KEEPALIVE int web_instant_times() {
 }
 EMSCRIPTEN_KEEPALIVE const double* web_instant_copy() { return instant_copy; }
 
+// Where the time went since the program started (page ms, see Spent): the
+// program's work between pauses and how much of it was the program held
+// up, the pauses, the browser's turns inside them, the conversion for the
+// canvas, then the number of pauses.
+EMSCRIPTEN_KEEPALIVE const double* web_time_spent() { return &spent[between_pauses]; }
+
 }  // extern "C"
 
 int host_read_key() {
@@ -223,6 +315,7 @@ int host_read_key() {
     while (key_queue_empty()) web_wait_key();
     waiting_for_key = false;
     last_yield_ms = now();
+    pause_ended_ms = -1e9;  // the wait for a key was no work of the program's
     return key_queue_pop();
 }
 
@@ -241,9 +334,30 @@ bool host_key_pressed() {
 double late_ms, late_at_ms = -1e9;
 constexpr double max_late_ms = 50.0, catch_up_within_ms = 50.0;
 
+// The program can be held up between pauses too: a busy or throttled CPU
+// stops the page's thread for a millisecond or more at a time, wherever it
+// is. The usual work between two pauses of a run (its median, learnt as
+// the run goes) is the program's own, however slow the device; a stretch
+// well beyond it was held up, and what it took beyond the usual is made up
+// like a late pause.
+double usual_work_ms = 0.05;
+constexpr double usual_work_step_ms = 0.001, held_up_margin_ms = 0.1;
+
+double held_up_ms(double work_ms) {
+    if (work_ms >= catch_up_within_ms) return 0;  // a wait for a key, or the end of a run
+    usual_work_ms += work_ms > usual_work_ms ? usual_work_step_ms : -usual_work_step_ms;
+    usual_work_ms = std::max(usual_work_ms, usual_work_step_ms);
+    return work_ms > 2 * usual_work_ms + held_up_margin_ms ? work_ms - usual_work_ms : 0;
+}
+
 void host_delay_ms(long ms) {
     const double start = now();
-    const double owed = start - late_at_ms <= catch_up_within_ms ? late_ms : 0;
+    const double work = start - pause_ended_ms;
+    if (work < catch_up_within_ms) spent[between_pauses] += work;
+    const double held = held_up_ms(work);
+    spent[held_up] += held;
+    in_pause = true;
+    const double owed = std::min((start - late_at_ms <= catch_up_within_ms ? late_ms : 0) + held, max_late_ms);
     const double due = start + static_cast<double>(ms) - owed;
     if (start - last_yield_ms >= yield_interval_ms) yield_now();
     // A wake-up by message or timer comes a round trip late, and more so
@@ -258,6 +372,10 @@ void host_delay_ms(long ms) {
     while (t < due) t = now();
     late_ms = std::min(t - due, max_late_ms);
     late_at_ms = t;
+    in_pause = false;
+    pause_ended_ms = t;
+    spent[in_pauses] += t - start;
+    ++spent[pauses_taken];
 }
 
 uint64_t host_now_ms() { return static_cast<uint64_t>(now() - start_ms); }

@@ -15,7 +15,7 @@ void print_figures() {
     std::fprintf(stderr,
                  "quirto: ran %.2f s; frames presented %llu (%.1f/s); instants shown %llu over %.2f s (%.1f/s); "
                  "first frame at %.1f ms; %.3f ms per instant; presents %.0f us on average, %llu us at most; "
-                 "pauses end %.1f us late on average\n",
+                 "pauses end %.1f us late on average; held up between pauses %.1f us a pause on average\n",
                  run_s, static_cast<unsigned long long>(figures.frames_presented),
                  run_s > 0 ? figures.frames_presented / run_s : 0.0,
                  static_cast<unsigned long long>(figures.instants_shown), instants_s,
@@ -23,7 +23,8 @@ void print_figures() {
                  figures.instants_shown > 1 ? instants_s * 1000 / (figures.instants_shown - 1) : 0.0,
                  figures.present_calls ? static_cast<double>(figures.present_total_us) / figures.present_calls : 0.0,
                  static_cast<unsigned long long>(figures.present_max_us),
-                 figures.delays_timed ? static_cast<double>(figures.delay_over_total_us) / figures.delays_timed : 0.0);
+                 figures.delays_timed ? static_cast<double>(figures.delay_over_total_us) / figures.delays_timed : 0.0,
+                 figures.delays_timed ? static_cast<double>(figures.held_up_total_us) / figures.delays_timed : 0.0);
 }
 
 }  // namespace sdl

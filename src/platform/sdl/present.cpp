@@ -3,11 +3,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -156,6 +158,28 @@ void present_now();
 
 uint64_t present_cost_us() { return recent_present_us; }
 
+namespace {
+// Memory the first present writes (megabytes in a 2x window) would be found
+// by the kernel page by page on the way to the first frame; a helper thread
+// asks for it all at once while the host starts SDL or the program draws
+// its first screen. Without the kernel's support it is found as before.
+void populate_in_background(const void* start, size_t length) {
+    const uintptr_t page = 4096, from = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+    const size_t span = reinterpret_cast<uintptr_t>(start) + length - from;
+    std::thread([from, span] { madvise(reinterpret_cast<void*>(from), span, MADV_POPULATE_WRITE); }).detach();
+}
+}  // namespace
+
+void prepare_first_present() {
+    populate_in_background(frame, sizeof frame);
+    populate_in_background(shown, sizeof shown);
+}
+
+void prepare_window_surface() {
+    const SDL_Surface* surf = SDL_GetWindowSurface(window);
+    if (surf && surf->pixels) populate_in_background(surf->pixels, static_cast<size_t>(surf->pitch) * surf->h);
+}
+
 void present() {
     const uint64_t t0 = now_us();
     present_now();
@@ -187,7 +211,11 @@ void present_now() {
         laid_out_surface = surf;
         laid_out_w = surf->w;
         laid_out_h = surf->h;
-        SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+        // black bars where the screen does not fill the window (not at the
+        // start: the window is made to its size, and the pass over its
+        // pixels would only delay the first frame)
+        if (layout.x0 > 0 || layout.y0 > 0 || layout.w < surf->w || layout.h < surf->h)
+            SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
     } else if (from_graphics) {
         changed_rows(&graphics.pixels[0][0], &shown_indexes[0][0], graphics_width, first, last);
     } else {
@@ -260,12 +288,15 @@ void present_now() {
     ++figures.frames_presented;
     if (!presented_once) {
         presented_once = true;
-        figures.first_present_us = t;
+        figures.first_present_us = now_us();  // handed over: the X server has it
         if (figures.wanted) {
             timespec wall;
             clock_gettime(CLOCK_REALTIME, &wall);
-            std::fprintf(stderr, "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started)\n",
-                         static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, t / 1000.0);
+            std::fprintf(stderr,
+                         "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started: display "
+                         "open at %.1f ms, window at %.1f ms, then the first screen and its present)\n",
+                         static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, figures.first_present_us / 1000.0,
+                         figures.video_ready_us / 1000.0, figures.window_ready_us / 1000.0);
         }
     }
 }
