@@ -14,9 +14,10 @@ runtime=(
   libsdl2-dev libx11-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
-# the tests, the benchmarks and the package checks
+# the tests, the benchmarks and the package checks (libspeechd2: the voice's
+# test, against a stand-in speech service)
 test_tools=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libspeechd2
   xvfb xdotool imagemagick x11-utils
   lintian desktop-file-utils appstream git clang-format zbar-tools
   debhelper devscripts

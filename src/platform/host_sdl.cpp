@@ -228,6 +228,9 @@ void host_exit(int status) {
     // No SDL_Quit: destroying the window can race SDL's own wake-up message
     // to it on a second X connection, and the X library then reports the
     // dead window on stderr. Ending the process closes the window cleanly.
-    std::fflush(nullptr);
+    // not fflush(nullptr): the voice's thread may hold its connection's
+    // stream while it waits on a speech service that hung
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::_Exit(status);
 }
