@@ -16,7 +16,8 @@ replay=$build_dir/quirto-replay
 
 . "$here/script_support.sh"
 require_tools Xvfb xdotool python3
-if ! /sbin/ldconfig -p 2>/dev/null | grep -q 'libspeechd\.so\.2 '; then
+libraries=$(/sbin/ldconfig -p 2>/dev/null)
+if [[ $libraries != *"libspeechd.so.2 "* ]]; then
   echo "SKIP: libspeechd.so.2 is missing (scripts/install-deps.sh installs libspeechd2)"
   exit 77
 fi
