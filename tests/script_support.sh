@@ -51,3 +51,22 @@ start_xvfb() {
   DISPLAY=:$(head -n1 "$dir/display")
   export DISPLAY
 }
+
+# Waits for the window of a quirto started with QUIRTO_STATS=1 and its
+# stderr in $1: the window, then its first frame; then focuses it. Sets
+# $win.
+await_window() {
+  local err=$1
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --name '^PROGRAMA QUIRTO 1\.0$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$err"; exit 1; }
+  for _ in $(seq 200); do
+    grep -q '^quirto: first frame presented' "$err" && break
+    sleep 0.1
+  done
+  focus_window "$win" || exit 1
+}

@@ -56,21 +56,11 @@ start_stub() {
 
 # start_window NAME: quirto --voz talking to stub NAME; waits for its first frame
 start_window() {
-  local name=$1 win=
+  local name=$1
   SPEECHD_ADDRESS=unix_socket:$work/$name.sock QUIRTO_ANNOUNCE_LOG=$work/$name.log QUIRTO_STATS=1 \
     "$quirto" --voz 2>"$work/$name.err" &
   quirto_pid=$!
-  for _ in $(seq 100); do
-    win=$(xdotool search --name '^PROGRAMA QUIRTO 1\.0$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$work/$name.err"; exit 1; }
-  for _ in $(seq 200); do
-    grep -q '^quirto: first frame presented' "$work/$name.err" && break
-    sleep 0.1
-  done
-  focus_window "$win" || exit 1
+  await_window "$work/$name.err"
 }
 
 # the window's exit status once it ends by itself (within 10 s)

@@ -34,18 +34,7 @@ words=(Enter Enter Tab Tab Del Del Del Del Del Del Del Del Del "'50'" Enter Esc 
 
 QUIRTO_ANNOUNCE_LOG=$work/window.log QUIRTO_STATS=1 "$quirto" --voz 2>"$work/quirto.err" &
 quirto_pid=$!
-win=
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^PROGRAMA QUIRTO 1\.0$' 2>/dev/null | head -n1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "FAIL: the window did not appear"; cat "$work/quirto.err"; exit 1; }
-for _ in $(seq 200); do
-  grep -q '^quirto: first frame presented' "$work/quirto.err" && break
-  sleep 0.1
-done
-focus_window "$win" || exit 1
+await_window "$work/quirto.err"
 for w in "${words[@]}"; do
   case $w in
     \'*\') xdotool type --delay 30 "${w:1:${#w}-2}" ;;
