@@ -109,7 +109,7 @@ TEST(Lesson, RefusedItemsAreListedAndTheRestApply) {
 
     // More refusals than are listed are counted in one more line.
     std::string many;
-    for (int i = 0; i < 40; ++i) many += "x" + std::to_string(i) + "=1\n";
+    for (int i = 0; i < 40; ++i) many.append("x").append(std::to_string(i)).append("=1\n");
     ASSERT_TRUE(read_file_text(many));
     EXPECT_EQ(lesson.report.refused_items, 40);
     EXPECT_EQ(report_lines().back(), "e mais 24 item(ns) recusado(s)");

@@ -129,7 +129,9 @@ TEST(VizLimits, EverySweepEndsOnTheAxisRightEndAtTinyTimeScales) {
         std::vector<Box> boxes(std::begin(graph_boxes), std::end(graph_boxes));
         for (int y = graphs_panel.y1; y <= graphs_panel.y2; ++y)
             for (int x = graphs_panel.x1; x <= graphs_panel.x2; ++x)
-                if (!in_any(boxes, x, y)) ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                if (!in_any(boxes, x, y)) {
+                    ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                }
     }
 }
 
@@ -237,7 +239,9 @@ TEST(VizLimits, NoPixelOfAnEarlierValueIsLeftOutsideItsBox) {
     for (const Box& area : {graphs_panel, results_panel})
         for (int y = area.y1; y <= area.y2; ++y)
             for (int x = area.x1; x <= area.x2; ++x)
-                if (!in_any(boxes, x, y)) ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                if (!in_any(boxes, x, y)) {
+                    ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                }
     // the strip's "+" beside the results panel
     for (int y = 124; y <= 180; ++y)
         for (int x = 286; x <= 319; ++x) ASSERT_EQ(end.pixel(x, y), plain.shot("end").pixel(x, y)) << x << "," << y;
