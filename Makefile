@@ -1,6 +1,6 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot golden format package clean site web fuzz
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot golden format package uninstall clean site web fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -31,6 +31,14 @@ run: deps-run
 # build/release/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
 package: build
 	cmake --build --preset release --target package -j $(JOBS)
+
+# Removes what `cmake --install` wrote, given the same DESTDIR and prefix:
+# `make uninstall DESTDIR=/tmp/stage PREFIX=/usr`, or `sudo make uninstall`
+# for an install into /usr/local. Files of other installs, and folders that
+# were there before, stay. BUILD_DIR is the tree the install ran from.
+BUILD_DIR = build/release
+uninstall:
+	python3 packaging/uninstall.py '$(BUILD_DIR)' --destdir '$(DESTDIR)' $(if $(PREFIX),--prefix '$(PREFIX)')
 
 test-release: build
 	ctest --preset release -j $(JOBS)

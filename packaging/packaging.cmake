@@ -41,6 +41,20 @@ file(WRITE ${_pkg}/copyright "Quirto ${PROJECT_VERSION}, by Equipe Quirto.\n\n${
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE THIRD-PARTY-NOTICES)
 
 set(_doc ${CMAKE_INSTALL_DATADIR}/doc)
+# Every folder the install rules below write into, relative to the prefix:
+# the install notes which of them (and of their parents) it is about to
+# make, so that `make uninstall` removes those again and no other.
+set(QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/applications
+    ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${CMAKE_INSTALL_DATADIR}/metainfo
+    ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay)
+foreach(size 48 64 128 192 256 512)
+  list(APPEND QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+set(_record_code "set(QUIRTO_RECORD_DIR \"${CMAKE_BINARY_DIR}/install-records\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/install_record.cmake\")")
+install(CODE "set(QUIRTO_RECORD_STEP begin)
+  set(QUIRTO_RECORD_FOLDERS \"${QUIRTO_INSTALL_FOLDERS}\")
+  ${_record_code}")
 install(TARGETS quirto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quirto)
 install(FILES packaging/quirto.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT quirto)
 install(FILES assets/icon/quirto.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quirto)
@@ -58,6 +72,10 @@ install(FILES README.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt doc
 install(TARGETS quirto-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT replay OPTIONAL)
 install(FILES ${_pkg}/quirto-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT replay)
 install(FILES ${_pkg}/copyright ${_pkg}/changelog.gz DESTINATION ${_doc}/quirto-replay COMPONENT replay)
+
+# last of the install rules: the record of what they wrote
+install(CODE "set(QUIRTO_RECORD_STEP end)
+  ${_record_code}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quirto)

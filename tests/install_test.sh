@@ -93,6 +93,10 @@ else
   fail "the installed quirto failed the window smoke test"
 fi
 
+# and away again (uninstall_test.sh checks what it leaves)
+python3 "$source_dir/packaging/uninstall.py" "$build_dir" --destdir "$dest" --prefix /usr >"$work/uninstall.log" 2>&1 ||
+  { fail "the uninstall after the install failed"; cat "$work/uninstall.log"; }
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
