@@ -3,8 +3,6 @@
 // long random-key run through the dialogs.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
@@ -382,7 +381,7 @@ void put_report(char kind) {
     report.kind = kind;
     report.unmapped = console.unmapped_chars + graphics.unmapped_chars;
     report.words = headless.next_word;
-    if (::write(report_fd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(98);
+    if (!write_all(report_fd, &report, sizeof report)) _exit(98);
 }
 
 void check_run(const std::string&) {
@@ -409,16 +408,8 @@ struct RandomOutcome {
 
 RandomOutcome run_random(const std::vector<ScriptWord>& script) {
     RandomOutcome out;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        out.crash = "pipe";
-        return out;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        report_fd = fds[1];
+    const ChildEnd child = run_in_child(120, [&](int fd) {  // a hang in real time
+        report_fd = fd;
         report = {};
         in_run = false;
         headless_reset(script);
@@ -426,22 +417,12 @@ RandomOutcome run_random(const std::vector<ScriptWord>& script) {
         headless.on_shot = check_run;
         headless.on_exit = child_ends;
         headless.on_script_end = child_script_ends;
-        alarm(120);  // a hang in real time
         program_main();
-    }
-    ::close(fds[1]);
-    ssize_t got = 0, n;
-    char* buf = reinterpret_cast<char*>(&out.report);
-    while (got < static_cast<ssize_t>(sizeof out.report) &&
-           (n = ::read(fds[0], buf + got, sizeof out.report - static_cast<size_t>(got))) > 0)
-        got += n;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (got != static_cast<ssize_t>(sizeof out.report)) {
-        out.crash = WIFSIGNALED(status) ? std::string("signal ") + strsignal(WTERMSIG(status))
-                                        : "no report, status " + std::to_string(status);
-    }
+    });
+    if (child.output.size() == sizeof out.report)
+        std::memcpy(&out.report, child.output.data(), sizeof out.report);
+    else
+        out.crash = child.fault().empty() ? "no report" : child.fault();
     return out;
 }
 

@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "child.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -112,14 +113,7 @@ void check_run_drawing();
     std::string keys;
     for (const std::string& w : recent) keys += w + " ";
     std::snprintf(report.last_keys, sizeof report.last_keys, "%s", keys.c_str());
-    const char* p = reinterpret_cast<const char*>(&report);
-    size_t n = sizeof report;
-    while (n > 0) {
-        const ssize_t w = ::write(report_fd, p, n);
-        if (w <= 0) _exit(98);
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (!write_all(report_fd, &report, sizeof report)) _exit(98);
     _exit(0);
 }
 
@@ -402,16 +396,6 @@ struct Totals {
     uint64_t found[finding_count] = {};
 };
 
-void put_all(int fd, const void* p, size_t n) {
-    const char* c = static_cast<const char*>(p);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, c, n);
-        if (w <= 0) return;
-        c += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 bool get_all(int fd, void* p, size_t n) {
     char* c = static_cast<char*>(p);
     while (n > 0) {
@@ -426,35 +410,17 @@ bool get_all(int fd, void* p, size_t n) {
 // One session in a child process, with a real-time bound.
 SessionReport one_session(uint64_t seed, uint64_t budget, unsigned stuck_seconds) {
     SessionReport r{};
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        r.found[Crash] = 1;
-        std::snprintf(r.detail, sizeof r.detail, "pipe failed");
-        return r;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        alarm(stuck_seconds);
-        run_session(seed, budget, fds[1]);
-    }
-    ::close(fds[1]);
-    const bool got = get_all(fds[0], &r, sizeof r);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!got) {
+    const ChildEnd child = run_in_child(stuck_seconds, [&](int fd) { run_session(seed, budget, fd); });
+    if (child.output.size() == sizeof r) {
+        std::memcpy(&r, child.output.data(), sizeof r);
+    } else {
         r = SessionReport{};
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+        if (child.killed_by(SIGALRM)) {
             r.found[Stuck] = 1;
             std::snprintf(r.detail, sizeof r.detail, "no end after %u s of real time", stuck_seconds);
         } else {
             r.found[Crash] = 1;
-            if (WIFSIGNALED(status))
-                std::snprintf(r.detail, sizeof r.detail, "killed by signal %s", strsignal(WTERMSIG(status)));
-            else
-                std::snprintf(r.detail, sizeof r.detail, "ended with status %d", WEXITSTATUS(status));
+            std::snprintf(r.detail, sizeof r.detail, "%s", child.fault().c_str());
         }
     }
     return r;
@@ -475,7 +441,7 @@ struct WorkerLine {
         WorkerLine line{seed, one_session(seed, budget, stuck_seconds)};
         // a session that ends early (exit confirmed) still counts its keys
         spent += std::max<uint64_t>(line.report.keys, 1);
-        put_all(fd, &line, sizeof line);
+        write_all(fd, &line, sizeof line);
     }
     _exit(0);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/graphics.h"
@@ -757,31 +757,15 @@ std::string random_runs(unsigned seed, int runs, long& cut_texts) {
 
 TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            alarm(300);
+        const ChildEnd child = run_in_child(300, [seed](int fd) {
             long cut_texts = 0;
             std::string fault = random_runs(seed, 150, cut_texts);
             // the tiny mass's labels must be seen cut, or the count is blind
             if (fault.empty() && cut_texts == 0) fault = "seed " + std::to_string(seed) + ": no label was cut";
-            if (!fault.empty()) (void)!write(fds[1], fault.data(), fault.size());
+            write_all(fd, fault.data(), fault.size());
             _exit(fault.empty() ? 0 : 1);
-        }
-        close(fds[1]);
-        std::string fault;
-        char buf[256];
-        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) fault.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status)) << "seed " << seed << ": child killed by signal "
-                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(fault, "");
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        });
+        EXPECT_EQ(child.fault(), "") << "seed " << seed << ": " << child.output;
     }
 }
 
