@@ -1,3 +1,5 @@
+// The whole program in a child process: its shots, tones, texts and end sent
+// back over a pipe and read into a RunResult.
 #include "harness.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The about box (layout, colours, jingle and blinking title) and the menus' help
+// boxes, through the whole program; and that the key closing them is used up.
 #include <gtest/gtest.h>
 
 #include <string>

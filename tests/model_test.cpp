@@ -1,3 +1,5 @@
+// The closed-form oscillator model against a fifty-digit reference table, its
+// energy balance with friction, and its regimes.
 #include <gtest/gtest.h>
 
 #include <cmath>

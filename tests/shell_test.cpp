@@ -1,3 +1,6 @@
+// The shell: key legends, boxes and the menu bar in-process; the first
+// screen, the pull-down menus, their keys, the exit confirmation and what
+// each item leads to, through the whole program.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The visualization run through the whole program: panels, control strip,
+// sweeps and their timing, the help window, texts that fit, random keys,
+// and the replay tool's list of graphics texts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
