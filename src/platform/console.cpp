@@ -4,6 +4,7 @@
 
 #include "platform/cp860.h"
 #include "platform/host.h"
+#include "platform/key_queue.h"
 
 ConsoleState console;
 
@@ -122,10 +123,17 @@ void set_window(int x1, int y1, int x2, int y2) {
     console.cursor_row = y1;
 }
 
-int read_key() { return host_read_key(); }
-bool key_pressed() { return host_key_pressed(); }
+int read_key() {
+    host_wait_key();
+    return key_queue_pop();
+}
+bool key_pressed() {
+    host_poll_keys();
+    return !key_queue_empty();
+}
 void delay_ms(long ms) {
     if (ms > 0) host_delay_ms(ms);
 }
 void sound(int hz) { host_sound(hz); }
 void no_sound() { host_no_sound(); }
+void end_program(int status) { host_exit(status); }

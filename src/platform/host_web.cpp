@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/changed_rows.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
+#include "platform/cursor_blink.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/host_web.h"
 #include "platform/key_queue.h"
+#include "platform/pause_pacing.h"
 #include "platform/render.h"
 
 // The waits. Each returns to the browser and resumes the program later.
@@ -32,12 +35,12 @@ namespace {
 
 bool waiting_for_key;
 bool ended;
-double start_ms;
 double last_yield_ms;
 uint64_t instants;
 // When the last instants were shown (page ms), for the speed figures.
 constexpr int instant_log_size = 16384;
 double instant_log[instant_log_size];
+double instant_copy[instant_log_size];
 
 // Longest stretch the program may compute without letting the browser
 // handle keys and frames; a step at full speed only polls the keyboard.
@@ -56,19 +59,13 @@ int shown_cursor_col, shown_cursor_row;
 int shown_kind = -1;  // 0 text without cursor, 1 text with cursor, 2 graphics
 
 double now() { return emscripten_get_now(); }
+int64_t us_of(double ms) { return static_cast<int64_t>(ms * 1000.0); }
+
+PausePacing pacing;
 
 void yield_now() {
     web_sleep(0);
     last_yield_ms = now();
-}
-
-// Whether the cursor's underline shows on its cell: not where the cell's
-// colours are the same (the row the program parks it on between screens).
-bool cursor_shows() {
-    const int col = console.cursor_col - 1, row = console.cursor_row - 1;
-    if (col < 0 || col >= console_cols || row < 0 || row >= console_rows) return false;
-    const uint8_t attr = console.cells[row][col].attr;
-    return (attr & 0x0F) != ((attr >> 4) & 0x07);
 }
 
 bool screen_unchanged(int kind) {
@@ -96,8 +93,7 @@ int changed_area[4];
 // sixty times a second. False when nothing changed.
 bool render_graphics_changes() {
     int first = 0, last = graphics_height - 1;
-    while (first <= last && std::memcmp(graphics.pixels[first], shown_pixels[first], graphics_width) == 0) ++first;
-    while (last >= first && std::memcmp(graphics.pixels[last], shown_pixels[last], graphics_width) == 0) --last;
+    changed_rows(&graphics.pixels[0][0], &shown_pixels[0][0], graphics_width, first, last);
     if (first > last) return false;
     int left = graphics_width, right = -1;
     for (int y = first; y <= last; ++y) {
@@ -186,7 +182,6 @@ EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants
 
 // The page times of the last instants shown, oldest first, into
 // web_instant_copy(); returns how many.
-double instant_copy[instant_log_size];
 EMSCRIPTEN_KEEPALIVE int web_instant_times() {
     const int n = static_cast<int>(std::min<uint64_t>(instants, instant_log_size));
     for (int i = 0; i < n; ++i) instant_copy[i] = instant_log[(instants - n + i) % instant_log_size];
@@ -196,33 +191,26 @@ EMSCRIPTEN_KEEPALIVE const double* web_instant_copy() { return instant_copy; }
 
 }  // extern "C"
 
-int host_read_key() {
+void host_wait_key() {
     waiting_for_key = true;
     while (key_queue_empty()) web_wait_key();
     waiting_for_key = false;
     last_yield_ms = now();
-    return key_queue_pop();
 }
 
 // A run at full speed asks after every 1 ms pause; the pauses let the
 // browser in, where its time (keys, frames) hides inside them, so this does
 // only when no pause has for a while.
-bool host_key_pressed() {
+void host_poll_keys() {
     if (now() - last_yield_ms >= 4 * yield_interval_ms) yield_now();
-    return !key_queue_empty();
 }
 
-// How late the last pause ended, and when: the next pause, if it follows
-// soon, is that much shorter, so a run keeps its pace on average when the
-// browser holds the program up (a frame on a slow device takes several
-// times a full-speed step's 1 ms pause).
-double late_ms, late_at_ms = -1e9;
-constexpr double max_late_ms = 50.0, catch_up_within_ms = 50.0;
-
+// A frame on a slow device takes several times a full-speed step's 1 ms
+// pause: the pauses catch up on it.
 void host_delay_ms(long ms) {
     const double start = now();
-    const double owed = start - late_at_ms <= catch_up_within_ms ? late_ms : 0;
-    const double due = start + static_cast<double>(ms) - owed;
+    const double due =
+        static_cast<double>(pause_due_us(pacing, us_of(start), static_cast<int64_t>(ms) * 1000)) / 1000.0;
     if (start - last_yield_ms >= yield_interval_ms) yield_now();
     // A wake-up by message or timer comes a round trip late, and more so
     // on a slow device: the last millisecond is watched on the clock.
@@ -234,11 +222,8 @@ void host_delay_ms(long ms) {
     }
     double t = now();
     while (t < due) t = now();
-    late_ms = std::min(t - due, max_late_ms);
-    late_at_ms = t;
+    pause_ended(pacing, us_of(due), us_of(t));
 }
-
-uint64_t host_now_ms() { return static_cast<uint64_t>(now() - start_ms); }
 
 void host_sound(int hz) { web_sound(hz); }
 
@@ -258,7 +243,4 @@ void host_exit(int status) {
     for (;;) web_halt();
 }
 
-void web_host_start() {
-    start_ms = now();
-    last_yield_ms = start_ms;
-}
+void web_host_start() { last_yield_ms = now(); }

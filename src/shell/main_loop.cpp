@@ -5,7 +5,6 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "shell/menu.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
@@ -45,8 +44,6 @@ void execute_item() {
 }
 
 }  // namespace
-
-void end_program(int status) { host_exit(status); }
 
 void return_to_text_mode() {
     close_graphics();

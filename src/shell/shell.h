@@ -40,6 +40,3 @@ extern uint8_t exit_declined;
 
 // Runs the start-up sequence and the menu loop; never returns.
 [[noreturn]] void program_main();
-
-// Ends the program with the given exit status.
-[[noreturn]] void end_program(int status);

@@ -4,7 +4,6 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 
@@ -92,7 +91,7 @@ Next step() {
         run.page_elapsed -= params.time_step;
     }
     evaluate_motion(run.constants, run.motion);
-    host_count_instant();
+    count_instant_shown();
     draw_spring_and_body();
     update_results();
     draw_graph_labels(run.page_number);
