@@ -29,14 +29,13 @@ TEST_F(CursorRule, ShowsOnlyOnATextCellOfTwoColours) {
         bool shows;
     };
     const Case cases[] = {
-        {5, 5, 0x1F, false, true},   // white on blue
-        {5, 5, 0x77, false, false},  // light grey on light grey: the parked cursor
-        {5, 5, 0xF7, false, false},  // the blink bit is not a colour of its own
-        {5, 5, 0x78, false, true},   // dark grey on light grey
-        {5, 5, 0x1F, true, false},   // the graphics screen has no cursor
-        {81, 5, 0x1F, false, false}, // off the screen
-        {5, 26, 0x1F, false, false},
-        {0, 5, 0x1F, false, false},
+        {5, 5, 0x1F, false, true},    // white on blue
+        {5, 5, 0x77, false, false},   // light grey on light grey: the parked cursor
+        {5, 5, 0xF7, false, false},   // the blink bit is not a colour of its own
+        {5, 5, 0x78, false, true},    // dark grey on light grey
+        {5, 5, 0x1F, true, false},    // the graphics screen has no cursor
+        {81, 5, 0x1F, false, false},  // off the screen
+        {5, 26, 0x1F, false, false}, {0, 5, 0x1F, false, false},
     };
     for (const Case& c : cases) {
         console_reset();
@@ -94,8 +93,9 @@ TEST(PausePacing, ALatePauseShortensTheNextOneSoonAfter) {
     pause_ended(p, 2000, 2300);                    // 300 us late
     EXPECT_EQ(pause_due_us(p, 2300, 1000), 3000);  // the next one makes up for it
     EXPECT_EQ(pause_due_us(p, 2300 + pause_catch_up_within_us, 1000),
-              2300 + pause_catch_up_within_us + 700);                            // still soon
-    EXPECT_EQ(pause_due_us(p, 2301 + pause_catch_up_within_us, 1000), 2301 + pause_catch_up_within_us + 1000);  // a new start
+              2300 + pause_catch_up_within_us + 700);  // still soon
+    EXPECT_EQ(pause_due_us(p, 2301 + pause_catch_up_within_us, 1000),
+              2301 + pause_catch_up_within_us + 1000);     // a new start
     pause_ended(p, 10000, 10000 + 3 * pause_max_late_us);  // far too late: only the most is made up
     EXPECT_EQ(p.late_us, pause_max_late_us);
     EXPECT_EQ(pause_due_us(p, 10000 + 3 * pause_max_late_us, 1000), 10000 + 2 * pause_max_late_us + 1000);

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/lesson.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "screenshot.h"
 #include "script.h"
 #include "shell/shell.h"
+#include "viz/viz.h"
 
 namespace {
 
@@ -26,13 +28,16 @@ constexpr int bad_input = 2;
 
 int out_fd = -1;
 std::string out_dir = ".";
-std::string tones_path, texts_path;
+std::string tones_path, texts_path, csv_path;
 FILE* tones_file = nullptr;
 FILE* texts_file = nullptr;
+FILE* csv_file = nullptr;
+bool csv_written = false;
 
 const char usage_text[] =
     "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--script FILE]\n"
-    "                     [--time-limit S] [--graphics-fails] WORD...\n"
+    "                     [--lesson FILE] [--csv FILE] [--time-limit S] [--graphics-fails]\n"
+    "                     WORD...\n"
     "\n"
     "Runs the program on a virtual clock with a key script. A WORD is a key name\n"
     "(Enter Esc Tab S-Tab Bksp Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -45,6 +50,9 @@ const char usage_text[] =
     "  --tones FILE     log of every tone: start ms, Hz, duration ms\n"
     "  --texts FILE     every graphics text: where, style, colour and text\n"
     "  --script FILE    words read from FILE, one or more a line, # comments\n"
+    "  --lesson FILE    a lesson file's values, set before the first word; a lesson\n"
+    "                   with a refused item is an error\n"
+    "  --csv FILE       the data of every visualization, as CSV\n"
     "  --time-limit S   stop after S s of virtual time (default 3600; 0: none)\n"
     "  --graphics-fails the graphics screen cannot be started\n"
     "\n"
@@ -92,7 +100,21 @@ void close_output(FILE*& f, const std::string& path) {
     if (failed || !closed) fail("cannot write " + path + ": " + std::strerror(errno ? errno : EIO));
 }
 
+bool write_csv_piece(const char* data, size_t length, void* file) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length;
+}
+
+// Every visualization's data in turn, a blank line between two.
+void write_last_run() {
+    if (!csv_file) return;
+    if (csv_written) std::fputs("\r\n", csv_file);
+    write_run_csv(last_run, !csv_written, write_csv_piece, csv_file);
+    csv_written = true;
+}
+
 void finish_files() {
+    if (last_run.running) write_last_run();
+    close_output(csv_file, csv_path);
     if (tones_file) {
         for (const ToneRecord& t : headless.tones)
             std::fprintf(tones_file, "%llu %d %llu\n", static_cast<unsigned long long>(t.start_ms), t.hz,
@@ -143,12 +165,13 @@ bool whole_number(const std::string& s, unsigned long& value) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> words;
+    std::string lesson_path;
     bool graphics_fails = false;
     unsigned long time_limit_s = default_time_limit_s;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takes_value =
-            a == "--out" || a == "--tones" || a == "--texts" || a == "--script" || a == "--time-limit";
+        const bool takes_value = a == "--out" || a == "--tones" || a == "--texts" || a == "--script" ||
+                                 a == "--time-limit" || a == "--lesson" || a == "--csv";
         if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
         if (a == "--out") {
             out_dir = argv[++i];
@@ -162,6 +185,12 @@ int main(int argc, char** argv) {
         } else if (a == "--script") {
             std::string error;
             if (!read_script_file(argv[++i], words, error)) fail(error);
+        } else if (a == "--lesson") {
+            lesson_path = argv[++i];
+            if (lesson_path.empty()) usage_error("--lesson needs a file");
+        } else if (a == "--csv") {
+            csv_path = argv[++i];
+            if (csv_path.empty()) usage_error("an empty file name");
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
         } else if (a == "--graphics-fails") {
@@ -181,6 +210,17 @@ int main(int argc, char** argv) {
     words.clear();
     words.shrink_to_fit();
 
+    if (!lesson_path.empty()) {
+        if (!read_lesson_file(lesson_path.c_str()) && !lesson.report.refused_whole)
+            fail("cannot read " + lesson_path + ": " + reason());
+        if (lesson.report.line_count > 0) {
+            char line[lesson_listed_refusals * lesson_line_capacity];
+            lesson_report_line(line, sizeof line);
+            fail(lesson_path + ": " + line);
+        }
+    }
+    if (!csv_path.empty()) csv_file = open_output(csv_path);
+
     // Shots go into this folder only: names are plain, and a symbolic link
     // in a shot's place is not followed.
     out_fd = ::open(out_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -198,5 +238,6 @@ int main(int argc, char** argv) {
     headless.on_exit = replay_exit;
     headless.on_script_end = replay_script_end;
     if (texts_file) text_observer = on_text;
+    if (csv_file) run_end_observer = write_last_run;
     program_main();
 }

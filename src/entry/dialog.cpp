@@ -334,6 +334,29 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
 
 }  // namespace
 
+long double field_typed_value(const DialogField& f) { return entry_value(f); }
+
+void store_field_value(const DialogField& f, long double typed) { store(f, typed); }
+
+bool enter_field_value(const DialogField& f, long double typed, EntryError& error) {
+    const SimulationParameters before = params;
+    store(f, typed);
+    if (!refused(f, error)) return true;
+    params = before;
+    return false;
+}
+
+void field_typed_range(const DialogField& f, long double& lowest, long double& highest) {
+    const FieldLimits& l = f.limits;
+    // in the units the student types: the count of the time step
+    const long double unit = f.storage == FieldStorage::StepCount ? time_step_count_unit : 1;
+    const long double smallest = f.decimals == 0 ? 1 : smallest_shown_value;
+    const bool minimum_refused =
+        l.minimum_bound == MinimumBound::Refused || (l.zero == ZeroValue::Refused && l.minimum == 0);
+    lowest = l.minimum * unit + (minimum_refused ? smallest : 0);
+    highest = l.maximum_bound == MaximumBound::CriticalDamping ? shown_friction_maximum() : l.maximum * unit;
+}
+
 long double shown_friction_maximum() {
     const long double shown = dialog_friction_maximum() - friction_margin;
     return shown < 0 ? 0 : shown;

@@ -149,6 +149,16 @@ struct ParameterDialog {
 // the dialog applies, so that typing it back is accepted, and never below 0.
 long double shown_friction_maximum();
 
+// The value a field's entry starts on, in the units the student types.
+long double field_typed_value(const DialogField& f);
+// Stores `typed` as an entry's result is stored, untested.
+void store_field_value(const DialogField& f, long double typed);
+// Stores `typed` as an entry left with Enter would; when the field's tests
+// refuse it, the parameters are left as they were and `error` says why.
+bool enter_field_value(const DialogField& f, long double typed, EntryError& error);
+// The lowest and highest value the field accepts, as the student types them.
+void field_typed_range(const DialogField& f, long double& lowest, long double& highest);
+
 // Runs a dialog until the student leaves it with Esc on a field that holds
 // an acceptable value.
 void run_dialog(const ParameterDialog& dialog);

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "entry/entry.h"
+#include "entry/lesson.h"
 #include "help/help.h"
 #include "params/params.h"
 #include "platform/console.h"
@@ -95,6 +96,7 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
 void program_main() {
     init_screen_strings();
     set_default_parameters();
+    apply_start_lesson();
     about_at_start = 1;
     saved_text_mode = static_cast<uint16_t>(console_mode());
     text_mode(3);

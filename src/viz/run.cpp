@@ -8,6 +8,8 @@
 #include "viz/viz_internal.h"
 
 RunState run;
+RunRecord last_run;
+void (*run_end_observer)() = nullptr;
 
 namespace {
 
@@ -21,6 +23,7 @@ int64_t points_per_page;
 
 void advance_time() {
     ++run.page_step;
+    ++run.instant;
     run.motion.time += params.time_step;
     run.page_elapsed += params.time_step;
 }
@@ -87,10 +90,12 @@ Next step() {
     // there is no earlier instant of this sweep to go back to.
     if (!run.plot_new_point && run.page_step > 1) {
         --run.page_step;
+        --run.instant;
         run.motion.time -= params.time_step;
         run.page_elapsed -= params.time_step;
     }
     evaluate_motion(run.constants, run.motion);
+    if (run.instant >= last_run.instants_shown) last_run.instants_shown = run.instant + 1;
     count_instant_shown();
     draw_spring_and_body();
     update_results();
@@ -195,6 +200,8 @@ void run_visualization() {
     run.motion = MotionState{};
     run.motion.time = params.start_time;
     run.page_step = 1;
+    run.instant = 0;
+    last_run = RunRecord{params, 0, true, true};
     run.page_number = 1;
     run.page_elapsed = 0;
     run.page_restart_pending = false;
@@ -222,4 +229,6 @@ void run_visualization() {
         case Next::End: break;
         }
     }
+    if (run_end_observer) run_end_observer();
+    last_run.running = false;
 }

@@ -12,6 +12,7 @@ struct RunState {
     MotionState motion;
     int64_t page_number;  // 64 bits: a sweep may hold 2e9 points and runs are endless
     int64_t page_step;
+    int64_t instant;  // of the current time, from 0 at the start time
     long double page_elapsed;
     bool page_restart_pending;
     bool show_period_values;

@@ -1,0 +1,513 @@
+#include "entry/lesson.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "entry/entry.h"
+#include "params/params.h"
+#include "textui/format.h"
+
+Lesson lesson;
+
+namespace {
+
+// The names, in the order their values are applied: the friction after the
+// spring constant and the mass, so that its bound is the lesson's.
+struct LessonName {
+    const char* name;
+    const ParameterDialog& dialog;
+    int field;
+};
+const LessonName names[] = {
+    {"amplitude", motion_dialog, 0}, {"fase", motion_dialog, 1},        {"k", motion_dialog, 2},
+    {"massa", motion_dialog, 3},     {"atrito", motion_dialog, 4},      {"passo", time_dialog, 0},
+    {"t0", time_dialog, 1},          {"velocidade", display_dialog, 1}, {"escala", display_dialog, 2},
+    {"modo", display_dialog, 0},
+};
+constexpr int name_count = sizeof names / sizeof names[0];
+constexpr int version_slot = name_count;  // "v"
+constexpr int slot_count = name_count + 1;
+constexpr std::string_view known_names = "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo";
+
+// What is kept of a value until it is applied: more than any field holds,
+// so that a longer text is known to be too long.
+constexpr size_t kept_value = 40;
+
+struct Slot {
+    int count;
+    char value[kept_value + 1];
+    size_t length;
+};
+Slot slots[slot_count];
+
+// The pieces of one item, decoded.
+constexpr size_t item_capacity = 64;
+struct Item {
+    char name[item_capacity + 1];
+    size_t name_length;
+    bool name_cut;
+    char value[item_capacity + 1];
+    size_t value_length;
+    bool has_equals;
+};
+
+LessonReport& report() { return lesson.report; }
+
+void add_line(const char* text) {
+    LessonReport& r = report();
+    if (r.line_count < lesson_listed_refusals) {
+        std::snprintf(r.lines[r.line_count++], lesson_line_capacity, "%s", text);
+    }
+}
+
+// A text shown back to the teacher: printable ASCII only, cut short.
+void shown(const char* text, size_t length, char* out, size_t capacity) {
+    size_t n = 0;
+    for (size_t i = 0; i < length && n + 4 < capacity; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out[n++] = c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+        if (i == 23 && length > 24) {
+            out[n++] = '.';
+            out[n++] = '.';
+            out[n++] = '.';
+            break;
+        }
+    }
+    out[n] = '\0';
+}
+
+void refuse_item(const Item& item, const char* why) {
+    ++report().refused_items;
+    char who[40], value[40];
+    shown(item.name, item.name_length, who, sizeof who);
+    shown(item.value, item.value_length > item_capacity ? item_capacity : item.value_length, value, sizeof value);
+    char line[lesson_line_capacity];
+    std::snprintf(line, sizeof line, "%s%s%s: %s", who[0] ? who : "(sem nome)", item.has_equals ? "=" : "", value, why);
+    add_line(line);
+}
+
+void refuse_whole(const char* why) {
+    LessonReport& r = report();
+    r.refused_whole = true;
+    r.line_count = 0;
+    r.refused_items = 0;
+    char line[lesson_line_capacity];
+    std::snprintf(line, sizeof line, "aula recusada: %s", why);
+    add_line(line);
+}
+
+bool same_name(const char* a, size_t length, const char* b) {
+    if (std::strlen(b) != length) return false;
+    for (size_t i = 0; i < length; ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != b[i]) return false;
+    }
+    return true;
+}
+
+int slot_of(const Item& item) {
+    if (item.name_cut) return -1;
+    if (same_name(item.name, item.name_length, "v")) return version_slot;
+    for (int i = 0; i < name_count; ++i)
+        if (same_name(item.name, item.name_length, names[i].name)) return i;
+    return -1;
+}
+
+void take_item(const Item& item) {
+    if (item.name_length == 0 && !item.has_equals && item.value_length == 0) return;  // an empty piece
+    if (!item.has_equals) {
+        refuse_item(item, "falta o sinal = entre o nome e o valor");
+        return;
+    }
+    const int s = slot_of(item);
+    if (s < 0) {
+        char why[lesson_line_capacity];
+        std::snprintf(why, sizeof why, "nome desconhecido (nomes aceitos: %.*s)", static_cast<int>(known_names.size()),
+                      known_names.data());
+        refuse_item(item, why);
+        return;
+    }
+    Slot& slot = slots[s];
+    if (++slot.count > 1) return;
+    slot.length = item.value_length < kept_value ? item.value_length : kept_value + 1;
+    std::memcpy(slot.value, item.value, slot.length < kept_value ? slot.length : kept_value);
+}
+
+// Blanks around a name or value do not count.
+void trim(const char*& begin, const char*& end) {
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\r')) ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Copies a piece into out, decoding an address's %XX escapes ("+" stays a
+// sign: no value holds a blank).
+size_t decode(const char* begin, const char* end, bool address, char* out, size_t capacity, bool& cut) {
+    size_t n = 0;
+    cut = false;
+    for (const char* p = begin; p < end; ++p) {
+        char c = *p;
+        if (address && c == '%' && end - p >= 3 && hex_digit(p[1]) >= 0 && hex_digit(p[2]) >= 0) {
+            c = static_cast<char>(hex_digit(p[1]) * 16 + hex_digit(p[2]));
+            p += 2;
+        }
+        if (n < capacity) {
+            out[n++] = c;
+        } else {
+            cut = true;
+        }
+    }
+    return n;
+}
+
+void read_piece(const char* begin, const char* end, bool address) {
+    Item item{};
+    trim(begin, end);
+    const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
+    item.has_equals = equals != nullptr;
+    const char* name_end = equals ? equals : end;
+    const char* name_begin = begin;
+    trim(name_begin, name_end);
+    item.name_length = decode(name_begin, name_end, address, item.name, item_capacity, item.name_cut);
+    if (equals) {
+        const char* value_begin = equals + 1;
+        const char* value_end = end;
+        trim(value_begin, value_end);
+        bool cut = false;
+        item.value_length = decode(value_begin, value_end, address, item.value, item_capacity, cut);
+        if (cut) item.value_length = item_capacity + 1;  // too long for any field
+    }
+    take_item(item);
+}
+
+// Whether the text is UTF-8 with no control characters but tab and line ends.
+bool plain_utf8(const unsigned char* s, size_t n) {
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            if (c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        uint32_t cp = 0;
+        if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1;
+            cp = c & 0x1fu;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2;
+            cp = c & 0x0fu;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((s[i + k] & 0xc0u) != 0x80u) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3fu);
+        }
+        // no overlong forms, no surrogates, nothing above U+10FFFF
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || (cp >= 0xd800 && cp <= 0xdfff) ||
+            cp > 0x10ffff)
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The number form a field reads, with a point taken for the comma.
+bool number_form(const char* s, size_t n) {
+    size_t i = 0;
+    if (n > 0 && (s[0] == '+' || s[0] == '-')) i = 1;
+    int digits = 0, separators = 0;
+    for (; i < n; ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            ++digits;
+        } else if (s[i] == ',' || s[i] == '.') {
+            if (++separators > 1) return false;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// A number as the lesson writes it: as few decimals as give back the value,
+// the comma as separator, no blanks.
+void compact_number(long double value, int decimals, char* out, size_t capacity) {
+    const DecimalText t = format_decimal(value, 0, static_cast<unsigned>(decimals));
+    std::string_view v = trimmed(t);
+    if (v.find(',') != std::string_view::npos) {
+        while (!v.empty() && v.back() == '0') v.remove_suffix(1);
+        if (!v.empty() && v.back() == ',') v.remove_suffix(1);
+    }
+    if (v == "-0") v = "0";
+    std::snprintf(out, capacity, "%.*s", static_cast<int>(v.size()), v.data());
+}
+
+const char* unit_of(const DialogField& f) {
+    if (f.storage == FieldStorage::StepCount) return ", vezes 0,00001 s";
+    return f.unit;
+}
+
+void range_text(const DialogField& f, char* out, size_t capacity) {
+    long double lowest = 0, highest = 0;
+    field_typed_range(f, lowest, highest);
+    char lo[48], hi[48];
+    const int decimals = f.decimals == 0 ? 0 : 5;
+    compact_number(lowest, decimals, lo, sizeof lo);
+    compact_number(highest, decimals, hi, sizeof hi);
+    const char* unit = unit_of(f);
+    std::snprintf(out, capacity, "valores aceitos: de %s a %s%s%s", lo, hi,
+                  unit[0] == ' ' || unit[0] == ',' || unit[0] == '\0' ? "" : " ", unit);
+}
+
+const char* error_reason(EntryError e) {
+    switch (e) {
+    case EntryError::Zero: return "não pode ser 0";
+    case EntryError::BelowMinimum: return "menor que o valor mínimo";
+    case EntryError::AboveMaximum: return "maior que o valor máximo";
+    }
+    return "";
+}
+
+void refuse_value(int s, const char* why, const char* allowed) {
+    const Slot& slot = slots[s];
+    const char* name = s == version_slot ? "v" : names[s].name;
+    char value[40];
+    shown(slot.value, slot.length > kept_value ? kept_value : slot.length, value, sizeof value);
+    char line[lesson_line_capacity];
+    std::snprintf(line, sizeof line, "%s=%s: %s (%s)", name, value, why, allowed);
+    ++report().refused_items;
+    add_line(line);
+}
+
+// Applies one named value to `params` as its field would take it typed.
+void apply_slot(int s) {
+    const Slot& slot = slots[s];
+    const DialogField& f = names[s].dialog.fields[static_cast<size_t>(names[s].field)];
+    char allowed[120];
+    if (slot.count > 1) {
+        char why[80];
+        std::snprintf(why, sizeof why, "aparece %d vezes, nenhuma delas aplicada", slot.count);
+        if (f.storage == FieldStorage::ModeSelector)
+            std::snprintf(allowed, sizeof allowed, "valores aceitos: auto ou manual");
+        else
+            range_text(f, allowed, sizeof allowed);
+        refuse_value(s, why, allowed);
+        return;
+    }
+    if (f.storage == FieldStorage::ModeSelector) {
+        if (same_name(slot.value, slot.length, "auto")) {
+            params.display_mode = Auto;
+        } else if (same_name(slot.value, slot.length, "manual")) {
+            params.display_mode = Manual;
+        } else {
+            refuse_value(s, "valor desconhecido", "valores aceitos: auto ou manual");
+        }
+        return;
+    }
+    range_text(f, allowed, sizeof allowed);
+    if (slot.length > kept_value || !number_form(slot.value, slot.length)) {
+        refuse_value(s, "não é um número", allowed);
+        return;
+    }
+    if (slot.length > f.width) {
+        char why[80];
+        std::snprintf(why, sizeof why, "mais de %d caracteres, que o campo não aceita", f.width);
+        refuse_value(s, why, allowed);
+        return;
+    }
+    char typed[kept_value + 1];
+    for (size_t i = 0; i < slot.length; ++i) typed[i] = slot.value[i] == '.' ? ',' : slot.value[i];
+    const std::string_view text(typed, slot.length);
+    long double value = entry_text_value(text);
+    // The field reads 100000 or more as 0; a lesson says what was meant.
+    if (value == 0 && text.find_first_of("123456789") != std::string_view::npos) {
+        refuse_value(s, error_reason(EntryError::AboveMaximum), allowed);
+        return;
+    }
+    EntryError error = EntryError::Zero;
+    if (!enter_field_value(f, value, error)) refuse_value(s, error_reason(error), allowed);
+}
+
+void reset_report() {
+    LessonReport& r = report();
+    r.refused_whole = false;
+    r.refused_items = 0;
+    r.line_count = 0;
+}
+
+}  // namespace
+
+void clear_lesson() {
+    lesson.present = false;
+    reset_report();
+}
+
+bool read_lesson(const char* text, size_t length, LessonSource source) {
+    clear_lesson();
+    const bool address = source == LessonSource::Address;
+    if (!address && length > lesson_file_limit) {
+        refuse_whole("arquivo maior que 64 KiB");
+        return false;
+    }
+    if (address && length > lesson_address_limit) {
+        refuse_whole("endereço com mais de 2000 caracteres");
+        return false;
+    }
+    const char* p = text;
+    const char* end = text + length;
+    if (!address && length >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    if (!plain_utf8(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p))) {
+        refuse_whole(address ? "o endereço não é texto UTF-8" : "o arquivo não é texto UTF-8");
+        return false;
+    }
+    if (address) {
+        const char* start = p;
+        while (start < end && *start != '?' && *start != '#') ++start;
+        if (start == end) return true;  // no lesson in this address
+        p = start;
+    }
+    for (Slot& s : slots) s = Slot{};
+
+    // Pieces: lines of a file (a "#" starts a comment), pieces of an address
+    // between "&", "?" and "#".
+    while (p < end) {
+        const char* piece_end = p;
+        if (address) {
+            if (*p == '?' || *p == '#' || *p == '&') {
+                ++p;
+                continue;
+            }
+            while (piece_end < end && *piece_end != '&' && *piece_end != '#' && *piece_end != '?') ++piece_end;
+            read_piece(p, piece_end, true);
+            p = piece_end;
+        } else {
+            while (piece_end < end && *piece_end != '\n') ++piece_end;
+            const char* comment = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(piece_end - p)));
+            read_piece(p, comment ? comment : piece_end, false);
+            p = piece_end < end ? piece_end + 1 : end;
+        }
+    }
+
+    const Slot& version = slots[version_slot];
+    if (version.count > 0 && !(version.count == 1 && version.length == 1 && version.value[0] == '1')) {
+        refuse_whole("versão do formato desconhecida (este programa lê v=1)");
+        return false;
+    }
+
+    const SimulationParameters before = params;
+    set_default_parameters();
+    for (int s = 0; s < name_count; ++s)
+        if (slots[s].count > 0) apply_slot(s);
+    lesson.values = params;
+    params = before;
+
+    LessonReport& r = report();
+    const int unlisted = r.refused_items - r.line_count;
+    if (unlisted > 0) {
+        char line[lesson_line_capacity];
+        std::snprintf(line, sizeof line, "e mais %d item(ns) recusado(s)", unlisted);
+        std::snprintf(r.lines[r.line_count++], lesson_line_capacity, "%s", line);
+    }
+    lesson.present = true;
+    return true;
+}
+
+bool read_lesson_file(const char* path) {
+    clear_lesson();
+    // one byte more than a lesson may hold tells a larger file
+    static char text[lesson_file_limit + 1];
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t length = 0;
+    while (length < sizeof text) {
+        const ssize_t got = ::read(fd, text + length, sizeof text - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (got == 0) break;
+        length += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    errno = 0;
+    return read_lesson(text, length, LessonSource::File);
+}
+
+void lesson_report_line(char* out, size_t capacity) {
+    size_t n = 0;
+    if (capacity == 0) return;
+    out[0] = '\0';
+    const LessonReport& r = lesson.report;
+    for (int i = 0; i < r.line_count; ++i) {
+        const int wrote = std::snprintf(out + n, capacity - n, "%s%s", i ? "; " : "", r.lines[i]);
+        if (wrote < 0 || static_cast<size_t>(wrote) >= capacity - n) break;
+        n += static_cast<size_t>(wrote);
+    }
+}
+
+void apply_start_lesson() {
+    if (lesson.present) params = lesson.values;
+}
+
+size_t write_lesson(char* out, size_t capacity, char separator) {
+    size_t n = 0;
+    bool fits = true;
+    auto put = [&](const char* s) {
+        const size_t k = std::strlen(s);
+        if (n + k + 1 > capacity) {
+            fits = false;
+            return;
+        }
+        std::memcpy(out + n, s, k);
+        n += k;
+        out[n] = '\0';
+    };
+    const char sep[2] = {separator, '\0'};
+    if (separator == '\n') put("# Aula do Quirto: um valor por linha, nome=valor\n");
+    put("v=1");
+    for (const LessonName& name : names) {
+        const DialogField& f = name.dialog.fields[static_cast<size_t>(name.field)];
+        put(sep);
+        put(name.name);
+        put("=");
+        if (f.storage == FieldStorage::ModeSelector) {
+            put(params.display_mode == Manual ? "manual" : "auto");
+            continue;
+        }
+        // as few decimals as the field reads back as the value held
+        const long double held = *f.parameter;
+        char text[64] = "0";
+        for (int decimals = 0; decimals <= 12; ++decimals) {
+            compact_number(field_typed_value(f), decimals, text, sizeof text);
+            const SimulationParameters saved = params;
+            store_field_value(f, entry_text_value(text));
+            const bool same = *f.parameter == held;
+            params = saved;
+            if (same) break;
+        }
+        put(text);
+    }
+    if (separator == '\n') put(sep);
+    return fits ? n : 0;
+}

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "entry/lesson.h"
+#include "model/model.h"
+#include "params/params.h"
+#include "platform/headless.h"
+#include "shell/shell.h"
+#include "support.h"
+#include "viz/viz.h"
+
+namespace {
+
+SimulationParameters defaults() {
+    const SimulationParameters held = params;
+    set_default_parameters();
+    const SimulationParameters d = params;
+    params = held;
+    return d;
+}
+
+bool read_file_text(const std::string& text) { return read_lesson(text.data(), text.size(), LessonSource::File); }
+bool read_address(const std::string& text) { return read_lesson(text.data(), text.size(), LessonSource::Address); }
+
+std::vector<std::string> report_lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < lesson.report.line_count; ++i) lines.emplace_back(lesson.report.lines[i]);
+    return lines;
+}
+
+std::string all_lines() {
+    std::string s;
+    for (const std::string& l : report_lines()) s += l + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(Lesson, AddressAndFileGiveTheSameValues) {
+    ASSERT_TRUE(read_address("quirto.html#v=1&k=50&massa=2,5&modo=manual"));
+    const SimulationParameters from_link = lesson.values;
+    EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
+    ASSERT_TRUE(
+        read_file_text("\xEF\xBB\xBF# k = 50 N/m\r\nv = 1\r\nK=50\nmassa=2.5   # um ponto também\nmodo=Manual\n"));
+    EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
+    const SimulationParameters& v = lesson.values;
+    EXPECT_EQ(v.spring_constant, 50);
+    EXPECT_EQ(v.mass, 2.5L);
+    EXPECT_EQ(v.display_mode, Manual);
+    EXPECT_EQ(from_link.spring_constant, v.spring_constant);
+    EXPECT_EQ(from_link.mass, v.mass);
+    EXPECT_EQ(from_link.display_mode, v.display_mode);
+    EXPECT_EQ(v.amplitude, defaults().amplitude);  // the rest stay the defaults
+
+    // "?" and "#" both start pairs; an escaped comma is a comma
+    ASSERT_TRUE(read_address("http://127.0.0.1/quirto.html?k=80#massa=1%2C5&&fase=90"));
+    EXPECT_EQ(lesson.values.spring_constant, 80);
+    EXPECT_EQ(lesson.values.mass, 1.5L);
+    EXPECT_EQ(lesson.values.phase_degrees, 90);
+    EXPECT_EQ(lesson.values.phase_radians, 90 * pi_ld / 180);
+
+    // no "#" or "?": no lesson, a plain start
+    ASSERT_TRUE(read_address("file:///home/prof/quirto.html"));
+    EXPECT_FALSE(lesson.present);
+    clear_lesson();
+}
+
+TEST(Lesson, RefusedItemsAreListedAndTheRestApply) {
+    struct Case {
+        const char* item;
+        const char* line;  // the start of its line
+    };
+    const Case cases[] = {
+        {"massa=abc", "massa=abc: não é um número (valores aceitos: de 0,00001 a 100 Kg)"},
+        {"amplitude=1,2,3", "amplitude=1,2,3: não é um número"},
+        {"massa=", "massa=: não é um número"},
+        {"fase=1e3", "fase=1e3: não é um número"},
+        {"massa=200", "massa=200: maior que o valor máximo (valores aceitos: de 0,00001 a 100 Kg)"},
+        {"amplitude=100000", "amplitude=100000: maior que o valor máximo (valores aceitos: de -100 a 100 m)"},
+        {"t0=-1", "t0=-1: menor que o valor mínimo (valores aceitos: de 0 a 99999,99999 s)"},
+        {"passo=0", "passo=0: menor que o valor mínimo (valores aceitos: de 1 a 9999, vezes 0,00001 s)"},
+        {"passo=12345", "passo=12345: mais de 4 caracteres"},
+        {"velocidade=0", "velocidade=0: não pode ser 0 (valores aceitos: de 1 a 100 %)"},
+        {"escala=0", "escala=0: menor que o valor mínimo (valores aceitos: de 0,00001 a 100 s/pixel)"},
+        {"modo=rapido", "modo=rapido: valor desconhecido (valores aceitos: auto ou manual)"},
+        {"cor=azul", "cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k,"},
+        {"massa", "massa: falta o sinal ="},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(read_file_text(std::string(c.item) + "\nk=50\n")) << c.item;
+        const auto lines = report_lines();
+        ASSERT_EQ(lines.size(), 1u) << c.item << "\n" << all_lines();
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        EXPECT_EQ(lesson.values.spring_constant, 50) << c.item;
+        const SimulationParameters d = defaults();
+        EXPECT_EQ(lesson.values.mass, d.mass) << c.item;
+        EXPECT_EQ(lesson.values.amplitude, d.amplitude) << c.item;
+    }
+
+    // Twice: neither value applies, whatever they are.
+    ASSERT_TRUE(read_address("#k=50&k=50&massa=2"));
+    EXPECT_EQ(all_lines(), "k=50: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: de 0,00001 a 1000 N/m)\n");
+    EXPECT_EQ(lesson.values.spring_constant, defaults().spring_constant);
+    EXPECT_EQ(lesson.values.mass, 2);
+
+    // More refusals than are listed are counted in one more line.
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "x" + std::to_string(i) + "=1\n";
+    ASSERT_TRUE(read_file_text(many));
+    EXPECT_EQ(lesson.report.refused_items, 40);
+    EXPECT_EQ(report_lines().back(), "e mais 24 item(ns) recusado(s)");
+    clear_lesson();
+}
+
+TEST(Lesson, FrictionIsBoundByTheLessonsSpringAndMass) {
+    // 2*sqrt(1*1) - 0,00001 whatever order the items come in
+    ASSERT_TRUE(read_file_text("atrito=2\nk=1\nmassa=1\n"));
+    EXPECT_EQ(all_lines(), "atrito=2: maior que o valor máximo (valores aceitos: de 0 a 1,99998 Kg/s)\n");
+    EXPECT_EQ(lesson.values.friction, 0);
+    ASSERT_TRUE(read_file_text("atrito=1,99998\nk=1\nmassa=1\n"));
+    EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
+    EXPECT_EQ(lesson.values.friction, 1.99998L);
+    // with the defaults' k and m the bound is 89,44271
+    ASSERT_TRUE(read_file_text("atrito=50\n"));
+    EXPECT_EQ(lesson.values.friction, 50);
+    // a refused mass leaves the default in the bound
+    ASSERT_TRUE(read_file_text("massa=0\nk=1\natrito=6\n"));
+    EXPECT_EQ(lesson.values.friction, 6);  // below 2*sqrt(1*10)
+    clear_lesson();
+}
+
+TEST(Lesson, WholeTextLimits) {
+    struct Case {
+        std::string text;
+        LessonSource source;
+        const char* line;
+    };
+    std::string big = "k=50\n";
+    big.resize(lesson_file_limit + 1, '#');
+    std::string fits = "k=50\n";
+    fits.resize(lesson_file_limit, ' ');
+    const std::string long_address = "quirto.html#k=50&" + std::string(lesson_address_limit, 'x');
+    const Case cases[] = {
+        {big, LessonSource::File, "aula recusada: arquivo maior que 64 KiB"},
+        {"k=50\nmassa=2\xE9\n", LessonSource::File, "aula recusada: o arquivo não é texto UTF-8"},
+        {std::string("k=50\0\n", 6), LessonSource::File, "aula recusada: o arquivo não é texto UTF-8"},
+        {"k=50\xC0\xAF", LessonSource::File, "aula recusada: o arquivo não é texto UTF-8"},
+        {long_address, LessonSource::Address, "aula recusada: endereço com mais de 2000 caracteres"},
+        {"#k=50&massa=%FF", LessonSource::Address, nullptr},  // an escape that decodes to no UTF-8
+        {"v=2\nk=50\n", LessonSource::File, "aula recusada: versão do formato desconhecida (este programa lê v=1)"},
+    };
+    for (const Case& c : cases) {
+        const bool read = read_lesson(c.text.data(), c.text.size(), c.source);
+        if (!c.line) continue;
+        EXPECT_FALSE(read) << c.line;
+        EXPECT_FALSE(lesson.present);
+        EXPECT_EQ(all_lines(), std::string(c.line) + "\n");
+    }
+    ASSERT_TRUE(read_file_text(fits));
+    EXPECT_EQ(lesson.values.spring_constant, 50);
+    ASSERT_TRUE(read_file_text("fase=45 # em graus: 45°\n"));  // UTF-8 in a comment
+    EXPECT_EQ(lesson.values.phase_degrees, 45);
+    clear_lesson();
+}
+
+TEST(Lesson, WrittenLessonReadsBackTheSameValues) {
+    const SimulationParameters held = params;
+    set_default_parameters();
+    params.amplitude = -0.123456L;  // more decimals than the field shows, as typed
+    params.phase_degrees = 30;
+    params.phase_radians = 30 * pi_ld / 180;
+    params.spring_constant = 1000;
+    params.mass = 0.00001L;
+    params.friction = 0;
+    params.time_step = 250 / time_step_count_unit;
+    params.start_time = 99999.99999L;
+    params.frame_delay_ms = no_speed_delay_ms - delay_ms_per_speed * 35;
+    params.time_scale = 0.025L;
+    params.display_mode = Manual;
+    const SimulationParameters written = params;
+    char link[1024];
+    ASSERT_GT(write_lesson(link, sizeof link, '&'), 0u);
+    EXPECT_STREQ(link,
+                 "v=1&amplitude=-0,123456&fase=30&k=1000&massa=0,00001&atrito=0&passo=250&t0=99999,99999&"
+                 "velocidade=35&escala=0,025&modo=manual");
+    char file[1024];
+    ASSERT_GT(write_lesson(file, sizeof file, '\n'), 0u);
+    EXPECT_EQ(write_lesson(file, 20, '\n'), 0u);  // too small: nothing
+    ASSERT_GT(write_lesson(file, sizeof file, '\n'), 0u);
+    params = held;
+    const std::pair<std::string, LessonSource> texts[] = {{std::string("#") + link, LessonSource::Address},
+                                                          {file, LessonSource::File}};
+    for (const auto& [text, source] : texts) {
+        ASSERT_TRUE(read_lesson(text.data(), text.size(), source));
+        EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
+        const SimulationParameters& v = lesson.values;
+        EXPECT_EQ(v.amplitude, written.amplitude);
+        EXPECT_EQ(v.phase_radians, written.phase_radians);
+        EXPECT_EQ(v.mass, written.mass);
+        EXPECT_EQ(v.time_step, written.time_step);
+        EXPECT_EQ(v.start_time, written.start_time);
+        EXPECT_EQ(v.frame_delay_ms, written.frame_delay_ms);
+        EXPECT_EQ(v.time_scale, written.time_scale);
+        EXPECT_EQ(v.display_mode, written.display_mode);
+    }
+    clear_lesson();
+}
+
+// ---------------------------------------------------------------------------
+// The CSV of a run, read as a spreadsheet in a Portuguese locale reads it:
+// ";" between cells, a decimal comma, a byte-order mark before UTF-8.
+
+namespace {
+
+bool append(const char* data, size_t length, void* out) {
+    static_cast<std::string*>(out)->append(data, length);
+    return true;
+}
+
+std::vector<std::vector<std::string>> rows_of(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start < csv.size()) {
+        size_t end = csv.find("\r\n", start);
+        if (end == std::string::npos) end = csv.size();
+        std::vector<std::string> cells;
+        const std::string line = csv.substr(start, end - start);
+        size_t c = 0;
+        for (;;) {
+            const size_t semi = line.find(';', c);
+            cells.push_back(line.substr(c, semi == std::string::npos ? std::string::npos : semi - c));
+            if (semi == std::string::npos) break;
+            c = semi + 1;
+        }
+        rows.push_back(cells);
+        start = end + 2;
+    }
+    return rows;
+}
+
+// A cell as a number: digits with one decimal comma and a sign, nothing else.
+bool number_cell(const std::string& s, long double& value) {
+    if (s.empty()) return false;
+    std::string t = s;
+    size_t commas = 0;
+    for (char& c : t) {
+        if (c == ',') {
+            c = '.';
+            ++commas;
+        } else if (!(c >= '0' && c <= '9') && c != '-') {
+            return false;
+        }
+    }
+    if (commas != 1) return false;
+    char* end = nullptr;
+    value = std::strtold(t.c_str(), &end);
+    return *end == '\0';
+}
+
+// Runs the whole program in this process with the script.
+void run_program(const std::string& words) {
+    headless_reset(script_of(words));
+    headless.on_script_end = throw_script_end;
+    headless.on_exit = throw_exit;
+    headless.time_limit_ms = 50'000'000;
+    try {
+        program_main();
+    } catch (const ScriptEnded&) {}
+}
+
+void expect_rows_from_model(const std::string& csv, const SimulationParameters& p, int64_t instants) {
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
+    const auto rows = rows_of(csv.substr(3));
+    // the values, a blank line, the header, then a row per instant
+    ASSERT_GE(rows.size(), 15u);
+    EXPECT_EQ(rows[0][0], "Amplitude do Movimento (m)");
+    EXPECT_EQ(rows[12][0], "Freqüência Angular (rad/s)");
+    EXPECT_EQ(rows[13], std::vector<std::string>{""});
+    EXPECT_EQ(rows[14], (std::vector<std::string>{"Tempo (s)", "Posição (m)", "Velocidade (m/s)", "Aceleração (m/s²)",
+                                                  "Energia Mecânica (J)", "Energia Potencial (J)",
+                                                  "Energia Cinética (J)", "Força (N)"}));
+    ASSERT_EQ(static_cast<int64_t>(rows.size()) - 15, instants);
+    const SimulationParameters held = params;
+    params = p;
+    OscillatorConstants k;
+    compute_constants(k);
+    long double v = 0;
+    ASSERT_TRUE(number_cell(rows[2][1], v));
+    EXPECT_NEAR(v, p.spring_constant, 1e-9);
+    ASSERT_TRUE(number_cell(rows[10][1], v));
+    EXPECT_NEAR(v, k.period, 1e-9);
+    for (int64_t i = 0; i < instants; ++i) {
+        const auto& row = rows[static_cast<size_t>(15 + i)];
+        ASSERT_EQ(row.size(), 8u) << i;
+        MotionState m{};
+        m.time = p.start_time + static_cast<long double>(i) * p.time_step;
+        evaluate_motion(k, m);
+        const long double want[] = {
+            m.time,           m.position, m.velocity, m.acceleration, m.mechanical_energy, m.potential_energy,
+            m.kinetic_energy, m.force};
+        for (size_t c = 0; c < 8; ++c) {
+            ASSERT_TRUE(number_cell(row[c], v)) << row[c];
+            EXPECT_NEAR(v, want[c], 1e-9) << "row " << i << " column " << c;
+        }
+    }
+    params = held;
+}
+
+}  // namespace
+
+TEST(RunCsv, ManualRunOfAFewSteps) {
+    ASSERT_TRUE(read_file_text("modo=manual\natrito=3\nt0=2\n"));
+    // Enter starts, each Enter one more instant; F3 shows the last one again
+    run_program("Esc Right Enter Enter Enter Enter F3 F3 Enter Esc");
+    clear_lesson();
+    EXPECT_FALSE(last_run.running);
+    EXPECT_EQ(last_run.instants_shown, 4);
+    std::string csv;
+    ASSERT_TRUE(write_run_csv(last_run, true, append, &csv));
+    expect_rows_from_model(csv, last_run.parameters, 4);
+    EXPECT_NE(csv.find("\r\nModo de Exibição;MANUAL\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\nTempo Inicial (s);2,0000000000\r\n"), std::string::npos);
+}
+
+TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
+    // 150 ms a step at the default speed: 2 s of waiting shows 14 instants
+    run_program("Esc Right Enter Enter wait:2000");
+    EXPECT_TRUE(last_run.running);
+    std::string csv;
+    ASSERT_TRUE(write_run_csv(last_run, true, append, &csv));
+    EXPECT_EQ(last_run.instants_shown, 14);
+    expect_rows_from_model(csv, last_run.parameters, last_run.instants_shown);
+    const auto rows = rows_of(csv.substr(3));
+    // the last row is the instant the results panel shows
+    EXPECT_EQ(rows.back()[0], "0,1300000000");
+}
