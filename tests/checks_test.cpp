@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
 
@@ -34,13 +35,12 @@ class ChecksInProcess : public ::testing::Test {
     void SetUp() override {
         headless_reset(script_of("Right"));
         headless.on_script_end = throw_script_end;
-        init_screen_strings();
-        set_default_parameters();
+        params = default_parameters();
     }
     void TearDown() override {
         EXPECT_EQ(console.unmapped_chars, 0);
         headless_reset({});
-        set_default_parameters();
+        params = default_parameters();
     }
 };
 
@@ -121,14 +121,14 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
-        set_default_parameters();
+        params = default_parameters();
         c.set();
-        const bool pass = check_parameters();
+        const bool pass = check_parameters(params);
         EXPECT_EQ(pass, c.lines.empty());
         if (pass) continue;
         SetUp();
         c.set();
-        EXPECT_FALSE(check_parameters());
+        EXPECT_FALSE(check_parameters(params));
         try {
             show_error_list();
         } catch (const ScriptEnded&) {
@@ -174,10 +174,15 @@ TEST_F(ChecksInProcess, TimeScaleFitsWhenASweepIsAWholeNumberOfSteps) {
     for (const FitCase& c : cases) {
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        EXPECT_EQ(time_scale_fits(), c.fits)
+        EXPECT_EQ(time_scale_fits(params), c.fits)
             << static_cast<double>(c.time_scale) << " / " << static_cast<double>(c.time_step);
-        EXPECT_EQ(sweep_span, c.sweep);
+        EXPECT_EQ(sweep_span(params), c.sweep);
     }
+}
+
+// What "Visualizar" does with a misfit: the correction, told when it shows.
+void correct_and_tell() {
+    if (correct_time_scale(params)) show_time_scale_notice();
 }
 
 // The significand of x fits in 40 bits.
@@ -209,12 +214,12 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
         SetUp();
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        ASSERT_FALSE(time_scale_fits());
-        correct_time_scale();
+        ASSERT_FALSE(time_scale_fits(params));
+        correct_and_tell();
         // within the 40-bit rounding
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
         EXPECT_TRUE(has_40_bit_significand(params.time_scale));
-        EXPECT_TRUE(check_parameters());
+        EXPECT_TRUE(check_parameters(params));
         if (c.shown) {
             EXPECT_TRUE(shows(12, 12, std::string("* A Escala do Tempo foi corrigida para ") + c.shown + " s/pixel"));
         }
@@ -231,8 +236,8 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
     params.time_step = 0.03L;
     SetUp();
     params.time_step = 0.03L;
-    correct_time_scale();
-    EXPECT_TRUE(time_scale_fits());
+    correct_and_tell();
+    EXPECT_TRUE(time_scale_fits(params));
 }
 
 // Corrections whose value shows as the time scale already does: no box, no
@@ -254,13 +259,13 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         SetUp();
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        ASSERT_FALSE(time_scale_fits());
-        correct_time_scale();
+        ASSERT_FALSE(time_scale_fits(params));
+        correct_and_tell();
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
         if (c.near == c.time_scale) {
             EXPECT_EQ(params.time_scale, c.time_scale);
         }
-        EXPECT_TRUE(check_parameters());
+        EXPECT_TRUE(check_parameters(params));
         EXPECT_EQ(tones_of(1000, 100), 0);
         EXPECT_FALSE(shows(35, 10, " ATENÇÃO "));
         EXPECT_EQ(headless.key_asks, 0u);
@@ -276,7 +281,7 @@ TEST_F(ChecksInProcess, CorrectionRoundsTiesOfTheFortyBitSignificandAwayFromZero
     // between two 40-bit values
     params.time_step = 200 * (1 + std::ldexp(1.0L, -40));
     params.time_scale = params.time_step / 200 * 1.2L;
-    correct_time_scale();
+    correct_and_tell();
     EXPECT_EQ(params.time_scale, 1 + std::ldexp(1.0L, -39));
 }
 
@@ -387,7 +392,7 @@ void put_report(char kind) {
 void check_run(const std::string&) {
     if (graphics.active && !in_run) ++report.runs;
     in_run = graphics.active;
-    if (in_run && (!check_parameters() || !(params.time_scale > 0))) {
+    if (in_run && (!check_parameters(params) || !(params.time_scale > 0))) {
         put_report('F');
         _exit(0);
     }

@@ -142,8 +142,7 @@ class EntryInProcess : public ::testing::Test {
         headless.on_script_end = throw_script_end;
         headless.on_shot = take_shot;
         shots.clear();
-        init_screen_strings();
-        set_default_parameters();
+        params = default_parameters();
         text_background(7);
         text_color(7);
         clear_screen();
@@ -172,7 +171,7 @@ class EntryInProcess : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(console.unmapped_chars, 0);
         headless_reset({});
-        set_default_parameters();
+        params = default_parameters();
     }
 };
 
@@ -529,7 +528,7 @@ TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
     EXPECT_EQ(params.friction, 0);
     EXPECT_EQ(tones_of(1000, 100), 0);  // nothing refused
     // the pre-run checks still hold the true bound
-    EXPECT_FALSE(check_parameters());
+    EXPECT_FALSE(check_parameters(params));
 }
 
 TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {
@@ -564,7 +563,7 @@ TEST_F(EntryInProcess, MotionDialogEscRightAfterOpeningChangesNothing) {
     start("Esc");
     EXPECT_TRUE(runs_to_end(edit_motion_values));
     const SimulationParameters p = params;
-    set_default_parameters();
+    params = default_parameters();
     EXPECT_EQ(p.amplitude, params.amplitude);
     EXPECT_EQ(p.phase_degrees, params.phase_degrees);
     EXPECT_EQ(p.phase_radians, params.phase_radians);

@@ -168,7 +168,7 @@ void watch_mode() {
     const std::string values = values_now();
     run_values = values;
     shapes_before = shapes_off_screen();
-    if (!check_parameters())
+    if (!check_parameters(params))
         note(BadRun, "a run started with values that fail the checks" + values);
     else if (!(std::nearbyint(200 * params.time_scale / params.time_step) >= 1))
         note(BadRun, "a run started with a sweep of no time step" + values);

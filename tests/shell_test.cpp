@@ -52,17 +52,10 @@ class ShellInProcess : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_menu = menu;
-        saved_box = text_box;
-        saved_key = last_key;
-        saved_suppressed = repaint_suppressed;
         console_reset();
-        init_screen_strings();
     }
     void TearDown() override {
         menu = saved_menu;
-        text_box = saved_box;
-        last_key = saved_key;
-        repaint_suppressed = saved_suppressed;
         headless_reset({});
     }
     static int fg(int col, int row) { return fg_at(console.cells, col, row); }
@@ -70,9 +63,6 @@ class ShellInProcess : public ::testing::Test {
     static uint8_t ch(int col, int row) { return ch_at(console.cells, col, row); }
 
     MenuState saved_menu{};
-    TextBox saved_box{};
-    uint8_t saved_key = 0;
-    bool saved_suppressed = false;
 };
 
 }  // namespace
@@ -145,10 +135,9 @@ TEST_F(ShellInProcess, BoxBorderShadowAndColoursLeft) {
     // the smallest box (no sides) and the "Ajuda" menu with one inner row
     for (TextBox box : {TextBox{24, 3, 12, 3}, TextBox{10, 10, 2, 2}, TextBox{5, 20, 7, 2}}) {
         console_reset();
-        text_box = box;
         text_background(Blue);
         text_color(White);
-        draw_box();
+        draw_box(box);
         const int l = box.left, t = box.top, r = box.left + box.width - 1, b = box.top + box.height - 1;
         const uint8_t white_on_blue = colours(White, Blue);
         expect_box(console.cells, {l, t, r, b}, {white_on_blue, white_on_blue});
@@ -171,28 +160,27 @@ TEST_F(ShellInProcess, OnlyKeysOfTheTableRepaintTheMenu) {
     for (const char* ignored : {"Tab", "Space", "'x'", "'5'", "Bksp"}) {
         SCOPED_TRACE(ignored);
         headless_reset(script_of({ignored, "Down", "'z'"}));
-        init_screen_strings();
         menu.current_menu = 1;
         menu.current_item = 1;
-        text_box = {3, 3, 0, 0};
+        menu.box = {3, 3, 0, 0};
         size_menu_box();
-        menu.menu_command = Stay;
-        repaint_suppressed = false;
+        menu.menu_command = MenuCommand::Stay;
+        menu.repaint_suppressed = false;
 
         menu_step(menu.current_item);  // repaints, then reads the ignored key
-        EXPECT_TRUE(repaint_suppressed);
+        EXPECT_TRUE(menu.repaint_suppressed);
         EXPECT_EQ(menu.current_item, 1);
         EXPECT_EQ(bg(4, 4), LightGrey);
         console.cells[3][4].ch = '#';  // a mark on "Alterar Valores" that a repaint would wipe
 
         menu_step(menu.current_item);  // the zero of Down
         EXPECT_EQ(ch(5, 4), '#');
-        EXPECT_TRUE(repaint_suppressed);
+        EXPECT_TRUE(menu.repaint_suppressed);
         menu_step(menu.current_item);  // its scan code, read without a repaint
         EXPECT_EQ(ch(5, 4), '#');
         EXPECT_EQ(menu.current_item, 2);
-        EXPECT_FALSE(repaint_suppressed);
-        EXPECT_EQ(menu.menu_command, Stay);
+        EXPECT_FALSE(menu.repaint_suppressed);
+        EXPECT_EQ(menu.menu_command, MenuCommand::Stay);
 
         menu_step(menu.current_item);  // repaints, then reads 'z'
         EXPECT_EQ(ch(5, 4), 'A');

@@ -6,7 +6,7 @@
 #include "params/params.h"
 
 TEST(FreshStart, DefaultParameters) {
-    set_default_parameters();
+    params = default_parameters();
     EXPECT_EQ(params.amplitude, 0.5L);
     EXPECT_EQ(params.phase_degrees, 0.0L);
     EXPECT_EQ(params.phase_radians, 0.0L);

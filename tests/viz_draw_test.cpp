@@ -35,7 +35,7 @@ class VizDraw : public ::testing::Test {
     void SetUp() override {
         headless_reset({});
         init_graphics();
-        set_default_parameters();
+        params = default_parameters();
         run = RunState{};
         // The constants of the default parameters.
         const long double w = std::sqrt(20.0L);
@@ -324,12 +324,12 @@ TEST_F(VizDrawGraphs, AmplitudeZeroAndNegativeAmplitude) {
 
 TEST_F(VizDrawGraphs, DampedEnergiesFallAndAddUpWithinAPixel) {
     params.friction = 2;
-    compute_constants(run.constants);
+    compute_constants(params, run.constants);
     const int zy = 347 + 110;
     int last_em = 0;
     for (int64_t step = 1; step <= 201; ++step) {
         run.motion.time = (step - 1) * params.time_step;
-        evaluate_motion(run.constants, run.motion);
+        evaluate_motion(params, run.constants, run.motion);
         advance_graph_points(run.motion, run.constants, run.motion.time, step);
         const int em = zy - graph_current[curve_em].y;
         const int ep = zy - graph_current[curve_ep].y;

@@ -60,10 +60,9 @@ struct VizEnd {
 // (then setup), or stay as the previous run left them.
 VizEnd run_viz(const std::string& words, const std::function<void()>& setup = nullptr, bool keep_params = false) {
     fresh_host(words);
-    if (!keep_params) set_default_parameters();
+    if (!keep_params) params = default_parameters();
     if (setup) setup();
-    graphics_failed = 0;
-    start_graphics();
+    EXPECT_TRUE(start_graphics());
     VizEnd end;
     try {
         run_visualization();
@@ -162,7 +161,7 @@ TEST(VizPanels, TileTheScreenWithoutGapsOrStrayPixels) {
 
 TEST(VizPanels, HelpWindowLeavesNoTraceOnTheResultsPanel) {
     fresh_host("Enter Esc Down Down Esc");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     run.show_period_values = false;
     draw_results_panel();
@@ -188,7 +187,7 @@ TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
     const int cx = 2, cy = 123;
     for (const Case& c : cases) {
         fresh_host("");
-        set_default_parameters();
+        params = default_parameters();
         params.frame_delay_ms = c.delay;
         init_graphics();
         draw_control_strip();
@@ -213,7 +212,7 @@ TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
 
 TEST(VizControlStrip, ModeBoxErasesThePreviousText) {
     fresh_host("");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     draw_control_strip();
     params.display_mode = Auto;
@@ -464,7 +463,7 @@ TEST(VizHelpWindow, TopicMenuMovesCyclicallyAndReopensOnTeclas) {
     fresh_host(
         "shot:open Up shot:up Down shot:down Down Down Down Down shot:last Down shot:wrap "
         "'P' shot:p 'H' shot:h 'x' shot:x Up Esc shot:again Esc");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     show_graphics_help();
     EXPECT_EQ(selected_topic(shots.at("open")), 1);
@@ -485,7 +484,7 @@ TEST(VizHelpWindow, PagesAndTheirKeys) {
     // Teclas page; an arrow closes the page with its 0 and moves with its scan
     // code; the Gráficos page has no help; Esc on a page closes only the page.
     fresh_host("Enter shot:teclas Down shot:moved Enter shot:graficos Esc shot:menu Esc");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     show_graphics_help();
     text_observer = nullptr;

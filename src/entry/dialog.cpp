@@ -64,16 +64,13 @@ void repaint_desktop_rows(int first_row, int last_row) {
 void show_entry_error(EntryError kind) {
     whole_screen();
     const ErrorText& e = error_texts[static_cast<int>(kind)];
-    text_box.width = static_cast<uint8_t>(e.box_width);
-    text_box.height = 3;
-    text_box.left = static_cast<uint8_t>(centred_column(e.box_width));
-    text_box.top = 20;
+    const TextBox box{static_cast<uint8_t>(centred_column(e.box_width)), 20, static_cast<uint8_t>(e.box_width), 3};
     text_background(Red);
     text_color(Yellow);
-    draw_box();
+    draw_box(box);
     text_background(Red);
     text_color(Yellow);
-    goto_xy(text_box.left + 3, 21);
+    goto_xy(box.left + 3, 21);
     write_text("Erro !  ");
     write_text(e.message);
     show_press_any_key();
@@ -81,7 +78,7 @@ void show_entry_error(EntryError kind) {
     error_beep();
     // One code only: of an extended key the scan code is left for the entry
     // that follows.
-    last_key = static_cast<uint8_t>(read_key());
+    read_key();
     repaint_desktop_rows(20, 23);
 }
 
@@ -89,20 +86,18 @@ void show_field_help(const FieldHelp& help) {
     whole_screen();
     if (help.before == DesktopRepaint::Repaint) repaint_desktop_rows(8, 19);
     show_press_any_key();
-    text_box.width = help.width;
-    text_box.height = help.height;
-    text_box.left = static_cast<uint8_t>(centred_column(help.width));
-    text_box.top = static_cast<uint8_t>(centred_row(help.height));
+    const TextBox box{static_cast<uint8_t>(centred_column(help.width)), static_cast<uint8_t>(centred_row(help.height)),
+                      help.width, help.height};
     text_background(Cyan);
     text_color(Blue);
-    draw_box();
+    draw_box(box);
     text_background(LightGrey);
     text_color(Blue);
-    write_at(centred_column(text_length(help.title)), text_box.top, help.title);
+    write_at(centred_column(text_length(help.title)), box.top, help.title);
     text_background(Cyan);
     text_color(Blue);
     for (const HelpLine& line : help.lines) {
-        write_at(text_box.left + line.column_offset, text_box.top + line.row_offset, line.text);
+        write_at(box.left + line.column_offset, box.top + line.row_offset, line.text);
         if (!line.value) continue;
         const DecimalText shown = format_decimal(line.value(), 12, line.decimals);
         write_text(trimmed(shown));
@@ -110,23 +105,20 @@ void show_field_help(const FieldHelp& help) {
     }
     park_cursor();
     // the whole key: an extended key leaves nothing behind
-    last_key = static_cast<uint8_t>(read_key());
-    if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
+    read_whole_key();
     if (help.after == DesktopRepaint::Repaint) repaint_desktop_rows(8, 19);
 }
 
 void draw_dialog_box(int width, int height, std::string_view title) {
     whole_screen();
-    text_box.width = static_cast<uint8_t>(width);
-    text_box.height = static_cast<uint8_t>(height);
-    text_box.left = static_cast<uint8_t>(centred_column(width));
-    text_box.top = static_cast<uint8_t>(centred_row(height));
+    const TextBox box{static_cast<uint8_t>(centred_column(width)), static_cast<uint8_t>(centred_row(height)),
+                      static_cast<uint8_t>(width), static_cast<uint8_t>(height)};
     text_background(Blue);
     text_color(White);
-    draw_box();
+    draw_box(box);
     text_background(LightGrey);
     text_color(Blue);
-    write_at(centred_column(text_length(title)), text_box.top, title);
+    write_at(centred_column(text_length(title)), box.top, title);
 }
 
 void close_dialog() {
@@ -141,7 +133,7 @@ namespace {
 long double entry_value(const DialogField& f) {
     switch (f.storage) {
     case FieldStorage::StepCount: return std::nearbyint(params.time_step * time_step_count_unit);  // halves to even
-    case FieldStorage::DisplaySpeed: return display_speed();
+    case FieldStorage::DisplaySpeed: return display_speed(params);
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees:
     case FieldStorage::ModeSelector: break;
@@ -153,7 +145,7 @@ long double entry_value(const DialogField& f) {
 long double row_value(const DialogField& f) {
     switch (f.storage) {
     case FieldStorage::StepCount: return params.time_step;  // covered by the count, see draw_row
-    case FieldStorage::DisplaySpeed: return std::trunc(display_speed());
+    case FieldStorage::DisplaySpeed: return std::trunc(display_speed(params));
     case FieldStorage::ModeSelector: return 0;
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees: break;
@@ -179,7 +171,7 @@ void store(const DialogField& f, long double typed) {
 long double tested_value(const DialogField& f) {
     switch (f.storage) {
     case FieldStorage::StepCount: return params.time_step;
-    case FieldStorage::DisplaySpeed: return display_speed();
+    case FieldStorage::DisplaySpeed: return display_speed(params);
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees:
     case FieldStorage::ModeSelector: break;
@@ -191,7 +183,7 @@ long double tested_value(const DialogField& f) {
 // negative; friction 0 must still pass so that the dialog can be left. The
 // pre-run checks keep the true bound and name the friction there.
 long double dialog_friction_maximum() {
-    const long double bound = friction_maximum();
+    const long double bound = friction_maximum(params);
     return bound < 0 ? 0 : bound;
 }
 
@@ -227,19 +219,11 @@ void write_selector(int column, int row) {
 }
 
 void show_selector_keys() {
-    text_background(Black);
-    goto_xy(1, 25);
-    delete_line();
-    text_color(LightGrey);
-    goto_xy(17, 25);
-    write_text("SPACE - Seleciona    F1 - Ajuda    ESC - Cancela");
-    text_color(Yellow);
-    goto_xy(17, 25);
-    write_text("SPACE");
-    goto_xy(38, 25);
-    write_text("F1");
-    goto_xy(52, 25);
-    write_text("ESC");
+    static const LegendPart parts[] = {
+        {"SPACE", true}, {" - Seleciona    ", false}, {"F1", true}, {" - Ajuda    ", false},
+        {"ESC", true},   {" - Cancela", false},
+    };
+    write_legend(17, parts);
 }
 
 struct DialogPlace {
@@ -280,10 +264,8 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
         show_selector_keys();
         write_selector(p.column(i), p.row(i));
         int c = read_key();
-        last_key = static_cast<uint8_t>(c);
         if (c == 0) {
             c = read_key();
-            last_key = static_cast<uint8_t>(c);
             if (c == key::shift_tab) return DialogStep::Previous;
             if (c == key::f1) {
                 show_field_help(f.help);

@@ -91,8 +91,7 @@ void show_field_help(const FieldHelp& help);
 // The desktop pattern on every row from first_row to last_row.
 void repaint_desktop_rows(int first_row, int last_row);
 
-// Draws a dialog's box (white on blue) centred on the screen with its title;
-// the box's corner is left in text_box.
+// Draws a dialog's box (white on blue) centred on the screen with its title.
 void draw_dialog_box(int width, int height, std::string_view title);
 // Leaves a dialog: whole-screen window, cursor parked, menu legend.
 void close_dialog();
@@ -162,8 +161,6 @@ void field_typed_range(const DialogField& f, long double& lowest, long double& h
 // Runs a dialog until the student leaves it with Esc on a field that holds
 // an acceptable value.
 void run_dialog(const ParameterDialog& dialog);
-
-// Characters of a UTF-8 text.
 
 // The three dialogs.
 extern const ParameterDialog motion_dialog, time_dialog, display_dialog;

@@ -1,25 +1,21 @@
 #include "help/help.h"
 #include "platform/console.h"
-#include "textui/menus.h"
 #include "textui/screen.h"
 
-void show_menu_help(int menu_number) {
-    text_box = {8, 6, 65, 15};
+void show_menu_help(std::span<const char* const> lines) {
     text_background(Cyan);
     text_color(Blue);
-    draw_box();
+    draw_box({8, 6, 65, 15});
     text_background(LightGrey);
     text_color(Blue);
     goto_xy(36, 6);
     write_text(" Ajuda ");
 
-    const char* const* lines = pull_down_menu(menu_number).help;
-
     text_background(Cyan);
     text_color(Blue);
-    for (int i = 1; i <= menu_help_lines; ++i) {
-        goto_xy(11, 7 + i);
-        write_text(lines[i - 1]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        goto_xy(11, 8 + static_cast<int>(i));
+        write_text(lines[i]);
     }
     show_press_any_key();
 }

@@ -1,5 +1,5 @@
-// The one record of values that define a run, and the checks made on it
-// before a run starts.
+// The one record of values that define a run, their ranges, and the checks
+// made on them before a run starts.
 #pragma once
 #include <cstdint>
 
@@ -17,14 +17,18 @@ struct SimulationParameters {
     long double frame_delay_ms;   // ms
     long double time_scale;       // s per pixel
     DisplayMode display_mode;
+
+    bool operator==(const SimulationParameters&) const = default;
 };
 
+// The values the program starts with.
+SimulationParameters default_parameters();
+
+// The values the dialogs edit and the next run shows.
 extern SimulationParameters params;
 
 // pi to full extended precision
 constexpr long double pi_ld = 3.141592653589793238462643383279502884L;
-
-void set_default_parameters();
 
 // The ranges of the parameters, read by the pre-run checks, the dialogs'
 // tests and their help texts.
@@ -57,7 +61,7 @@ constexpr long double speed_minimum_shown = 1;  // the help's minimum; any speed
 static_assert(slowest_delay_ms == 495);
 static_assert(time_step_count_maximum / time_step_count_unit == time_step_maximum);
 // The speed of the current pause, fraction included.
-long double display_speed();
+long double display_speed(const SimulationParameters& p);
 
 // Pixels across one sweep of the graphs' time axis.
 constexpr int sweep_pixels = 200;
@@ -65,12 +69,28 @@ constexpr int sweep_pixels = 200;
 // Pre-run checks.
 // The largest friction that keeps the motion underdamped:
 // 2*sqrt(k*m) - 0.00001, with a product k*m below 0 taken as 0.
-long double friction_maximum();
-// Simulated seconds across one sweep of the graphs, 200 * time_scale to five
-// decimals, as the last time_scale_fits found it.
-extern long double sweep_span;
-bool check_parameters();
-void show_error_list();
-bool time_scale_fits();
-void correct_time_scale();
-void show_graphics_failure();
+long double friction_maximum(const SimulationParameters& p);
+// Whether every value is in its range.
+bool check_parameters(const SimulationParameters& p);
+
+// What the error list says of the values out of their range, in its order:
+// a name, then what is wrong with it ("maior que o seu valor máximo.").
+struct ParameterError {
+    const char* name;
+    const char* what;
+};
+constexpr int parameter_error_lines_maximum = 8;  // one a parameter checked
+struct ParameterErrors {
+    ParameterError errors[parameter_error_lines_maximum];
+    int count;
+};
+ParameterErrors parameter_errors(const SimulationParameters& p);
+
+// Simulated seconds across one sweep of the graphs: 200 * time_scale to five
+// decimals.
+long double sweep_span(const SimulationParameters& p);
+// Whether a sweep holds a whole count of time steps.
+bool time_scale_fits(const SimulationParameters& p);
+// Makes the time scale fit a whole count of steps; true when the change
+// shows in the value's five decimals, and the student is to be told.
+bool correct_time_scale(SimulationParameters& p);

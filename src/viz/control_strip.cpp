@@ -66,7 +66,7 @@ void draw_mode_indicator() {
 }
 
 // The percentage shown for the current pause, 0 to 100.
-static int shown_speed() { return static_cast<int>(std::trunc(display_speed())); }
+static int shown_speed() { return static_cast<int>(std::trunc(display_speed(params))); }
 
 void draw_speed_indicator() {
     set_origin(control_panel);

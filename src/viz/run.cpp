@@ -94,7 +94,7 @@ Next step() {
         run.motion.time -= params.time_step;
         run.page_elapsed -= params.time_step;
     }
-    evaluate_motion(run.constants, run.motion);
+    evaluate_motion(params, run.constants, run.motion);
     if (run.instant >= last_run.instants_shown) last_run.instants_shown = run.instant + 1;
     count_instant_shown();
     draw_spring_and_body();
@@ -210,9 +210,9 @@ void run_visualization() {
     reset_formatted_values();
     points_per_page = static_cast<int64_t>(std::nearbyint(sweep_pixels * params.time_scale / params.time_step)) + 1;
 
-    compute_constants(run.constants);
+    compute_constants(params, run.constants);
     // Only the position is needed for the first picture of the spring.
-    evaluate_motion(run.constants, run.motion);
+    evaluate_motion(params, run.constants, run.motion);
 
     draw_layout();
     draw_start_prompt();
