@@ -28,9 +28,19 @@ run: deps-run
 	@status=0; ./build/run/quirto || status=$$?; \
 	  if [ $$status -gt 1 ]; then echo "quirto ended with exit status $$status" >&2; exit $$status; fi
 
-# build/release/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
-package: build
-	cmake --build --preset release --target package -j $(JOBS)
+# build/package/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
+# (<version> is CMakeLists.txt's with debian/changelog's revision): the
+# program and the replay tool alone, with what building them needs and
+# nothing else (no tests, no browser version, no network), and the flags of
+# a Debian build (dpkg-buildflags with debian/flags.mk: hardening, -O2 -g).
+# Their time stamps are the last commit's unless SOURCE_DATE_EPOCH is set.
+include debian/flags.mk
+package: deps-run
+	@eval "$$(dpkg-buildflags --export=sh)" && \
+	  cmake --preset package -DCMAKE_CXX_FLAGS="$$CXXFLAGS $$CPPFLAGS" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" >/dev/null
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
 
 # Removes what `cmake --install` wrote, given the same DESTDIR and prefix:
 # `make uninstall DESTDIR=/tmp/stage PREFIX=/usr`, or `sudo make uninstall`

@@ -57,17 +57,25 @@ if(EXISTS "${_record}")
     endif()
   endforeach()
 endif()
+list(APPEND _folders ${QUIRTO_RECORD_NEW_FOLDERS})
 foreach(_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
   list(APPEND _files "${_file}")
-  # a folder of this install that the begin step never looked at: it may
-  # have been there before, so it is left out (an uninstall keeps it)
+  # Folders the begin step did not look at (an installed folder's own
+  # folders): new when the nearest one it looked at was new; otherwise they
+  # may have been there before, and are left out (an uninstall keeps them).
+  set(_unseen "")
   cmake_path(GET _file PARENT_PATH _parent)
-  if(NOT _parent IN_LIST QUIRTO_RECORD_CHECKED)
-    message(WARNING "install record: ${_parent} is not among the install's folders "
-                    "in packaging/packaging.cmake; an uninstall will leave it")
+  while(NOT _parent IN_LIST QUIRTO_RECORD_CHECKED AND NOT _parent STREQUAL "/" AND NOT _parent STREQUAL "")
+    list(APPEND _unseen "${_parent}")
+    cmake_path(GET _parent PARENT_PATH _parent)
+  endwhile()
+  if(_unseen AND _parent IN_LIST QUIRTO_RECORD_NEW_FOLDERS)
+    list(APPEND _folders ${_unseen})
+  elseif(_unseen)
+    message(WARNING "install record: ${_unseen} not among the install's folders "
+                    "in packaging/packaging.cmake; an uninstall will leave them")
   endif()
 endforeach()
-list(APPEND _folders ${QUIRTO_RECORD_NEW_FOLDERS})
 list(REMOVE_DUPLICATES _files)
 list(REMOVE_DUPLICATES _folders)
 list(SORT _files)

@@ -4,41 +4,56 @@
 include(GNUInstallDirs)
 
 set(QUIRTO_RELEASE_DATE 2026-12-22 CACHE STRING "Date of this version's release (YYYY-MM-DD)")
-# AppStream ids are reverse-DNS and must never change once published.
-set(QUIRTO_APP_ID io.github.quirto.Quirto CACHE STRING "AppStream component id")
-set(QUIRTO_MAINTAINER_EMAIL equipe@quirto.invalid CACHE STRING "Maintainer address of the Debian packages")
+# AppStream ids are reverse-DNS, lowercase, and must never change once
+# published; the desktop entry and the metadata are named after it.
+set(QUIRTO_APP_ID io.github.quirto.quirto CACHE INTERNAL "AppStream component id")
+# Off in the Debian source package's build, where debhelper writes each
+# package's copyright and changelog itself.
+option(QUIRTO_PACKAGE_DOCS "Install the copyright and Debian changelog files into share/doc" ON)
 # AppStream accepts only web addresses for screenshots: the block is left
 # out until the replay shot (docs/screenshot.png) is published somewhere.
 set(QUIRTO_SCREENSHOT_URL "" CACHE STRING "Public https address of docs/screenshot.png")
+
+# The maintainer, the home page and the Debian revision are debian/'s: the
+# packages `make package` writes say the same as dpkg-buildpackage's.
+file(STRINGS debian/control QUIRTO_MAINTAINER REGEX "^Maintainer: ")
+string(REGEX REPLACE "^Maintainer: *" "" QUIRTO_MAINTAINER "${QUIRTO_MAINTAINER}")
+file(STRINGS debian/control QUIRTO_HOMEPAGE REGEX "^Homepage: ")
+string(REGEX REPLACE "^Homepage: *" "" QUIRTO_HOMEPAGE "${QUIRTO_HOMEPAGE}")
+file(STRINGS debian/changelog _top LIMIT_COUNT 1)
+if(NOT _top MATCHES "^quirto \\(([^)-]+)-([^)]+)\\)")
+  message(FATAL_ERROR "debian/changelog does not start with a quirto (VERSION-REVISION) entry: ${_top}")
+endif()
+# (tests/packaging_test.sh fails when the two versions part)
+set(QUIRTO_DEBIAN_UPSTREAM ${CMAKE_MATCH_1})
+set(QUIRTO_DEBIAN_REVISION ${CMAKE_MATCH_2} CACHE INTERNAL "Debian revision, from debian/changelog")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS debian/control debian/changelog)
 
 set(QUIRTO_SCREENSHOTS "")
 if(QUIRTO_SCREENSHOT_URL)
   set(QUIRTO_SCREENSHOTS "  <screenshots>
     <screenshot type=\"default\">
-      <caption>A primeira tela</caption>
+      <caption>The first screen</caption>
+      <caption xml:lang=\"pt\">A primeira tela</caption>
       <image type=\"source\" width=\"640\" height=\"400\">${QUIRTO_SCREENSHOT_URL}</image>
     </screenshot>
   </screenshots>
 ")
 endif()
 
-execute_process(COMMAND date -u -R -d "${QUIRTO_RELEASE_DATE} 12:00"
-                OUTPUT_VARIABLE QUIRTO_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
-
 set(_pkg ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/quirto.metainfo.xml.in ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml @ONLY)
-configure_file(packaging/changelog.in ${_pkg}/changelog @ONLY)
 configure_file(packaging/quirto.6.in ${_pkg}/quirto.6 @ONLY)
-configure_file(packaging/quirto-replay.1.in ${_pkg}/quirto-replay.1 @ONLY)
+# quirto-replay(1), from the text its --help is made of
+execute_process(COMMAND ${Python3_EXECUTABLE} tools/replay_doc.py --man ${_pkg}/quirto-replay.1
+                        --version ${PROJECT_VERSION} --date ${QUIRTO_RELEASE_DATE}
+                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS tools/replay_doc.py tools/replay_options.txt)
+configure_file(debian/changelog ${_pkg}/changelog.Debian COPYONLY)
 # Debian wants manual pages and changelogs compressed, without a time stamp.
-foreach(f quirto.6 quirto-replay.1 changelog)
+foreach(f quirto.6 quirto-replay.1 changelog.Debian)
   execute_process(COMMAND gzip -9n -c ${_pkg}/${f} OUTPUT_FILE ${_pkg}/${f}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-# The Debian copyright file: our licence, then the embedded fonts' notices.
-file(READ LICENSE _license)
-file(READ THIRD-PARTY-NOTICES _notices)
-file(WRITE ${_pkg}/copyright "Quirto ${PROJECT_VERSION}, by Equipe Quirto.\n\n${_license}\n\n${_notices}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE THIRD-PARTY-NOTICES)
 
 set(_doc ${CMAKE_INSTALL_DATADIR}/doc)
 # Every folder the install rules below write into, relative to the prefix:
@@ -56,7 +71,7 @@ install(CODE "set(QUIRTO_RECORD_STEP begin)
   set(QUIRTO_RECORD_FOLDERS \"${QUIRTO_INSTALL_FOLDERS}\")
   ${_record_code}")
 install(TARGETS quirto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quirto)
-install(FILES packaging/quirto.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT quirto)
+install(FILES packaging/${QUIRTO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT quirto)
 install(FILES assets/icon/quirto.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quirto)
 foreach(size 48 64 128 192 256 512)
   install(FILES assets/icon/quirto-${size}.png RENAME quirto.png
@@ -64,14 +79,25 @@ foreach(size 48 64 128 192 256 512)
 endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
 install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
-install(FILES README.md LICENSE THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
-          ${_pkg}/copyright ${_pkg}/changelog.gz
+# the users' README (Portuguese, with an English part), not the developers'
+install(FILES LEIAME.md RENAME README.md DESTINATION ${_doc}/quirto COMPONENT quirto)
+install(FILES THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
         DESTINATION ${_doc}/quirto COMPONENT quirto)
 
 # OPTIONAL: a `make run` tree builds the program alone
 install(TARGETS quirto-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT replay OPTIONAL)
 install(FILES ${_pkg}/quirto-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT replay)
-install(FILES ${_pkg}/copyright ${_pkg}/changelog.gz DESTINATION ${_doc}/quirto-replay COMPONENT replay)
+# debian/copyright holds the project's licence and every embedded font's
+# notice, the Hershey one whole: both executables carry those glyphs
+if(QUIRTO_PACKAGE_DOCS)
+  install(FILES debian/copyright ${_pkg}/changelog.Debian.gz DESTINATION ${_doc}/quirto COMPONENT quirto)
+  install(FILES debian/copyright ${_pkg}/changelog.Debian.gz DESTINATION ${_doc}/quirto-replay COMPONENT replay)
+  # in the packages only (CPack installs by component), not in an install
+  install(FILES debian/quirto.lintian-overrides RENAME quirto DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          COMPONENT quirto EXCLUDE_FROM_ALL)
+  install(FILES debian/quirto-replay.lintian-overrides RENAME quirto-replay
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT replay EXCLUDE_FROM_ALL)
+endif()
 
 # last of the install rules: the record of what they wrote
 install(CODE "set(QUIRTO_RECORD_STEP end)
@@ -80,8 +106,14 @@ install(CODE "set(QUIRTO_RECORD_STEP end)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quirto)
 set(CPACK_PACKAGE_VENDOR "Equipe Quirto")
-set(CPACK_PACKAGE_CONTACT "Equipe Quirto <${QUIRTO_MAINTAINER_EMAIL}>")
+set(CPACK_PACKAGE_CONTACT "${QUIRTO_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUIRTO_DEBIAN_REVISION})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUIRTO_HOMEPAGE})
+# SOURCE_DATE_EPOCH, from the last commit when it is not set: the same
+# sources give the same packages, byte for byte
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_epoch.cmake)
+set(CPACK_QUIRTO_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -16,6 +16,7 @@ test_tools=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   lintian desktop-file-utils appstream git clang-format
+  debhelper devscripts
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then

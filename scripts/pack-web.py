@@ -6,12 +6,17 @@
 - ONEFILE, the page as one self-contained file that works opened from disk:
   the style sheet, scripts and icons inside it, the wasm as base64 handed
   to the program as its `wasmBinary`. It has no manifest and no service
-  worker (a page from disk has no origin for them).
+  worker (a page from disk has no origin for them);
+- with --notices, SITE/licencas.html ("Licenças"), the licence and the
+  third-party notices of what the page holds, which ONEFILE carries too, in
+  a comment at its top.
 
     pack-web.py --site DIR --version V --sw-template web/sw.js.in --onefile quirto.html
+                [--notices LICENSE THIRD-PARTY-NOTICES]
 """
 import argparse
 import base64
+import html
 import json
 import mimetypes
 import os
@@ -80,7 +85,19 @@ def attr(tag, name):
     return None if not m else (m.group(1) if m.group(1) is not None else m.group(2))
 
 
-def one_file(site, out):
+def notices_text(paths):
+    return '\n\n'.join(read(p).rstrip('\n') for p in paths) + '\n'
+
+
+def notices_page(site, text):
+    write(os.path.join(site, 'licencas.html'),
+          '<!DOCTYPE html>\n<html lang="pt">\n<head>\n<meta charset="utf-8">\n'
+          '<meta name="viewport" content="width=device-width, initial-scale=1">\n'
+          '<title>Quirto: Licenças</title>\n</head>\n<body>\n<h1>Licenças</h1>\n'
+          '<pre lang="en">\n%s</pre>\n</body>\n</html>\n' % html.escape(text, quote=False))
+
+
+def one_file(site, out, notices=''):
     page = read(os.path.join(site, 'index.html'))
     seen_program = False
 
@@ -123,6 +140,12 @@ def one_file(site, out):
     page = re.sub(r'<script\b([^>]*)>\s*</script>', script, page, flags=re.I)
     if not seen_program:
         sys.exit('pack-web: %s/index.html does not load quirto.js' % site)
+    if notices:
+        # no comment may hold "-->" (nor "--!>"), which would end it
+        comment = '<!--\n%s-->\n' % notices.replace('--!>', '-- !>').replace('-->', '-- >')
+        doctype = re.match(r'\s*<!DOCTYPE[^>]*>\n?', page, re.I)
+        at = doctype.end() if doctype else 0
+        page = page[:at] + comment + page[at:]
     write(out, page)
 
 
@@ -132,9 +155,13 @@ def main():
     p.add_argument('--version', required=True)
     p.add_argument('--sw-template', required=True)
     p.add_argument('--onefile', required=True)
+    p.add_argument('--notices', nargs='+', default=[])
     a = p.parse_args()
+    notices = notices_text(a.notices) if a.notices else ''
+    if notices:
+        notices_page(a.site, notices)
     service_worker(a.site, a.version, a.sw_template)
-    one_file(a.site, a.onefile)
+    one_file(a.site, a.onefile, notices)
     return 0
 
 

@@ -165,11 +165,18 @@ struct FitCase {
 
 TEST_F(ChecksInProcess, TimeScaleFitsWhenASweepIsAWholeNumberOfSteps) {
     const FitCase cases[] = {
-        {0.01L, 0.01L, true, 2},         {0.01L, 0.02L, true, 2},
-        {0.01L, 0.05L, true, 2},         {0.01L, 0.00001L, true, 2},
-        {0.01L, 0.03L, false, 2},        {0.02L, 0.03L, false, 4},
-        {0.0099999975L, 0.01L, true, 2},                                      // 1.99999995 carries into the whole part
-        {100, 0.09999L, false, 20000},   {0.000000025L, 0.00001L, false, 0},  // shows as 0,00000: a sweep of no time
+        {0.01L, 0.01L, true, 2},
+        {0.01L, 0.02L, true, 2},
+        {0.01L, 0.05L, true, 2},
+        {0.01L, 0.00001L, true, 2},
+        {0.01L, 0.03L, false, 2},
+        {0.02L, 0.03L, false, 4},
+        {0.0099999975L, 0.01L, true, 2},  // 1.99999995 carries into the whole part
+        {100, 0.09999L, false, 20000},
+        {0.000000025L, 0.00001L, false, 0},  // shows as 0,00000: a sweep of no time
+        // the sweep to five decimals is 2 steps, the run's count 1,5 of 133 pixels each
+        {0.000000075L, 0.00001L, false, 0.00002L},
+        {0.0000000251L, 0.00001L, false, 0.00001L},  // 1 step of 398 pixels
     };
     for (const FitCase& c : cases) {
         params.time_scale = c.time_scale;

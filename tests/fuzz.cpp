@@ -9,9 +9,14 @@
 //   stuck     real time passes with no end (a loop that needs no clock)
 //   trap      a dialog that no way out leaves (Esc, Enter, Tab, Shift-Tab,
 //             F1, with 0 or 1 typed in the field)
-//   offscreen a line, bar, dot, spring or body pixel off the screen (a text
-//             wider than its place may be cut at the edge; that is counted
-//             apart, not a finding)
+//   offscreen a line, bar, dot, spring or body pixel off the screen
+//   cut       a text cut at the screen's edge (a label that loses its sign
+//             or leading digits)
+//   stray     a plotted point outside its graph's sweep, from the value
+//             axis to the right end of the time axis
+//   offbox    a number (graph label, result value) whose ink leaves the
+//             graph box or value box it belongs in, which the wipe of the
+//             box cannot clear
 //   nan       "NaN" or "Inf" on either screen
 //   badrun    a run started with values that fail the pre-run checks, or
 //             with a sweep of no time step
@@ -41,26 +46,27 @@
 #include "child.h"
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/key_queue.h"
 #include "shell/shell.h"
+#include "viz/viz_internal.h"
 
 namespace {
 
-enum Finding { Hang, Stuck, Trap, Offscreen, NotANumber, BadRun, Unmapped, Crash, finding_count };
-const char* const finding_names[finding_count] = {"hang", "stuck",  "trap",     "offscreen",
-                                                  "nan",  "badrun", "unmapped", "crash"};
+enum Finding { Hang, Stuck, Trap, Offscreen, Cut, Stray, OffBox, NotANumber, BadRun, Unmapped, Crash, finding_count };
+const char* const finding_names[finding_count] = {"hang",   "stuck", "trap",   "offscreen", "cut",  "stray",
+                                                  "offbox", "nan",   "badrun", "unmapped",  "crash"};
 
 // What one session sends back to its worker.
 struct SessionReport {
     uint64_t keys;
     uint64_t virtual_ms;
-    uint32_t runs;       // visualizations started
-    uint32_t cut_texts;  // 1 when a text was cut at the screen's edge
+    uint32_t runs;  // visualizations started
     uint8_t found[finding_count];
-    char detail[1200];     // the first finding, in words
-    char last_keys[1200];  // the last keys, as replay words
+    char detail[finding_count][600];  // the first finding of each kind, in words
+    char last_keys[1200];             // the last keys, as replay words
 };
 
 // ---------------------------------------------------------------------------
@@ -86,8 +92,7 @@ const char* pick_of(const char* const (&a)[N]) {
 }
 
 void note(Finding f, const std::string& what) {
-    if (!report.found[f] && std::none_of(std::begin(report.found), std::end(report.found), [](uint8_t x) { return x; }))
-        std::snprintf(report.detail, sizeof report.detail, "%s", what.c_str());
+    if (!report.found[f]) std::snprintf(report.detail[f], sizeof report.detail[f], "%s", what.c_str());
     report.found[f] = 1;
 }
 
@@ -109,7 +114,8 @@ void check_run_drawing();
     if (graphics.clipped_pixels != graphics.clipped_text_pixels)
         note(Offscreen, std::to_string(graphics.clipped_pixels - graphics.clipped_text_pixels) +
                             " pixels of shapes off the screen");
-    report.cut_texts = graphics.clipped_text_pixels > 0;
+    if (graphics.clipped_text_pixels > 0)
+        note(Cut, std::to_string(graphics.clipped_text_pixels) + " pixels of texts cut at the screen's edge");
     std::string keys;
     for (const std::string& w : recent) keys += w + " ";
     std::snprintf(report.last_keys, sizeof report.last_keys, "%s", keys.c_str());
@@ -131,8 +137,91 @@ bool shows_not_a_number(std::string_view s) {
     return false;
 }
 
-void watch_text(int, int, std::string_view utf8) {
+// ---- Where the run's numbers and points may go (screen pixels, inclusive)
+
+struct Area {
+    int x1, y1, x2, y2;
+    bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+    bool holds(const TextExtent& e) const { return holds(e.x1, e.y1) && holds(e.x2, e.y2); }
+};
+
+// The graph boxes, frames included (the wipe at a sweep's end clears them):
+// gx, gy, width, height.
+constexpr int graph_boxes[4][4] = {
+    {18, 217, 294, 118}, {18, 347, 294, 123}, {327, 217, 294, 118}, {327, 347, 294, 123}};
+
+Area graph_box(int g) {
+    const int* b = graph_boxes[g];
+    return {b[0], b[1], b[0] + b[2], b[1] + b[3]};
+}
+
+// The result value boxes of both views, edges included (a value's box is
+// cleared before it is written).
+Area value_box(int dx1, int dy1, int dx2, int dy2) { return {321 + dx1, 2 + dy1, 321 + dx2, 2 + dy2}; }
+const Area value_boxes[] = {
+    value_box(110, 27, 210, 47),   value_box(20, 67, 120, 87),    value_box(20, 107, 120, 127),
+    value_box(20, 147, 120, 167),  value_box(160, 67, 273, 87),   value_box(160, 107, 273, 127),
+    value_box(160, 147, 273, 167), value_box(20, 77, 120, 97),    value_box(20, 127, 120, 147),
+    value_box(150, 77, 250, 97),   value_box(150, 127, 250, 147),
+};
+
+// A number as the run writes one: blanks, a sign, digits, a comma and
+// digits, and perhaps a power of ten ("-3,16E8").
+bool is_number_text(std::string_view s) {
+    size_t i = s.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > from;
+    };
+    if (s[i] == '-') ++i;
+    if (!digits() || i >= s.size() || s[i] != ',') return false;
+    ++i;
+    if (!digits()) return false;
+    if (i < s.size() && s[i] == 'E') {
+        ++i;
+        if (i < s.size() && s[i] == '-') ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
+std::string run_values;                  // of the run on the screen
+constexpr int16_t no_point = INT16_MIN;  // before a run's first step
+
+void watch_number(int x, int y, std::string_view utf8) {
+    TextExtent e = graphics_text_extent(x - graphics.vp_x1, y - graphics.vp_y1, utf8);  // ASCII: its own cp860
+    if (e.empty) return;
+    e.x1 += graphics.vp_x1, e.x2 += graphics.vp_x1, e.y1 += graphics.vp_y1, e.y2 += graphics.vp_y1;
+    for (int g = 0; g < 4; ++g)
+        if (graph_box(g).holds(e)) return;
+    for (const Area& a : value_boxes)
+        if (a.holds(e)) return;
+    char where[160];
+    std::snprintf(where, sizeof where, "\"%.*s\" at %d,%d covers (%d,%d)-(%d,%d), outside its box",
+                  static_cast<int>(utf8.size()), utf8.data(), x, y, e.x1, e.y1, e.x2, e.y2);
+    note(OffBox, where + run_values);
+}
+
+// The points plotted last, each inside its graph's sweep: from the value
+// axis to the right end of the time axis, and inside the box.
+void watch_points() {
+    static constexpr int curve_box[curve_count] = {0, 1, 2, 3, 3, 3};
+    for (int c = 0; c < curve_count; ++c) {
+        const int* b = graph_boxes[curve_box[c]];
+        const GraphPoint p = graph_current[c];
+        if (p.x == no_point) continue;
+        const Area sweep{b[0] + 50, b[1] + 2, b[0] + 250, b[1] + b[3] - 2};
+        if (!sweep.holds(p.x, p.y))
+            note(Stray, "curve " + std::to_string(c) + " plotted at " + std::to_string(p.x) + "," +
+                            std::to_string(p.y) + ", outside its sweep" + run_values);
+    }
+}
+
+void watch_text(int x, int y, std::string_view utf8) {
     if (shows_not_a_number(utf8)) note(NotANumber, "graphics text \"" + std::string(utf8) + "\"");
+    if (graphics.active && is_number_text(utf8)) watch_number(x, y, utf8);
 }
 
 std::string row_text(int row) {
@@ -148,8 +237,7 @@ void watch_text_screen() {
     }
 }
 
-std::string run_values;  // of the run on the screen
-long shapes_before = 0;
+long shapes_before = 0, cut_before = 0;
 
 long shapes_off_screen() { return graphics.clipped_pixels - graphics.clipped_text_pixels; }
 
@@ -157,6 +245,9 @@ void check_run_drawing() {
     const long shapes = shapes_off_screen() - shapes_before;
     if (shapes > 0) note(Offscreen, std::to_string(shapes) + " pixels of shapes off the screen in a run" + run_values);
     shapes_before = shapes_off_screen();
+    const long cut = graphics.clipped_text_pixels - cut_before;
+    if (cut > 0) note(Cut, std::to_string(cut) + " pixels of texts cut at the screen's edge in a run" + run_values);
+    cut_before = graphics.clipped_text_pixels;
 }
 
 void watch_mode() {
@@ -165,9 +256,11 @@ void watch_mode() {
         return;
     }
     ++report.runs;
+    for (GraphPoint& p : graph_current) p = {no_point, no_point};
     const std::string values = values_now();
     run_values = values;
     shapes_before = shapes_off_screen();
+    cut_before = graphics.clipped_text_pixels;
     if (!check_parameters(params))
         note(BadRun, "a run started with values that fail the checks" + values);
     else if (!(std::nearbyint(200 * params.time_scale / params.time_step) >= 1))
@@ -248,6 +341,15 @@ const char* const values[] = {
     "2,5",
     "-99999,9",
     "0,00000002",
+    // time scales below the help's minimum, where five decimals of a sweep
+    // hide most of the scale
+    "0,000000075",
+    "0,0000000251",
+    "0,00000263",
+    "0,0000013",
+    "0,0000001",
+    // a mass that makes the largest velocities and accelerations
+    "0,0000000001",
     "00000000000000000001",
     "200",
     "10",
@@ -318,6 +420,8 @@ bool key_wanted(bool block) {
     if (keys_given >= key_budget) finish();  // also from an Auto run's poll
     const Screen s = screen_now();
     if (s == Screen::Graphics) {
+        // every step ends with a key asked for or polled, after its points
+        watch_points();
         keys_since_menu = escape_keys = 0;
         // an Auto run polls once a step: hand a key over now and then
         if (!block && pick(24)) return false;
@@ -392,7 +496,7 @@ bool key_wanted(bool block) {
 // Workers and the campaign
 
 struct Totals {
-    uint64_t keys = 0, virtual_ms = 0, sessions = 0, runs = 0, cut_texts = 0;
+    uint64_t keys = 0, virtual_ms = 0, sessions = 0, runs = 0;
     uint64_t found[finding_count] = {};
 };
 
@@ -417,10 +521,10 @@ SessionReport one_session(uint64_t seed, uint64_t budget, unsigned stuck_seconds
         r = SessionReport{};
         if (child.killed_by(SIGALRM)) {
             r.found[Stuck] = 1;
-            std::snprintf(r.detail, sizeof r.detail, "no end after %u s of real time", stuck_seconds);
+            std::snprintf(r.detail[Stuck], sizeof r.detail[Stuck], "no end after %u s of real time", stuck_seconds);
         } else {
             r.found[Crash] = 1;
-            std::snprintf(r.detail, sizeof r.detail, "%s", child.fault().c_str());
+            std::snprintf(r.detail[Crash], sizeof r.detail[Crash], "%s", child.fault().c_str());
         }
     }
     return r;
@@ -500,23 +604,20 @@ int main(int argc, char** argv) {
     ::close(fds[1]);
 
     Totals t;
-    uint64_t shown = 0;
+    uint64_t shown[finding_count] = {};  // examples printed of each kind
     for (WorkerLine line; get_all(fds[0], &line, sizeof line);) {
         const SessionReport& r = line.report;
         ++t.sessions;
         t.keys += r.keys;
         t.virtual_ms += r.virtual_ms;
         t.runs += r.runs;
-        t.cut_texts += r.cut_texts;
-        bool any = false;
         for (int f = 0; f < finding_count; ++f) {
             t.found[f] += r.found[f];
-            any = any || r.found[f];
-        }
-        if (any && shown < 20) {
-            ++shown;
-            std::printf("finding, seed %llu: %s\n  last keys: %s\n", static_cast<unsigned long long>(line.seed),
-                        r.detail, r.last_keys);
+            if (r.found[f] && shown[f] < 3) {
+                ++shown[f];
+                std::printf("%s, seed %llu: %s\n  last keys: %s\n", finding_names[f],
+                            static_cast<unsigned long long>(line.seed), r.detail[f], r.last_keys);
+            }
         }
     }
     ::close(fds[0]);
@@ -532,7 +633,6 @@ int main(int argc, char** argv) {
     std::printf("findings %llu:", static_cast<unsigned long long>(findings));
     for (int f = 0; f < finding_count; ++f)
         std::printf(" %s %llu", finding_names[f], static_cast<unsigned long long>(t.found[f]));
-    std::printf("\nsessions with a text cut at the screen's edge (allowed): %llu\n",
-                static_cast<unsigned long long>(t.cut_texts));
+    std::printf("\n");
     return findings ? 1 : 0;
 }

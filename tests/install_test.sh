@@ -27,7 +27,7 @@ app_id=$(cache_value "$build_dir" QUIRTO_APP_ID)
 
 expected="bin/quirto
 bin/quirto-replay
-share/applications/quirto.desktop
+share/applications/$app_id.desktop
 share/icons/hicolor/scalable/apps/quirto.svg
 share/icons/hicolor/48x48/apps/quirto.png
 share/icons/hicolor/64x64/apps/quirto.png
@@ -39,14 +39,15 @@ share/metainfo/$app_id.metainfo.xml
 share/man/man6/quirto.6.gz
 share/man/man1/quirto-replay.1.gz
 share/doc/quirto/README.md
-share/doc/quirto/LICENSE
 share/doc/quirto/THIRD-PARTY-NOTICES
 share/doc/quirto/HERSHEY-NOTICE.txt
 share/doc/quirto/copyright
-share/doc/quirto/changelog.gz"
+share/doc/quirto/changelog.Debian.gz
+share/doc/quirto-replay/copyright"
 while IFS= read -r f; do
   [ -s "$root/$f" ] || fail "$f was not installed"
 done <<<"$expected"
+grep -q '^## English' "$root/share/doc/quirto/README.md" || fail "the installed README is not the users' one (LEIAME.md)"
 for exe in quirto quirto-replay; do
   [ -x "$root/bin/$exe" ] || fail "bin/$exe is not executable"
 done
@@ -57,12 +58,12 @@ for png in "$root"/share/icons/hicolor/*x*/apps/quirto.png; do
   [ "$got" = "$size" ] || fail "${png#"$root"/} is $got, not $size"
 done
 
-if ! desktop-file-validate "$root/share/applications/quirto.desktop" >"$work/desktop.out" 2>&1; then
+if ! desktop-file-validate "$root/share/applications/$app_id.desktop" >"$work/desktop.out" 2>&1; then
   fail "desktop-file-validate:"
   cat "$work/desktop.out"
 fi
-desktop=$root/share/applications/quirto.desktop
-for line in 'Name=Quirto' 'Exec=quirto' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Science;Physics;'; do
+desktop=$root/share/applications/$app_id.desktop
+for line in 'Name=Quirto' 'Exec=quirto' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Physics;' 'StartupWMClass=quirto' 'StartupNotify=false'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
 

@@ -1,32 +1,73 @@
 #!/usr/bin/env bash
-# The Debian packages, as `make package` writes them (CPack, into a
-# temporary folder here): the files each holds, the Depends that
-# dpkg-shlibdeps computed (quirto's without libpng or any test tool), and
-# lintian's verdict (no error; warnings and notes are printed).
+# `make package` as a packager runs it: in two fresh clones of the last
+# commit, in folders of different names, without the network (where a
+# network namespace can be made) and without web/node_modules. Each builds
+# the program and the replay tool alone (no test binary, nothing of the
+# browser version); the two clones' packages are the same byte for byte,
+# with the last commit's time stamps. Then the packages' contents, the
+# Depends that dpkg-shlibdeps computed (quirto's without libpng or any test
+# tool), Debian's hardening in both binaries, and lintian: no error or
+# warning. (Uncommitted changes are not in the clones.)
 #
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
 build_dir=${1:?build dir}
+source_dir=${2:?source dir}
 . "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
-require_tools cpack dpkg-deb dpkg-shlibdeps lintian
+require_tools git make cmake cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian hardening-check cmp
+git -C "$source_dir" rev-parse HEAD >/dev/null 2>&1 || { echo "SKIP: $source_dir is not a git checkout"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
-  echo "FAIL: cpack"
-  cat "$work/cpack.log"
-  exit 1
+offline=()
+if unshare --net true 2>/dev/null; then
+  offline=(unshare --net)
+else
+  echo "note: no network namespace here; the builds run with the network"
 fi
-version=$(cache_value "$build_dir" CMAKE_PROJECT_VERSION)
+version=$(cache_value "$build_dir" CMAKE_PROJECT_VERSION)-$(cache_value "$build_dir" QUIRTO_DEBIAN_REVISION)
 app_id=$(cache_value "$build_dir" QUIRTO_APP_ID)
 
-main=$work/quirto_${version}_amd64.deb
-replay=$work/quirto-replay_${version}_amd64.deb
-for deb in "$main" "$replay"; do
-  [ -f "$deb" ] || { echo "FAIL: $(basename "$deb") was not written; cpack wrote: $(ls "$work")"; exit 1; }
+one=$work/one/quirto
+two=$work/second-place/q
+for clone in "$one" "$two"; do
+  git clone -q "$source_dir" "$clone" || { echo "FAIL: git clone"; exit 1; }
 done
-echo "quirto_${version}_amd64.deb: $(stat -c %s "$main") bytes"
+echo "commit $(git -C "$one" log -1 --format='%h %cI')"
+# both at once: 4 jobs each on a shared machine
+for clone in "$one" "$two"; do
+  (cd "$clone" && env -u SOURCE_DATE_EPOCH "${offline[@]}" make package JOBS=4 >"$clone.log" 2>&1) &
+done
+status=0
+for job in $(jobs -p); do wait "$job" || status=1; done
+if [ $status -ne 0 ]; then
+  for clone in "$one" "$two"; do
+    echo "--- make package in $clone:"
+    tail -n 30 "$clone.log"
+  done
+  echo "FAIL: make package"
+  exit 1
+fi
+
+main=$one/build/package/quirto_${version}_amd64.deb
+replay=$one/build/package/quirto-replay_${version}_amd64.deb
+for deb in "$main" "$replay"; do
+  [ -f "$deb" ] || { echo "FAIL: $(basename "$deb") was not written: $(ls "$one/build/package")"; exit 1; }
+  echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+  cmp "$deb" "${deb/"$one"/"$two"}" || fail "$(basename "$deb") differs between the two clones"
+done
+
+# nothing but the program and the tool
+[ -e "$one/web/node_modules" ] && fail "make package installed the browser packages"
+built=$(cd "$one/build/package" && find . -path ./_CPack_Packages -prune -o -type f -perm -u+x -name 'quirto*' -print | sort | tr '\n' ' ')
+[ "$built" = "./quirto ./quirto-replay " ] || fail "make package built more than the program and the tool: $built"
+grep -q 'QUIRTO_TESTS:BOOL=OFF' "$one/build/package/CMakeCache.txt" || fail "the package build has the tests on"
+
+# the last commit's time, not the build's
+commit_time=$(TZ=UTC git -C "$one" log -1 --date=format-local:'%Y-%m-%d %H:%M' --format=%cd)
+stamps=$(dpkg-deb --fsys-tarfile "$main" | TZ=UTC tar -tv --full-time | awk '{print $4 " " substr($5, 1, 5)}' | sort -u)
+[ "$stamps" = "$commit_time" ] || fail "the files' time stamps are not the last commit's ($commit_time): $stamps"
 
 # the paths each package holds, against the paths it must hold
 check_contents() {
@@ -37,15 +78,14 @@ check_contents() {
   done <<<"$expected"
 }
 check_contents "$main" "/usr/bin/quirto
-/usr/share/applications/quirto.desktop
+/usr/share/applications/$app_id.desktop
 /usr/share/icons/hicolor/scalable/apps/quirto.svg
 /usr/share/icons/hicolor/48x48/apps/quirto.png
 /usr/share/icons/hicolor/512x512/apps/quirto.png
 /usr/share/metainfo/$app_id.metainfo.xml
 /usr/share/man/man6/quirto.6.gz
 /usr/share/doc/quirto/copyright
-/usr/share/doc/quirto/changelog.gz
-/usr/share/doc/quirto/LICENSE
+/usr/share/doc/quirto/changelog.Debian.gz
 /usr/share/doc/quirto/THIRD-PARTY-NOTICES"
 grep -q 'quirto-replay' "$work/contents" && fail "quirto holds the replay tool (and would need libpng)"
 check_contents "$replay" "/usr/bin/quirto-replay
@@ -63,11 +103,18 @@ replay_depends=$(dpkg-deb -f "$replay" Depends)
 [[ $replay_depends == *sdl2* ]] && fail "quirto-replay depends on SDL2: $replay_depends"
 [ "$(dpkg-deb -f "$main" Version)" = "$version" ] || fail "the package's version is not $version"
 
-# lintian refuses to run as root without this
-lintian --fail-on error --allow-root "$main" "$replay" >"$work/lintian.out" 2>&1
+# Debian's flags: PIE, stack protector, fortify, RELRO and BIND_NOW (the
+# control-flow marking needs start files built for it: debian_package_test.sh)
+mkdir "$work/root"
+dpkg-deb -x "$main" "$work/root" && dpkg-deb -x "$replay" "$work/root"
+hardening-check --nocfprotection "$work/root/usr/bin/quirto" "$work/root/usr/bin/quirto-replay" >"$work/hardening" 2>&1 ||
+  { fail "hardening-check:"; cat "$work/hardening"; }
+
+# lintian refuses to run as root without --allow-root
+lintian --fail-on error,warning --allow-root "$main" "$replay" >"$work/lintian.out" 2>&1
 status=$?
 sed 's/^/  lintian: /' "$work/lintian.out"
-[ $status = 0 ] || fail "lintian reports errors (status $status)"
+[ $status = 0 ] || fail "lintian reports errors or warnings (status $status)"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

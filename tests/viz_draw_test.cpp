@@ -166,13 +166,16 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         {-0.5L, 0, 0.01L, 1, {"0,50", "2,24", "10,00", "25,00"}, {"0,00", "2,00", "1,00"}},
         {0, 0, 0.01L, 1, {"0,00", "0,00", "0,00", "0,00"}, {"0,00", "2,00", "1,00"}},
         {0.5L, 2, 0.02L, 3, {"0,50", "2,24", "10,00", "25,00"}, {"10,00", "14,00", "12,00"}},
-        // a long run: the text outgrows its width of 12 and is not cut
+        // a long run: the left label outgrows its place between the box's
+        // edge and the value axis, and turns to a mantissa and a power of ten
         {0.5L,
          0,
          0.01L,
          1000000000,
          {"0,50", "2,24", "10,00", "25,00"},
-         {"1999999998,00", "2000000000,00", "1999999999,00"}},
+         {"2,0000E9", "2000000000,00", "1999999999,00"}},
+        // from the largest start time on, likewise
+        {0.5L, 99999.99999L, 0.01L, 1, {"0,50", "2,24", "10,00", "25,00"}, {"1,0000E5", "100002,00", "100001,00"}},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.amplitude) * 1000 + static_cast<double>(c.page));
@@ -187,14 +190,16 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
         draw_graph_labels(c.page);
         ASSERT_EQ(drawn.size(), 19u);
-        // Wider than its place, a label is cut at the screen's left edge; no
-        // other pixel leaves the screen.
-        if (c.page > 1000) {
-            EXPECT_GT(graphics.clipped_pixels, 0);
-        }
-        EXPECT_EQ(graphics.clipped_pixels, graphics.clipped_text_pixels);
-        if (c.page > 1000) graphics.clipped_pixels = graphics.clipped_text_pixels = 0;
-        for (const TextCall& d : drawn) {
+        for (size_t j = 0; j < drawn.size(); ++j) {
+            const TextCall& d = drawn[j];
+            // inside the box, frame included, which the wipe at a sweep's
+            // end clears
+            const Graph& g = graph_boxes[j < 6 ? j / 2 : j == 6 ? 3 : (j - 7) % 4];
+            EXPECT_FALSE(d.ink.empty);
+            EXPECT_GE(d.ink.x1, g.gx) << d.text;
+            EXPECT_LE(d.ink.x2, g.gx + g.w) << d.text;
+            EXPECT_GE(d.ink.y1, g.gy) << d.text;
+            EXPECT_LE(d.ink.y2, g.gy + g.h) << d.text;
             EXPECT_EQ(d.color, 15);
             EXPECT_EQ(d.size, 4);
             EXPECT_EQ(d.h_justify, justify_right);
@@ -223,6 +228,11 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
                 EXPECT_EQ(drawn[k].x, g.gx + slot_x[t]);
                 EXPECT_EQ(drawn[k].y, g.gy + (g.energy ? 116 : 67));
             }
+        // the three time labels of a graph stay apart: left, middle, right
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_LT(drawn[7 + i].ink.x2, drawn[15 + i].ink.x1);
+            EXPECT_LT(drawn[15 + i].ink.x2, drawn[11 + i].ink.x1);
+        }
     }
 }
 

@@ -704,19 +704,18 @@ const std::function<void()> parameter_sets[] = {
         params.phase_radians = pi_ld / 2;
         params.frame_delay_ms = 452.5L;
     },
-    // from here on, values whose labels are wider than their places
+    // values whose labels and results are wider than their places at the
+    // usual form
     [] {
         params.spring_constant = 1000;
         params.mass = 0.000005L;
         params.amplitude = 100;
     },  // km/s
 };
-constexpr size_t first_wide_set = 8;
 
 // Returns an empty text when every run behaved.
-std::string random_runs(unsigned seed, int runs, long& cut_texts) {
+std::string random_runs(unsigned seed, int runs) {
     std::mt19937 rng(seed);
-    bool wide = false;  // the values in effect (a carried run keeps the last ones)
     for (int n = 0; n < runs; ++n) {
         std::string script;
         const int words = 20 + static_cast<int>(rng() % 200);
@@ -728,15 +727,13 @@ std::string random_runs(unsigned seed, int runs, long& cut_texts) {
         }
         const bool carry = n > 0 && rng() % 2;  // mode and speed left by the last run
         const size_t set = rng() % std::size(parameter_sets);
-        if (!carry) wide = set >= first_wide_set;
         VizEnd end = run_viz(script, carry ? nullptr : parameter_sets[set], carry);
         const std::string where = "run " + std::to_string(n) + " seed " + std::to_string(seed) + ": ";
         if (end.time_limit) return where + "time limit";
-        // Lines, bars, dots, the spring and the body never leave the screen;
-        // a text may be cut at its edge only where it is wider than its place.
+        // Nothing leaves the screen: lines, bars, dots, the spring, the body
+        // and every text.
         if (graphics.clipped_pixels != graphics.clipped_text_pixels) return where + "shapes outside the screen";
-        if (graphics.clipped_text_pixels && !wide) return where + "text cut at the screen's edge";
-        if (wide) cut_texts += graphics.clipped_text_pixels > 0;
+        if (graphics.clipped_text_pixels) return where + "text cut at the screen's edge";
         if (graphics.unmapped_chars) return where + "unmapped characters";
         if (params.frame_delay_ms < 0 || params.frame_delay_ms > 497.5L) return where + "pause out of range";
         if (end.returned) {
@@ -760,10 +757,7 @@ std::string random_runs(unsigned seed, int runs, long& cut_texts) {
 TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         const ChildEnd child = run_in_child(300, [seed](int fd) {
-            long cut_texts = 0;
-            std::string fault = random_runs(seed, 150, cut_texts);
-            // the tiny mass's labels must be seen cut, or the count is blind
-            if (fault.empty() && cut_texts == 0) fault = "seed " + std::to_string(seed) + ": no label was cut";
+            const std::string fault = random_runs(seed, 150);
             write_all(fd, fault.data(), fault.size());
             _exit(fault.empty() ? 0 : 1);
         });

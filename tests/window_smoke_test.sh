@@ -369,6 +369,13 @@ while IFS= read -r line; do
       echo "FAIL: $name: $msg"
       failures=$((failures + 1))
     fi
+    # the class a menu matches the running window with (StartupWMClass)
+    wm_class=$(xprop -id "$win" WM_CLASS 2>&1)
+    want_class=$(sed -n 's/^StartupWMClass=//p' "$source_dir"/packaging/*.desktop)
+    if [[ $wm_class != *", \"$want_class\""* ]]; then
+      echo "FAIL: $name: the window's class is not the desktop entry's $want_class: $wm_class"
+      failures=$((failures + 1))
+    fi
   fi
   # 2x by default where the display has room (Xvfb's is 1600x1200)
   if [ -z "$size" ]; then

@@ -14,6 +14,7 @@
 #include "entry/lesson.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
 #include "shell/shell.h"
@@ -34,33 +35,13 @@ FILE* texts_file = nullptr;
 FILE* csv_file = nullptr;
 bool csv_written = false;
 
-const char usage_text[] =
-    "usage: quirto-replay [--out DIR] [--tones FILE] [--texts FILE] [--script FILE]\n"
-    "                     [--lesson FILE] [--csv FILE] [--time-limit S] [--graphics-fails]\n"
-    "                     WORD...\n"
-    "\n"
-    "Runs the program on a virtual clock with a key script. A WORD is a key name\n"
-    "(Enter Esc Tab S-Tab Bksp Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
-    "F1...F10; KEY*N is the key N times, N from 1 to 999: Del*10), a text in\n"
-    "single quotes typed one character at a time ('0,5'),\n"
-    "shot:NAME (writes NAME.png, and NAME.txt and NAME.attr for the text screen,\n"
-    "in DIR) or wait:MS (holds the next word back MS ms of virtual time).\n"
-    "\n"
-    "  --out DIR        folder for the shots (default: the current folder)\n"
-    "  --tones FILE     log of every tone: start ms, Hz, duration ms\n"
-    "  --texts FILE     every graphics text: where, style, colour and text\n"
-    "  --script FILE    words read from FILE, one or more a line, # comments\n"
-    "  --lesson FILE    a lesson file's values, set before the first word; a lesson\n"
-    "                   with a refused item is an error\n"
-    "  --csv FILE       the data of every visualization, as CSV\n"
-    "  --time-limit S   stop after S s of virtual time (default 3600; 0: none)\n"
-    "  --graphics-fails the graphics screen cannot be started\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the script was used up\n"
-    "  1  the program ended by itself (exit confirmed, graphics failure)\n"
-    "  2  bad arguments or words, or a file that cannot be read or written\n"
-    "  3  the time limit passed\n";
+// The option named a, if quirto-replay has it: the ones of
+// tools/replay_options.txt, which its --help and manual page describe.
+const ReplayOption* find_option(const std::string& a) {
+    for (const ReplayOption& o : replay_options)
+        if (a == o.name) return &o;
+    return nullptr;
+}
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "quirto-replay: %s\n", what.c_str());
@@ -170,9 +151,9 @@ int main(int argc, char** argv) {
     unsigned long time_limit_s = default_time_limit_s;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takes_value = a == "--out" || a == "--tones" || a == "--texts" || a == "--script" ||
-                                 a == "--time-limit" || a == "--lesson" || a == "--csv";
-        if (takes_value && i + 1 >= argc) usage_error(a + " needs a value");
+        const ReplayOption* option = find_option(a);
+        if (!option && a.rfind("--", 0) == 0) usage_error("unknown option " + a);
+        if (option && option->takes_value && i + 1 >= argc) usage_error(a + " needs a value");
         if (a == "--out") {
             out_dir = argv[++i];
             if (out_dir.empty()) usage_error("--out needs a folder");
@@ -196,7 +177,7 @@ int main(int argc, char** argv) {
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(usage_text, stdout);
+            std::fputs(replay_usage_text, stdout);
             return 0;
         } else if (a.rfind("--", 0) == 0) {
             usage_error("unknown option " + a);

@@ -123,6 +123,10 @@ ParameterErrors parameter_errors(const SimulationParameters& p) {
     return e;
 }
 
+long double sweep_steps(const SimulationParameters& p) {
+    return std::nearbyint(p.time_scale * sweep_pixels / p.time_step);
+}
+
 long double sweep_span(const SimulationParameters& p) {
     long double s = p.time_scale * sweep_pixels;
     const long double whole = std::trunc(s);
@@ -135,11 +139,17 @@ bool time_scale_fits(const SimulationParameters& p) {
     // like a count of steps that rounds to 0.
     if (s == 0) return false;
     const long double steps = s / p.time_step;
-    return steps - std::trunc(steps) == 0;
+    if (steps - std::trunc(steps) != 0) return false;
+    // Five decimals of a sweep hide most of a time scale below 0,00001: the
+    // run counts its points from the unrounded scale, and its last point
+    // must still fall on the right end of the axis (0,000000075 s/pixel over
+    // 0,00001 s rounds to a sweep of 2 steps, which the run draws 133 pixels
+    // apart, the last at 267).
+    return std::nearbyint(sweep_steps(p) * p.time_step / p.time_scale) == sweep_pixels;
 }
 
 bool correct_time_scale(SimulationParameters& p) {
-    long double n = std::nearbyint(p.time_scale * sweep_pixels / p.time_step);
+    long double n = sweep_steps(p);
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
     if (n < 1) n = 1;

@@ -89,7 +89,11 @@ ParameterErrors parameter_errors(const SimulationParameters& p);
 // Simulated seconds across one sweep of the graphs: 200 * time_scale to five
 // decimals.
 long double sweep_span(const SimulationParameters& p);
-// Whether a sweep holds a whole count of time steps.
+// Time steps across one sweep as the run counts them: 200 * time_scale /
+// time_step to the nearest whole number. A sweep holds one point more.
+long double sweep_steps(const SimulationParameters& p);
+// True when sweep_span is a whole number of time steps and the last of the
+// run's points of a sweep falls on the right end of the time axis.
 bool time_scale_fits(const SimulationParameters& p);
 // Makes the time scale fit a whole count of steps; true when the change
 // shows in the value's five decimals, and the student is to be told.

@@ -1,10 +1,15 @@
 // The "Resultados" panel: the values of the current instant in small sunken
 // boxes, in a motion view and a period view.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
@@ -60,12 +65,29 @@ void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
 
 void draw_row_box(const ResultRow& r) { draw_value_box(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2); }
 
+// A value's text stays inside its box, its grey shadow included, edges and
+// all: the box is what clears it.
+int value_place(const ResultRow& r) { return r.value_dx - r.box_dx1; }
+
+constexpr int value_size = 5;
+// A value too wide for its box at the panel's size may still fit one size
+// down, the size of the graph labels, with every digit kept.
+constexpr int smaller_value_size = 4;
+int row_value_size = value_size;  // of the text formatted last
+
+// Formats one value of the panel for its box.
+void format_row_value(long double value, const ResultRow& r) {
+    row_value_size = format_run_text(value, 12, 5, value_place(r), smaller_value_size);
+}
+
 // The formatted value in white with a grey shadow on its left.
 void write_value(const ResultRow& r) {
+    if (row_value_size != value_size) set_text_style(font_stroked, 0, row_value_size);
     set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
     set_color(White);
     text_rel(r.value_dx, r.value_dy, run.text_buf);
+    if (row_value_size != value_size) set_text_style(font_stroked, 0, value_size);
 }
 
 template <int N>
@@ -98,6 +120,7 @@ struct FormattedValues {
     struct Formatted {
         long double value;
         unsigned width, decimals;
+        int place, size, smaller, drawn_size;
         uint8_t length;
         char text[31];
     };
@@ -113,27 +136,100 @@ FormattedValues formatted;
 
 void reset_formatted_values() { formatted = FormattedValues{}; }
 
-void format_run_text(long double value, unsigned width, unsigned decimals) {
+namespace {
+
+// Whether the text, right-aligned as the values and labels are, has ink
+// further left than place pixels from its right end. Measured on the text
+// as drawn, its leading blanks included: they may shift the ink by a pixel.
+bool wider_than(const DecimalText& t, int place) {
+    const int h = graphics.h_justify, v = graphics.v_justify;
+    set_text_justify(justify_right, v);
+    const TextExtent e = graphics_text_extent(0, 0, t.view());
+    set_text_justify(h, v);
+    return !e.empty && e.x1 < 1 - place;
+}
+
+bool wider_at_size(const DecimalText& t, int place, int size) {
+    const int usual = graphics.size;
+    set_text_style(graphics.font, graphics.direction, size);
+    const bool wider = wider_than(t, place);
+    set_text_style(graphics.font, graphics.direction, usual);
+    return wider;
+}
+
+// value as a mantissa of `decimals` decimals and its power of ten, right-
+// aligned in width: "-3,16E8".
+DecimalText scientific_text(long double value, unsigned width, unsigned decimals) {
+    int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    DecimalText m = format_decimal(value / std::pow(10.0L, exponent), 0, decimals);
+    // log10 near a power of ten, or the rounding, may leave a mantissa of 10
+    if (std::string_view digits = trimmed(m); digits.substr(digits.front() == '-' ? 1 : 0, 2) == "10") {
+        ++exponent;
+        m = format_decimal(value / std::pow(10.0L, exponent), 0, decimals);
+    }
+    char text[decimal_text_capacity + 1];
+    const int n = std::snprintf(text, sizeof text, "%.*sE%d", static_cast<int>(m.length), m.text, exponent);
+    DecimalText t{};
+    const unsigned pad = static_cast<unsigned>(n) < width ? width - static_cast<unsigned>(n) : 0;
+    std::memset(t.text, ' ', pad);
+    std::memcpy(t.text + pad, text, static_cast<size_t>(n) + 1);
+    t.length = static_cast<uint8_t>(pad + static_cast<unsigned>(n));
+    return t;
+}
+
+// The fixed-point text; where it is wider than its place, the same at the
+// smaller size if one is given and it fits there (the size is set in
+// drawn_size), or else a mantissa and power of ten with the most decimals
+// that fit (none at the least), and no more than the digits the fixed-point
+// text shows.
+DecimalText fitted_text(long double value, unsigned width, unsigned decimals, int place, int smaller, int& drawn_size) {
+    drawn_size = graphics.size;
+    DecimalText t = format_decimal(value, width, decimals);
+    if (place <= 0 || value == 0 || !std::isfinite(value) || !wider_than(t, place)) return t;
+    if (smaller > 0 && !wider_at_size(t, place, smaller)) {
+        drawn_size = smaller;
+        return t;
+    }
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int most = std::min(static_cast<int>(decimals) + std::max(exponent, 0), 18);
+    for (int d = most; d >= 0; --d) {
+        t = scientific_text(value, width, static_cast<unsigned>(d));
+        if (!wider_than(t, place)) break;
+    }
+    return t;
+}
+
+}  // namespace
+
+int format_run_text(long double value, unsigned width, unsigned decimals, int place, int smaller) {
     // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
     if (value == 0) value = 0;
     FormattedValues& f = formatted;
+    const int size = place > 0 ? graphics.size : 0;  // a place is measured in the text style
+    if (place <= 0) smaller = 0;
     const double d = static_cast<double>(value);
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
-    const uint64_t key = ((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull ^ (width << 8 | decimals)) | 1;
+    const uint64_t shape = static_cast<uint64_t>(place) << 32 | static_cast<uint64_t>(smaller) << 24 |
+                           static_cast<uint64_t>(size) << 16 | width << 8 | decimals;
+    const uint64_t key = ((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull ^ shape) | 1;
     int found = -1, oldest = 0;
-    for (int i = 0; i < f.kept_count; ++i)
-        if (f.key[i] == key && f.kept[i].value == value && f.kept[i].width == width && f.kept[i].decimals == decimals) {
+    for (int i = 0; i < f.kept_count; ++i) {
+        const FormattedValues::Formatted& k = f.kept[i];
+        if (f.key[i] == key && k.value == value && k.width == width && k.decimals == decimals && k.place == place &&
+            k.size == size && k.smaller == smaller) {
             found = i;
             break;
         }
+    }
     if (found >= 0) {
         f.used[found] = ++f.shown;
         std::memcpy(run.text_buf, f.kept[found].text, f.kept[found].length);
         run.text_buf[f.kept[found].length] = '\0';
-        return;
+        return f.kept[found].drawn_size;
     }
-    const DecimalText t = format_decimal(value, width, decimals);
+    int drawn_size = graphics.size;
+    const DecimalText t = fitted_text(value, width, decimals, place, smaller, drawn_size);
     std::memcpy(run.text_buf, t.text, t.length);
     run.text_buf[t.length] = '\0';
     for (int i = 1; i < f.kept_count; ++i)
@@ -145,23 +241,54 @@ void format_run_text(long double value, unsigned width, unsigned decimals) {
         k.value = value;
         k.width = width;
         k.decimals = decimals;
+        k.place = place;
+        k.size = size;
+        k.smaller = smaller;
+        k.drawn_size = drawn_size;
         k.length = t.length;
         std::memcpy(k.text, t.text, t.length);
     }
+    return drawn_size;
 }
 
+namespace {
+
+// Label slots, relative to a graph's corner: the right end of the text,
+// its vertical centre, and the width it may take inside the box, which the
+// wipe at a sweep's end clears, edges and all. The full-scale and left time
+// labels stand between the box's left edge and the value axis; the middle
+// and right time labels keep a blank's width from the label on their left.
+struct Slot {
+    int dx, dy, place;
+};
+constexpr int label_gap = 6;  // a blank of the labels' size
+constexpr int left_place = 49 + 1;
+constexpr int middle_place = 164 - 49 - label_gap;
+constexpr int right_place = 263 - 164 - label_gap;
+constexpr Slot slots[10] = {{0, 0, 0},
+                            {49, 16, left_place},
+                            {49, 105, left_place},
+                            {0, 0, 0},
+                            {49, 67, left_place},
+                            {263, 67, right_place},
+                            {164, 67, middle_place},
+                            {49, 116, left_place},
+                            {263, 116, right_place},
+                            {164, 116, middle_place}};
+
+bool drawn_slot(int slot) { return slot >= 1 && slot <= 9 && slot != text_only_slot; }
+
+}  // namespace
+
+int slot_place(int slot) { return drawn_slot(slot) ? slots[slot].place : 0; }
+
 void draw_at_slot(int slot) {
-    struct Slot {
-        int dx, dy;
-    };
-    static constexpr Slot slots[10] = {{0, 0},    {49, 16},  {49, 105}, {0, 0},     {49, 67},
-                                       {263, 67}, {164, 67}, {49, 116}, {263, 116}, {164, 116}};
-    if (slot < 1 || slot > 9 || slot == text_only_slot) return;
+    if (!drawn_slot(slot)) return;
     out_text_xy(run.origin_x + slots[slot].dx, run.origin_y + slots[slot].dy, run.text_buf);
 }
 
 void format_value(long double value, unsigned width, unsigned decimals, int slot) {
-    format_run_text(value, width, decimals);
+    format_run_text(value, width, decimals, slot_place(slot));
     draw_at_slot(slot);
 }
 
@@ -190,7 +317,7 @@ void update_results() {
     set_text_style(font_stroked, 0, 5);
 
     const MotionState& m = run.motion;
-    format_run_text(m.time, 12, 5);
+    format_row_value(m.time, time_row);
     delay_ms(1);
     draw_row_box(time_row);
     write_value(time_row);
@@ -200,10 +327,10 @@ void update_results() {
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
-            format_run_text(constant[i], 12, 5);
+            format_row_value(constant[i], period_rows[i]);
             write_value(period_rows[i]);
         }
-        format_run_text(m.force, 12, 5);
+        format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
         write_value(period_rows[row_force]);
         return;
@@ -213,7 +340,7 @@ void update_results() {
                                                   m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
-        format_run_text(values[i], 12, 5);
+        format_row_value(values[i], r);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.
         if (i == row_mechanical && params.friction == 0)

@@ -208,7 +208,7 @@ void run_visualization() {
     run.show_period_values = false;
     run.plot_new_point = true;
     reset_formatted_values();
-    points_per_page = static_cast<int64_t>(std::nearbyint(sweep_pixels * params.time_scale / params.time_step)) + 1;
+    points_per_page = static_cast<int64_t>(sweep_steps(params)) + 1;
 
     compute_constants(params, run.constants);
     // Only the position is needed for the first picture of the spring.

@@ -68,11 +68,19 @@ void speed_click();
 void draw_results_panel();
 void update_results();
 // A value as fixed-point text in run.text_buf, drawn at a label slot (1, 2
-// and 4 to 9: the graph labels); text_only_slot draws nothing.
+// and 4 to 9: the graph labels, each with its place in its graph's box);
+// text_only_slot draws nothing.
 constexpr int text_only_slot = 3;
 void format_value(long double value, unsigned width, unsigned decimals, int slot);
-// The value's text in run.text_buf only.
-void format_run_text(long double value, unsigned width, unsigned decimals);
+// The value's text in run.text_buf only. With a place (pixels, in the
+// current text style), a fixed-point text wider than it is drawn at the
+// smaller size where one is given and the text fits there, or else written
+// as a mantissa and a power of ten ("-3,16E8") with as many decimals as fit.
+// Returns the size to draw the text at.
+int format_run_text(long double value, unsigned width, unsigned decimals, int place = 0, int smaller = 0);
+// The width in pixels that a slot's text may take, leftwards from its right
+// end; 0 for text_only_slot.
+int slot_place(int slot);
 // Draws run.text_buf at a label slot; nothing for text_only_slot.
 void draw_at_slot(int slot);
 // Forgets the texts kept by format_run_text; each run starts afresh.
