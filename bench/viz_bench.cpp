@@ -33,12 +33,7 @@ void start_step_screen() {
     headless_reset({});
     params = default_parameters();
     init_graphics();
-    run = RunState{};
-    run.motion.time = params.start_time;
-    run.page_number = 1;
-    run.page_step = 1;
-    run.plot_new_point = true;
-    compute_constants(params, run.constants);
+    run = fresh_run(params);
     draw_animation_panel();
     draw_results_panel();
     draw_graph_frames();
@@ -46,7 +41,7 @@ void start_step_screen() {
 
 void BM_Step(benchmark::State& state) {
     start_step_screen();
-    const int64_t points = 201;
+    const int64_t points = run.points_per_page;
     for (auto _ : state) {
         evaluate_motion(params, run.constants, run.motion);
         draw_spring_and_body();

@@ -187,8 +187,10 @@ bool is_number_text(std::string_view s) {
     return i == s.size();
 }
 
-std::string run_values;                  // of the run on the screen
-constexpr int16_t no_point = INT16_MIN;  // before a run's first step
+std::string run_values;  // of the run on the screen
+// A run asks for its first key at its start prompt, before it has plotted
+// any point.
+bool before_first_step = false;
 
 void watch_number(int x, int y, std::string_view utf8) {
     TextExtent e = graphics_text_extent(x - graphics.vp_x1, y - graphics.vp_y1, utf8);  // ASCII: its own cp860
@@ -210,8 +212,7 @@ void watch_points() {
     static constexpr int curve_box[curve_count] = {0, 1, 2, 3, 3, 3};
     for (int c = 0; c < curve_count; ++c) {
         const int* b = graph_boxes[curve_box[c]];
-        const GraphPoint p = graph_current[c];
-        if (p.x == no_point) continue;
+        const GraphPoint p = run.graph_current[c];
         const Area sweep{b[0] + 50, b[1] + 2, b[0] + 250, b[1] + b[3] - 2};
         if (!sweep.holds(p.x, p.y))
             note(Stray, "curve " + std::to_string(c) + " plotted at " + std::to_string(p.x) + "," +
@@ -256,7 +257,7 @@ void watch_mode() {
         return;
     }
     ++report.runs;
-    for (GraphPoint& p : graph_current) p = {no_point, no_point};
+    before_first_step = true;
     const std::string values = values_now();
     run_values = values;
     shapes_before = shapes_off_screen();
@@ -421,7 +422,8 @@ bool key_wanted(bool block) {
     const Screen s = screen_now();
     if (s == Screen::Graphics) {
         // every step ends with a key asked for or polled, after its points
-        watch_points();
+        if (!before_first_step) watch_points();
+        before_first_step = false;
         keys_since_menu = escape_keys = 0;
         // an Auto run polls once a step: hand a key over now and then
         if (!block && pick(24)) return false;

@@ -341,9 +341,9 @@ TEST_F(VizDrawGraphs, DampedEnergiesFallAndAddUpWithinAPixel) {
         run.motion.time = (step - 1) * params.time_step;
         evaluate_motion(params, run.constants, run.motion);
         advance_graph_points(run.motion, run.constants, run.motion.time, step);
-        const int em = zy - graph_current[curve_em].y;
-        const int ep = zy - graph_current[curve_ep].y;
-        const int ec = zy - graph_current[curve_ec].y;
+        const int em = zy - run.graph_current[curve_em].y;
+        const int ep = zy - run.graph_current[curve_ep].y;
+        const int ec = zy - run.graph_current[curve_ec].y;
         SCOPED_TRACE(step);
         if (step == 1) {
             EXPECT_EQ(em, 95);  // on the full-scale mark
@@ -356,8 +356,8 @@ TEST_F(VizDrawGraphs, DampedEnergiesFallAndAddUpWithinAPixel) {
         // the motion curves stay between the full-scale marks
         for (int c : {curve_x, curve_v, curve_a}) {
             const int top = (c == curve_a ? 217 : c == curve_v ? 347 : 217) + 15;
-            EXPECT_GE(graph_current[c].y, top);
-            EXPECT_LE(graph_current[c].y, top + 90);
+            EXPECT_GE(run.graph_current[c].y, top);
+            EXPECT_LE(run.graph_current[c].y, top + 90);
         }
         last_em = em;
     }
@@ -371,17 +371,17 @@ TEST_F(VizDrawGraphs, HalfPixelStepsAdvanceByZeroOrOnePixel) {
     for (int64_t step = 1; step <= 401; ++step) {
         advance_graph_points(run.motion, run.constants, elapsed, step);
         if (step == 1) {
-            EXPECT_EQ(graph_current[curve_x].x, 68);
+            EXPECT_EQ(run.graph_current[curve_x].x, 68);
         } else {
-            const int advance = graph_current[curve_x].x - graph_previous[curve_x].x;
+            const int advance = run.graph_current[curve_x].x - run.graph_previous[curve_x].x;
             EXPECT_TRUE(advance == 0 || advance == 1) << step;
         }
-        EXPECT_EQ(graph_current[curve_v].x, graph_current[curve_x].x);
+        EXPECT_EQ(run.graph_current[curve_v].x, run.graph_current[curve_x].x);
         for (int c : {curve_a, curve_em, curve_ep, curve_ec})
-            EXPECT_EQ(graph_current[c].x, graph_current[curve_x].x + 309);
+            EXPECT_EQ(run.graph_current[c].x, run.graph_current[curve_x].x + 309);
         elapsed += params.time_step;
     }
-    EXPECT_EQ(graph_current[curve_x].x, 268);  // the right end of the axis
+    EXPECT_EQ(run.graph_current[curve_x].x, 268);  // the right end of the axis
 }
 
 // ------------------------------------------------------------- animation

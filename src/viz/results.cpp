@@ -111,30 +111,7 @@ void draw_view(const ResultRow (&rows)[N]) {
 
 }  // namespace
 
-namespace {
-
-// Most values shown (scales, sweep times, constants) repeat at every
-// instant: the texts of the last few are kept, the least recently shown
-// giving way.
-struct FormattedValues {
-    struct Formatted {
-        long double value;
-        unsigned width, decimals;
-        int place, size, smaller, drawn_size;
-        uint8_t length;
-        char text[31];
-    };
-    static constexpr int kept_count = 32;
-    uint64_t key[kept_count];  // 0: unused
-    uint64_t used[kept_count];
-    Formatted kept[kept_count];
-    uint64_t shown;
-};
-FormattedValues formatted;
-
-}  // namespace
-
-void reset_formatted_values() { formatted = FormattedValues{}; }
+void reset_formatted_values() { run.formatted = FormattedValues{}; }
 
 namespace {
 
@@ -204,7 +181,7 @@ DecimalText fitted_text(long double value, unsigned width, unsigned decimals, in
 int format_run_text(long double value, unsigned width, unsigned decimals, int place, int smaller) {
     // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
     if (value == 0) value = 0;
-    FormattedValues& f = formatted;
+    FormattedValues& f = run.formatted;
     const int size = place > 0 ? graphics.size : 0;  // a place is measured in the text style
     if (place <= 0) smaller = 0;
     const double d = static_cast<double>(value);

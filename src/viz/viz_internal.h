@@ -7,6 +7,32 @@
 #include "model/model.h"
 #include "textui/format.h"
 
+// Plotting: the current and previous point of each curve, in screen
+// pixels; the energies share their time coordinate.
+enum GraphCurve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
+struct GraphPoint {
+    int16_t x, y;
+};
+
+// Most values shown (scales, sweep times, constants) repeat at every
+// instant: the texts of the last few are kept, the least recently shown
+// giving way.
+struct FormattedValues {
+    struct Formatted {
+        long double value;
+        unsigned width, decimals;
+        int place, size, smaller, drawn_size;
+        uint8_t length;
+        char text[31];
+    };
+    static constexpr int kept_count = 32;
+    uint64_t key[kept_count];  // 0: unused
+    uint64_t used[kept_count];
+    Formatted kept[kept_count];
+    uint64_t shown;
+};
+
+// The whole state of a run.
 struct RunState {
     OscillatorConstants constants;
     MotionState motion;
@@ -19,9 +45,19 @@ struct RunState {
     bool plot_new_point;
     int16_t origin_x, origin_y;
     char text_buf[decimal_text_capacity + 1];  // any formatted value, and the short labels
+    // Points of one sweep: 64-bit, so any ratio of time scale to time step
+    // the checks allow ends its sweep (2e9 points at the extremes).
+    int64_t points_per_page;
+    GraphPoint graph_current[curve_count];
+    GraphPoint graph_previous[curve_count];
+    FormattedValues formatted;  // the texts format_run_text keeps
 };
 
 extern RunState run;
+
+// A run of these parameters as it starts: at the start time, on its first
+// sweep, its constants computed and its first instant's motion.
+RunState fresh_run(const SimulationParameters& p);
 
 // Panels: the raised areas of the graphics screen, by corner and size.
 struct PanelArea {
@@ -95,14 +131,6 @@ void advance_graph_points(const MotionState& motion, const OscillatorConstants& 
                           int64_t page_step);
 void plot_graph_points(int64_t page_step);
 void mark_sweep_end();
-// Plotting state: the current and previous point of each curve, in screen
-// pixels; the energies share their time coordinate.
-enum GraphCurve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
-struct GraphPoint {
-    int16_t x, y;
-};
-extern GraphPoint graph_current[curve_count];
-extern GraphPoint graph_previous[curve_count];
 
 // Spring-mass animation
 void draw_animation_panel();
