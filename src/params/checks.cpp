@@ -16,11 +16,11 @@ struct RangeRule {
     long double SimulationParameters::*field;
     const char* name;  // as the error list names it
     long double minimum, maximum;
-    long double (*maximum_of)(const SimulationParameters&);  // when set, the maximum depends on other values
+    long double (*maximum_of)(const SimulationParameters&) = nullptr;  // set: the maximum depends on other values
     // A refused 0 makes the checks want the value above 0, and the list says
     // zero_line after the name (a value below 0 is "menor" all the same).
-    ZeroLine zero;
-    const char* zero_line;
+    ZeroLine zero = ZeroLine::None;
+    const char* zero_line = nullptr;
 };
 
 long double critical_friction(const SimulationParameters& p) { return friction_maximum(p); }
