@@ -73,21 +73,20 @@ constexpr int value_size = 5;
 // A value too wide for its box at the panel's size may still fit one size
 // down, the size of the graph labels, with every digit kept.
 constexpr int smaller_value_size = 4;
-int row_value_size = value_size;  // of the text formatted last
 
-// Formats one value of the panel for its box.
-void format_row_value(long double value, const ResultRow& r) {
-    row_value_size = format_run_text(value, 12, 5, value_place(r), smaller_value_size);
+// Formats one value of the panel for its box; returns the size to draw it at.
+int format_row_value(long double value, const ResultRow& r) {
+    return format_run_text(value, 12, 5, value_place(r), smaller_value_size);
 }
 
-// The formatted value in white with a grey shadow on its left.
-void write_value(const ResultRow& r) {
-    if (row_value_size != value_size) set_text_style(font_stroked, 0, row_value_size);
+// The formatted value in white with a grey shadow on its left, at its size.
+void write_value(const ResultRow& r, int size) {
+    if (size != value_size) set_text_style(font_stroked, 0, size);
     set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
     set_color(White);
     text_rel(r.value_dx, r.value_dy, run.text_buf);
-    if (row_value_size != value_size) set_text_style(font_stroked, 0, value_size);
+    if (size != value_size) set_text_style(font_stroked, 0, value_size);
 }
 
 template <int N>
@@ -294,22 +293,21 @@ void update_results() {
     set_text_style(font_stroked, 0, 5);
 
     const MotionState& m = run.motion;
-    format_row_value(m.time, time_row);
+    const int time_size = format_row_value(m.time, time_row);
     delay_ms(1);
     draw_row_box(time_row);
-    write_value(time_row);
+    write_value(time_row, time_size);
 
     if (run.show_period_values) {
         // Constant for the whole run: written over themselves, boxes kept.
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
-            format_row_value(constant[i], period_rows[i]);
-            write_value(period_rows[i]);
+            write_value(period_rows[i], format_row_value(constant[i], period_rows[i]));
         }
-        format_row_value(m.force, period_rows[row_force]);
+        const int force_size = format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
-        write_value(period_rows[row_force]);
+        write_value(period_rows[row_force], force_size);
         return;
     }
 
@@ -317,13 +315,13 @@ void update_results() {
                                                   m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
-        format_row_value(values[i], r);
+        const int size = format_row_value(values[i], r);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.
         if (i == row_mechanical && params.friction == 0)
             draw_value_box_edges(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2);
         else
             draw_row_box(r);
-        write_value(r);
+        write_value(r, size);
     }
 }
