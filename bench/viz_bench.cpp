@@ -86,7 +86,7 @@ void BM_StepPart(benchmark::State& state) {
             set_text_justify(justify_right, justify_vcentre);
             set_text_style(font_stroked, 0, 4);
             set_color(15);
-            format_value(run.motion.time, 12, 2, 4);
+            format_value(run.motion.time, 12, 2, LabelSlot::MotionTimeLeft);
             break;
         default: break;
         }

@@ -591,7 +591,7 @@ TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
         {-0.000001L, 12, 5, "    -0,00000"},  {1000000000.5L, 5, 2, "1000000000,50"},
     };
     for (const FormatCase& c : cases) {
-        format_value(c.value, c.width, c.decimals, text_only_slot);
+        format_value(c.value, c.width, c.decimals, LabelSlot::TextOnly);
         EXPECT_STREQ(run.text_buf, c.text);
     }
     EXPECT_TRUE(drawn.empty());
@@ -600,21 +600,24 @@ TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
 TEST_F(VizDrawResults, FormatValueDrawsAtItsSlot) {
     run.origin_x = 100;
     run.origin_y = 50;
+    using enum LabelSlot;
     const struct {
-        int slot, x, y;  // x < 0: nothing drawn
-    } cases[] = {{1, 149, 66},  {2, 149, 155}, {3, -1, 0},    {4, 149, 117}, {5, 363, 117}, {6, 264, 117},
-                 {7, 149, 166}, {8, 363, 166}, {9, 264, 166}, {0, -1, 0},    {10, -1, 0},   {-1, -1, 0}};
+        LabelSlot slot;
+        int x, y;  // x < 0: nothing drawn
+    } cases[] = {{FullScaleTop, 149, 66},    {FullScaleBottom, 149, 155}, {TextOnly, -1, 0},
+                 {MotionTimeLeft, 149, 117}, {MotionTimeRight, 363, 117}, {MotionTimeMiddle, 264, 117},
+                 {EnergyTimeLeft, 149, 166}, {EnergyTimeRight, 363, 166}, {EnergyTimeMiddle, 264, 166}};
     for (const auto& c : cases) {
         drawn.clear();
         format_value(2.5L, 12, 2, c.slot);
         EXPECT_STREQ(run.text_buf, "        2,50");
         if (c.x < 0) {
-            EXPECT_TRUE(drawn.empty()) << c.slot;
+            EXPECT_TRUE(drawn.empty()) << static_cast<int>(c.slot);
             continue;
         }
-        ASSERT_EQ(drawn.size(), 1u) << c.slot;
-        EXPECT_EQ(drawn[0].x, c.x) << c.slot;
-        EXPECT_EQ(drawn[0].y, c.y) << c.slot;
+        ASSERT_EQ(drawn.size(), 1u) << static_cast<int>(c.slot);
+        EXPECT_EQ(drawn[0].x, c.x) << static_cast<int>(c.slot);
+        EXPECT_EQ(drawn[0].y, c.y) << static_cast<int>(c.slot);
         EXPECT_EQ(drawn[0].text, "        2,50");
     }
 }

@@ -43,7 +43,7 @@ int16_t round_px(long double v) {
     return static_cast<int16_t>(r);
 }
 
-void label(long double value, int slot) { format_value(value, 12, 2, slot); }
+void label(long double value, LabelSlot slot) { format_value(value, 12, 2, slot); }
 
 void draw_dots() {
     for (int c = 0; c < curve_count; ++c) {
@@ -72,10 +72,7 @@ void draw_graph_frames() {
         const bool energy = i == energy_graph;
         const int zy = gy + (energy ? energy_zero_dy : motion_zero_dy);
 
-        set_viewport(gx, gy, gx + w, gy + h, false);
-        set_bk_color(LightGrey);
-        clear_viewport();
-        set_viewport(0, 0, get_max_x(), get_max_y(), false);
+        clear_area(gx, gy, gx + w, gy + h, LightGrey, false);
 
         set_color(White);
         rectangle(gx, gy, gx + w, gy + h);
@@ -134,8 +131,8 @@ void draw_graph_labels(int64_t page_number) {
     for (int i = 0; i < graph_count; ++i) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
-        label(full_scale[i], 1);
-        if (i != energy_graph) label(-full_scale[i], 2);
+        label(full_scale[i], LabelSlot::FullScaleTop);
+        if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom);
     }
 
     const long double sweep = static_cast<long double>(sweep_pixels) * params.time_scale;
@@ -145,8 +142,10 @@ void draw_graph_labels(int64_t page_number) {
     const long double middle = (sweep * n + sweep * (n - 1)) / 2 + params.start_time;
 
     const long double values[3] = {left, right, middle};
-    const int motion_slots[3] = {4, 5, 6};
-    const int energy_slots[3] = {7, 8, 9};
+    constexpr LabelSlot motion_slots[3] = {LabelSlot::MotionTimeLeft, LabelSlot::MotionTimeRight,
+                                           LabelSlot::MotionTimeMiddle};
+    constexpr LabelSlot energy_slots[3] = {LabelSlot::EnergyTimeLeft, LabelSlot::EnergyTimeRight,
+                                           LabelSlot::EnergyTimeMiddle};
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < graph_count; ++i) {
             run.origin_x = static_cast<int16_t>(graphs[i].gx);

@@ -241,29 +241,32 @@ constexpr int label_gap = 6;  // a blank of the labels' size
 constexpr int left_place = 49 + 1;
 constexpr int middle_place = 164 - 49 - label_gap;
 constexpr int right_place = 263 - 164 - label_gap;
-constexpr Slot slots[10] = {{0, 0, 0},
-                            {49, 16, left_place},
-                            {49, 105, left_place},
-                            {0, 0, 0},
-                            {49, 67, left_place},
-                            {263, 67, right_place},
-                            {164, 67, middle_place},
-                            {49, 116, left_place},
-                            {263, 116, right_place},
-                            {164, 116, middle_place}};
+// Indexed by LabelSlot.
+constexpr Slot slots[] = {
+    {0, 0, 0},  // TextOnly
+    {49, 16, left_place},
+    {49, 105, left_place},  // full scale
+    {49, 67, left_place},
+    {263, 67, right_place},
+    {164, 67, middle_place},  // motion times
+    {49, 116, left_place},
+    {263, 116, right_place},
+    {164, 116, middle_place},  // energy times
+};
+static_assert(std::size(slots) == static_cast<size_t>(LabelSlot::EnergyTimeMiddle) + 1);
 
-bool drawn_slot(int slot) { return slot >= 1 && slot <= 9 && slot != text_only_slot; }
+const Slot& slot_of(LabelSlot slot) { return slots[static_cast<int>(slot)]; }
 
 }  // namespace
 
-int slot_place(int slot) { return drawn_slot(slot) ? slots[slot].place : 0; }
+int slot_place(LabelSlot slot) { return slot_of(slot).place; }
 
-void draw_at_slot(int slot) {
-    if (!drawn_slot(slot)) return;
-    out_text_xy(run.origin_x + slots[slot].dx, run.origin_y + slots[slot].dy, run.text_buf);
+void draw_at_slot(LabelSlot slot) {
+    if (slot == LabelSlot::TextOnly) return;
+    out_text_xy(run.origin_x + slot_of(slot).dx, run.origin_y + slot_of(slot).dy, run.text_buf);
 }
 
-void format_value(long double value, unsigned width, unsigned decimals, int slot) {
+void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot) {
     format_run_text(value, width, decimals, slot_place(slot));
     draw_at_slot(slot);
 }

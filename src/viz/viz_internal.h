@@ -76,6 +76,9 @@ void draw_panel(const PanelArea& panel, Colour colour);
 void open_panel(const PanelArea& panel, Colour colour);
 // Drawing inside a panel, relative to the corner set last (run.origin_x/y).
 void set_origin(const PanelArea& panel);
+// Clears the rectangle (screen pixels, corners included) to colour through
+// a viewport of its own, then gives the whole screen back, clipped or not.
+void clear_area(int x1, int y1, int x2, int y2, Colour colour, bool clip);
 void text_rel(int dx, int dy, const char* utf8);
 void line_rel(int x1, int y1, int x2, int y2);
 // A text with its shadow: first in shadow_colour shadow_dx pixels aside,
@@ -103,11 +106,23 @@ void speed_click();
 // Results panel
 void draw_results_panel();
 void update_results();
-// A value as fixed-point text in run.text_buf, drawn at a label slot (1, 2
-// and 4 to 9: the graph labels, each with its place in its graph's box);
-// text_only_slot draws nothing.
-constexpr int text_only_slot = 3;
-void format_value(long double value, unsigned width, unsigned decimals, int slot);
+// Where a graph's label is drawn, each with its place in its graph's box:
+// the full scale above and below the zero line, and the sweep's times at
+// its left end, right end and middle on the motion graphs' time axis and on
+// the energy graph's. TextOnly draws nothing.
+enum class LabelSlot : uint8_t {
+    TextOnly,
+    FullScaleTop,
+    FullScaleBottom,
+    MotionTimeLeft,
+    MotionTimeRight,
+    MotionTimeMiddle,
+    EnergyTimeLeft,
+    EnergyTimeRight,
+    EnergyTimeMiddle,
+};
+// A value as fixed-point text in run.text_buf, drawn at a label slot.
+void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot);
 // The value's text in run.text_buf only. With a place (pixels, in the
 // current text style), a fixed-point text wider than it is drawn at the
 // smaller size where one is given and the text fits there, or else written
@@ -115,10 +130,10 @@ void format_value(long double value, unsigned width, unsigned decimals, int slot
 // Returns the size to draw the text at.
 int format_run_text(long double value, unsigned width, unsigned decimals, int place = 0, int smaller = 0);
 // The width in pixels that a slot's text may take, leftwards from its right
-// end; 0 for text_only_slot.
-int slot_place(int slot);
-// Draws run.text_buf at a label slot; nothing for text_only_slot.
-void draw_at_slot(int slot);
+// end; 0 for TextOnly.
+int slot_place(LabelSlot slot);
+// Draws run.text_buf at a label slot; nothing for TextOnly.
+void draw_at_slot(LabelSlot slot);
 // Forgets the texts kept by format_run_text; each run starts afresh.
 void reset_formatted_values();
 void draw_value_box(int dx1, int dy1, int dx2, int dy2);
