@@ -1,6 +1,7 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot golden format package uninstall clean site web fuzz
+
+.PHONY: all deps deps-run build run test test-release test-asan bench screenshot docs golden format package uninstall clean site web fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -74,6 +75,15 @@ screenshot: build
 	./build/release/quirto-replay --out docs shot:screenshot >/dev/null
 	./build/release/quirto-replay --out docs Esc Right Enter Enter wait:4000 shot:visualization >/dev/null
 	rm -f docs/screenshot.txt docs/screenshot.attr
+
+# The teachers' guide's pictures and lesson data, made again by the replay
+# tool from docs/guia/imagens.txt and docs/guia/aulas/ (guide_test compares
+# them with what it makes now), and its HTML pages in build/release/guia/.
+docs: build
+	rm -rf docs/guia/imagens
+	python3 docs/guia/guia.py pictures build/release/quirto-replay docs/guia/imagens
+	python3 docs/guia/guia.py data build/release/quirto-replay docs/guia/aulas
+	cmake --build --preset release --target quirto_guide
 
 # The C++ sources in the project's style (.clang-format); format_test in
 # `make test` checks it.

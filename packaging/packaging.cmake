@@ -44,6 +44,7 @@ endif()
 set(_pkg ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/quirto.metainfo.xml.in ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml @ONLY)
 configure_file(packaging/quirto.6.in ${_pkg}/quirto.6 @ONLY)
+configure_file(packaging/quirto.pt.6.in ${_pkg}/pt/quirto.6 @ONLY)
 # quirto-replay(1), from the text its --help is made of
 execute_process(COMMAND ${Python3_EXECUTABLE} tools/replay_doc.py --man ${_pkg}/quirto-replay.1
                         --version ${PROJECT_VERSION} --date ${QUIRTO_RELEASE_DATE}
@@ -51,7 +52,7 @@ execute_process(COMMAND ${Python3_EXECUTABLE} tools/replay_doc.py --man ${_pkg}/
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS tools/replay_doc.py tools/replay_options.txt)
 configure_file(debian/changelog ${_pkg}/changelog.Debian COPYONLY)
 # Debian wants manual pages and changelogs compressed, without a time stamp.
-foreach(f quirto.6 quirto-replay.1 changelog.Debian)
+foreach(f quirto.6 pt/quirto.6 quirto-replay.1 changelog.Debian)
   execute_process(COMMAND gzip -9n -c ${_pkg}/${f} OUTPUT_FILE ${_pkg}/${f}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
@@ -61,7 +62,8 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc)
 # make, so that `make uninstall` removes those again and no other.
 set(QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/applications
     ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${CMAKE_INSTALL_DATADIR}/metainfo
-    ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay)
+    ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay
+    ${CMAKE_INSTALL_MANDIR}/pt/man6 ${_doc}/quirto/guia/imagens ${_doc}/quirto/guia/aulas)
 foreach(size 48 64 128 192 256 512)
   list(APPEND QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -79,10 +81,12 @@ foreach(size 48 64 128 192 256 512)
 endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
 install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
+install(FILES ${_pkg}/pt/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man6 COMPONENT quirto)
 # the users' README (Portuguese, with an English part), not the developers'
 install(FILES LEIAME.md RENAME README.md DESTINATION ${_doc}/quirto COMPONENT quirto)
 install(FILES THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
         DESTINATION ${_doc}/quirto COMPONENT quirto)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/guia/ DESTINATION ${_doc}/quirto/guia COMPONENT quirto OPTIONAL)
 
 # OPTIONAL: a `make run` tree builds the program alone
 install(TARGETS quirto-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT replay OPTIONAL)

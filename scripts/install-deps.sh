@@ -5,9 +5,10 @@
 # instead (the browser version's script passes its own).
 set -euo pipefail
 
-# building and running quirto (libpng-dev: quirto-replay, configured with it)
+# building and running quirto (libpng-dev: quirto-replay, configured with it;
+# python3-markdown: the teachers' guide's HTML pages)
 runtime=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config python3 python3-markdown
   libsdl2-dev libx11-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build_only=false
 [ "${1:-}" = --build-only ] && build_only=true
 
-packages=(emscripten python3)
+packages=(emscripten python3 python3-markdown)
 # Node.js may come from elsewhere than Debian (it then brings its own npm).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 if ! $build_only; then

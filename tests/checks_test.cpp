@@ -112,6 +112,12 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
           "Constante Elástica da Mola maior que o seu valor máximo.", "Massa do Corpo maior que o seu valor máximo.",
           "Coeficiente de Atrito menor que o seu valor mínimo.", "Intervalo de Tempo maior que o seu valor máximo.",
           "Tempo Inicial maior que o seu valor máximo.", "Escala do Tempo maior que o seu valor máximo."}},
+        // a count typed as 0,5: the list and the checks read the step alike
+        {"time step between 0 and its minimum",
+         [] { params.time_step = 0.5L / 100000; },
+         {"Intervalo de Tempo menor que o seu valor mínimo."}},
+        {"time step at its minimum", [] { params.time_step = 1 / 100000.0L; }, {}},
+        {"time step of a count of 1,5", [] { params.time_step = 1.5L / 100000; }, {}},
         {"time step 0 and mass just above",
          [] {
              params.time_step = 0;
@@ -251,9 +257,10 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
 // tone, no key read.
 TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
     const CorrectionCase cases[] = {
-        // misfits of binary division only: the stored value stays
+        // misfits of binary division only: stored with its 40-bit rounding
         {0.001L, 100 / 100000.0L, 0.001L, nullptr},
         {0.00001L, 1 / 100000.0L, 0.00001L, nullptr},
+        {0.01L, 50 / 100000.0L, 0.01L, nullptr},
         // real changes that five decimals hide are stored all the same
         {0.01L, 0.00003L, 0.01000005L, nullptr},             // shows as 0,01000
         {100, 0.00007L, 99.99999975L, nullptr},              // shows as 100,00000
@@ -269,9 +276,7 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         ASSERT_FALSE(time_scale_fits(params));
         correct_and_tell();
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
-        if (c.near == c.time_scale) {
-            EXPECT_EQ(params.time_scale, c.time_scale);
-        }
+        EXPECT_TRUE(has_40_bit_significand(params.time_scale));  // the corrected value, stored
         EXPECT_TRUE(check_parameters(params));
         EXPECT_EQ(tones_of(1000, 100), 0);
         EXPECT_FALSE(shows(35, 10, " ATENÇÃO "));
@@ -327,6 +332,23 @@ TEST(ChecksProgram, AnArrowClosingTheErrorListOpensTheNextMenu) {
     EXPECT_EQ(l.text(12, 10, 20), std::string(20, ' '));
     EXPECT_EQ(open_menu_title(r.shot("after")), 3);
     EXPECT_EQ(r.unmapped_chars, 0);
+}
+
+TEST(ChecksProgram, AStepBelowItsMinimumIsListedAndNeverRuns) {
+    // ",5" in the count stores 0,000005 s, which the dialog takes; once the other
+    // value the list names is mended, the list names the step alone
+    RunResult r = run_program(friction_left_too_high + " Down Enter" + deletes(6) +
+                              " ',5' Enter Esc Right Enter shot:both Space Left Home Enter Tab Tab Tab Tab" +
+                              deletes(14) + " '0' Enter Esc Right Enter shot:step Space");
+    ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+    const ScreenShot& both = r.shot("both");
+    ASSERT_FALSE(both.graphics);
+    EXPECT_EQ(both.text(12, 9, 51), "Coeficiente de Atrito maior que o seu valor máximo.");
+    EXPECT_EQ(both.text(12, 10, 48), "Intervalo de Tempo menor que o seu valor mínimo.");
+    const ScreenShot& step = r.shot("step");
+    ASSERT_FALSE(step.graphics);
+    EXPECT_EQ(step.text(12, 9, 48), "Intervalo de Tempo menor que o seu valor mínimo.");
+    EXPECT_EQ(step.text(12, 10, 20), std::string(20, ' '));
 }
 
 TEST(ChecksProgram, AnUnfitTimeScaleIsCorrectedBeforeTheRun) {

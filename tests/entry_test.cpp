@@ -521,14 +521,27 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
 }
 
 TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
-    // k and m that show as 0,00000 put 2*sqrt(k*m) - 0,00001 below 0
-    start("Tab Tab" + deletes(14) + " '0,000001' Tab" + deletes(14) + " '0,000001' Tab F1 shot:help Space Esc");
-    EXPECT_TRUE(runs_to_end(edit_motion_values));
-    EXPECT_TRUE(shows(shot("help").screen, 27, 12, "Valor Máximo = 0,00000 Kg/s"));
-    EXPECT_EQ(params.friction, 0);
-    EXPECT_EQ(tones_of(1000, 100), 0);  // nothing refused
-    // the pre-run checks still hold the true bound
-    EXPECT_FALSE(check_parameters(params));
+    const struct {
+        const char* k_and_m;
+        const char* maximum;  // the help's
+        bool runs;            // friction 0 passes the pre-run checks
+    } cases[] = {
+        // 2*sqrt(k*m) - 0,00001 below 0: the help names 0, which leaves
+        {"0,000001", "Valor Máximo = 0,00000 Kg/s", false},
+        // a bound of +0,000005 shows its own number less 0,00001
+        {"0,0000075", "Valor Máximo = -0,00000 Kg/s", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k_and_m);
+        start("Tab Tab" + deletes(14) + " '" + c.k_and_m + "' Tab" + deletes(14) + " '" + c.k_and_m +
+              "' Tab F1 shot:help Space Esc");
+        EXPECT_TRUE(runs_to_end(edit_motion_values));
+        EXPECT_TRUE(shows(shot("help").screen, 27, 12, c.maximum));
+        EXPECT_EQ(params.friction, 0);
+        EXPECT_EQ(tones_of(1000, 100), 0);  // nothing refused
+        // the pre-run checks hold the true bound
+        EXPECT_EQ(check_parameters(params), c.runs);
+    }
 }
 
 TEST_F(EntryInProcess, MotionDialogHelpStoresWithoutATestAndRefusalsComeBack) {

@@ -80,3 +80,26 @@ TEST(ReplayScript, ARepeatedKeyIsThatKeyNTimes) {
         for (const ScriptWord& w : script) EXPECT_EQ(w.codes, once[0].codes) << c.word;
     }
 }
+
+TEST(ReplayScript, Utf8IsReadStrictly) {
+    // the first and last of each length, and the edges of the surrogates
+    for (const char* ok : {"a\x7f", "\xc2\x80", "\xc3\xa7\xc3\xa3o", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf",
+                           "\xee\x80\x80", "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"})
+        EXPECT_TRUE(valid_utf8(ok)) << shown_bytes(ok);
+    for (const char* bad : {"\xc0\x8d", "\xc1\xbf", "\xe0\x9f\xbf", "\xf0\x8f\xbf\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
+                            "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xff", "\x80", "\xc3(", "\xe2\x82", "a\xc3"})
+        EXPECT_FALSE(valid_utf8(bad)) << shown_bytes(bad);
+}
+
+TEST(ReplayScript, MessagesShowTheBytes) {
+    EXPECT_EQ(shown_bytes(std::string("Es\0c", 4)), "Es\\x00c");
+    EXPECT_EQ(shown_bytes("'\xc0\x8d'"), "'\\xc0\\x8d'");
+    EXPECT_EQ(shown_bytes("\xef\xbb\xbf"
+                          "Esc\n"),
+              "\\xef\\xbb\\xbfEsc\\x0a");
+    EXPECT_EQ(shown_bytes("a\xc2\x85"
+                          "b"),
+              "a\\xc2\\x85b");  // a C1 control
+    EXPECT_EQ(shown_bytes("a\xe2\x82"), "a\\xe2\\x82");
+    EXPECT_EQ(shown_bytes("posi\xc3\xa7\xc3\xa3o"), "posi\xc3\xa7\xc3\xa3o");
+}

@@ -65,6 +65,71 @@ ln -s "$work/outside/target.png" "$work/out/link.png"
 expect 2 1 "shot over a symbolic link" -- --out "$work/out" shot:link
 [ -s "$work/outside/target.png" ] && fail "the shot was written through the link"
 
+# Refused runs: exit 2, one line on stderr (showing the given text), and
+# every file as it was, none added: no output is opened before every
+# argument, word and name is checked.
+keep=$work/keep
+mkdir -p "$keep/sub" "$keep/d.attr"
+printf 'old tones\n' >"$keep/tones.log"
+printf 'old texts\n' >"$keep/texts.log"
+printf 'Esc\n' >"$keep/keys.txt"
+: >"$keep/empty.lesson"
+printf 'old shot\n' >"$keep/old.png"
+ln -s tones.log "$keep/link.log"
+ln -s tones.log "$keep/l.txt"
+printf "Es\0c Enter\n" >"$keep/nul.txt"
+printf "'a\0b'\n" >"$keep/nul_text.txt"
+head -c $((1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >"$keep/big.txt"
+state() { (cd "$keep" && find . -printf '%p %y %s %l\n' | sort && find . -type f -exec md5sum {} + | sort); }
+refused() {
+  local name=$1 shows=$2
+  shift 3
+  local before
+  before=$(state)
+  (cd "$keep" && timeout 60 "$replay" "$@") >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  if [ "$status" != 2 ] || [ "$(wc -l <"$work/stderr")" != 1 ]; then
+    fail "$name: exit status $status, stderr: $(cat -v "$work/stderr")"
+  elif ! grep -qF -- "$shows" "$work/stderr"; then
+    fail "$name: the message does not show $shows: $(cat -v "$work/stderr")"
+  elif [ "$(state)" != "$before" ]; then
+    fail "$name: a file changed: $(diff <(echo "$before") <(state))"
+  else
+    echo "ok: refused: $name"
+  fi
+}
+n251=$(printf 'n%.0s' $(seq 251))
+refused "--tones, then a bad word" "Bogus" -- --tones tones.log Esc Bogus
+refused "--tones is the script" "is the --script file" -- --tones keys.txt --script keys.txt
+refused "--texts is the script by another name" "is the --script file" -- --script keys.txt --texts sub/../keys.txt
+refused "--tones and --texts one file" "name one file" -- --tones tones.log --texts tones.log
+refused "--csv and --tones one file" "name one file" -- --tones tones.log --csv tones.log
+refused "--csv is the lesson" "is the --lesson file" -- --lesson empty.lesson --csv empty.lesson
+refused "--tones and --texts one file through a link" "name one file" -- --tones link.log --texts tones.log
+refused "--tones and --texts one new file" "name one file" -- --tones new.log --texts ./sub/../new.log
+refused "--texts, then --tones in a missing folder" "none/tones.log" -- --texts texts.log --tones none/tones.log
+refused "an endless script" "1 MiB" -- --tones tones.log --script /dev/zero
+refused "a script over 1 MiB" "1 MiB" -- --tones tones.log --script big.txt
+refused "an overlong Enter" "'\xc0\x8d' (not UTF-8)" -- --tones tones.log "$(printf "'\xc0\x8d'")"
+refused "an overlong 1" "'\xc0\xb1'" -- "$(printf "'\xc0\xb1'")"
+refused "a surrogate" "'\xed\xa0\x80'" -- "$(printf "'\xed\xa0\x80'")"
+refused "past U+10FFFF" "'\xf4\x90\x80\x80'" -- "$(printf "'\xf4\x90\x80\x80'")"
+refused "a bad continuation" "'\xc3('" -- "$(printf "'\xc3('")"
+refused "a cut sequence" "Esc\xe2\x82" -- "$(printf "Esc\xe2\x82")"
+refused "a NUL in a word" "bad word: Es\x00c" -- --tones tones.log --script nul.txt
+refused "a NUL in a text" "'a\x00b'" -- --script nul_text.txt
+refused "a shot name too long for .attr" "too long" -- --out . Esc "shot:$n251"
+refused "a shot over the script" "--script file keys.txt" -- --script keys.txt shot:keys
+refused "a shot over --tones" "--tones old.png" -- --tones old.png shot:old
+refused "a folder in a shot's place" "not a plain file" -- shot:d
+refused "a link in a shot's place" "symbolic link" -- shot:l
+expect 0 0 "--tones, then --help" -- --tones "$keep/tones.log" --help
+grep -q 'old tones' "$keep/tones.log" || fail "--help emptied --tones"
+
+# A byte-order mark at the start of a script file is skipped.
+printf '\xef\xbb\xbfEsc Enter\n' >"$work/bom.txt"
+expect 0 0 "a byte-order mark" -- --script "$work/bom.txt"
+
 # --script: words one or more a line, comments, quoted blanks and #.
 printf '%s\n' "# the motion dialog" "Esc Enter   # open it" "  '0,25' Tab" "" "'# 1' shot:from_file" >"$work/keys.txt"
 expect 0 0 "--script" -- --out "$work/out" --script "$work/keys.txt"

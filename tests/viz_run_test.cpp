@@ -21,6 +21,8 @@
 #include "params/params.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/key_queue.h"
+#include "platform/keys.h"
 #include "script.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
@@ -376,6 +378,88 @@ TEST(VizRunFlow, SweepEndsAtTwoSecondsAndTheNextStartsThere) {
     ASSERT_EQ(right_labels.size(), 2u);
     EXPECT_NE(right_labels[0].find("2,00"), std::string::npos);
     EXPECT_NE(right_labels[1].find("4,00"), std::string::npos);
+}
+
+TEST(VizRunFlow, AKeyAtTheSweepsLastMillisecondIsReadAfterTheNextSweepsFirstPoint) {
+    // The last point of sweep 1 is drawn 30201 ms after the start key; the
+    // key that came then is read at the end of the step that draws sweep 2's
+    // first point, which is left on the screen.
+    const long double x2 = 0.5L * std::cos(2 * std::sqrt(20.0L));
+    const int py = 217 + 60 - static_cast<int>(std::nearbyint(x2 * 90));
+    for (const char* keys : {"Space wait:30201 Esc", "Space wait:30201 '+' '+' Esc", "Space wait:30201 F4"}) {
+        SCOPED_TRACE(keys);
+        VizEnd end = run_viz(keys);
+        ASSERT_TRUE(end.returned);
+        EXPECT_EQ(run.page_number, 2);
+        EXPECT_EQ(run.page_step, 2);  // the first point drawn, time moved on to the second
+        for (int y = py - 1; y <= py + 1; ++y)
+            for (int x = 67; x <= 69; ++x) EXPECT_EQ(graphics.pixels[y][x], 14) << x << "," << y;
+        const TextCall* time = last_text_at(321 + 206, 2 + 35);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->text, "     2,00000");
+    }
+}
+
+namespace {
+
+// The displacement points of a Manual run, one per instant: the run asks
+// for Enter after each, and the point is read then.
+std::vector<int> points_x;
+size_t instants_wanted = 0;
+bool next_instant(bool block) {
+    if (!block) return false;
+    if (headless.key_asks > 1) points_x.push_back(run.graph_current[curve_x].x);  // not at the start prompt
+    if (points_x.size() >= instants_wanted) return false;
+    key_queue_push(key::enter);
+    return true;
+}
+
+// Rounds to a 40-bit significand, ties away from zero.
+long double forty_bits(long double x) {
+    int e = 0;
+    const long double f = std::frexp(x, &e);
+    return std::ldexp(std::round(std::ldexp(f, 40)), e - 40);
+}
+
+}  // namespace
+
+TEST(VizRunFlow, ATimeScaleCorrectedWithinItsLastDecimalIsStoredAndPlotsBy) {
+    // Pairs that fit but for binary division: the correction reads as the
+    // value shown, so no notice, but the 40-bit value it stores is what the
+    // points are placed by, half-pixel ties included.
+    const struct {
+        long double time_scale;
+        int count;
+    } cases[] = {{0.01L, 50}, {0.001L, 50}, {0.005L, 50}, {0.02L, 100}, {0.001L, 100}, {0.0025L, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<double>(c.time_scale)) + " / " + std::to_string(c.count));
+        const long double dt = c.count / 100000.0L;
+        const long double stored = forty_bits(std::nearbyint(200 * c.time_scale / dt) * dt / 200);
+        points_x.clear();
+        instants_wanted = 64;
+        run_viz("", [&] {
+            params.spring_constant = 1000;
+            params.mass = 0.1L;
+            params.time_step = dt;
+            params.time_scale = c.time_scale;
+            params.display_mode = Manual;
+            ASSERT_FALSE(time_scale_fits(params));
+            EXPECT_FALSE(correct_time_scale(params));  // no notice due
+            EXPECT_EQ(headless.key_asks, 0u);
+            EXPECT_TRUE(headless.tones.empty());
+            EXPECT_EQ(params.time_scale, stored);
+            headless.on_key_wanted = next_instant;
+        });
+        ASSERT_EQ(points_x.size(), instants_wanted);
+        long double elapsed = 0;
+        for (size_t i = 0; i < points_x.size(); ++i, elapsed += dt)
+            EXPECT_EQ(points_x[i], 68 + static_cast<int>(std::nearbyint(elapsed / stored))) << "instant " << i + 1;
+        // k 1000, m 0,1, 0,01 s/pixel over 0,0005 s: instant 31 is a tie that
+        // the stored value puts on x 69
+        if (c.time_scale == 0.01L && c.count == 50) {
+            EXPECT_EQ(points_x[30], 69);
+        }
+    }
 }
 
 TEST(VizRunFlow, PlusMovesTheKnobAtOnceWhilePaused) {

@@ -85,3 +85,84 @@ if bad:
     sys.exit('\n'.join(bad))
 EOF
 echo "ok: the site's types"
+
+# Gzip where the browser takes it, for the text and wasm files (Vary on
+# each), never for pictures; HEAD tells the same length; two requests on one
+# connection; an unchanged file is not sent again.
+head -c 3000 /dev/zero | tr '\0' 'j' >"$work/site/quirto.js"
+head -c 3000 /dev/zero | tr '\0' 'w' >>"$work/site/quirto.wasm"
+head -c 3000 /dev/urandom >"$work/site/icon-192.png"
+# What a client must not be given: a NUL, a link out of the site, a folder.
+echo 'the secret' >"$work/secret.txt"
+ln -s "$work/secret.txt" "$work/site/out.txt"
+ln -s "$work" "$work/site/up"
+mkdir "$work/site/folder"
+echo x >"$work/site/folder/listed.txt"
+python3 - "$url" "$work/site" <<'EOF_PY' || fail "answers"
+import gzip, http.client, os, socket, sys, urllib.parse
+url, site = sys.argv[1], sys.argv[2]
+port = urllib.parse.urlsplit(url).port
+bad = []
+
+def ask(path, method='GET', headers=None, conn=None):
+    c = conn or http.client.HTTPConnection('127.0.0.1', port, timeout=10)
+    c.request(method, path, headers=headers or {})
+    r = c.getresponse()
+    return r, r.read()
+
+for path, kind_gz in [('/', True), ('/quirto.js', True), ('/quirto.wasm', True), ('/style.css', False), ('/icon-192.png', False)]:
+    file = os.path.join(site, path.lstrip('/') or 'index.html')
+    plain = open(file, 'rb').read()
+    r, body = ask(path, headers={'Accept-Encoding': 'gzip, deflate, br'})
+    big = len(plain) > 256
+    if kind_gz and big:
+        if r.headers['Content-Encoding'] != 'gzip' or gzip.decompress(body) != plain or len(body) >= len(plain):
+            bad.append('%s: not gzip-compressed (%s)' % (path, r.headers['Content-Encoding']))
+    elif r.headers['Content-Encoding'] is not None or body != plain:
+        bad.append('%s: compressed' % path)
+    if (r.headers['Vary'] == 'Accept-Encoding') != (path != '/icon-192.png'):
+        bad.append('%s: Vary %s' % (path, r.headers['Vary']))
+    for refuse in ({}, {'Accept-Encoding': 'gzip;q=0, *'}, {'Accept-Encoding': 'identity'}):
+        r2, body2 = ask(path, headers=refuse)
+        if r2.headers['Content-Encoding'] is not None or body2 != plain:
+            bad.append('%s compressed for %s' % (path, refuse))
+    h, hbody = ask(path, 'HEAD', {'Accept-Encoding': 'gzip'})
+    if hbody or h.headers['Content-Length'] != r.headers['Content-Length']:
+        bad.append('%s: HEAD length %s, GET %s' % (path, h.headers['Content-Length'], r.headers['Content-Length']))
+    r3, _ = ask(path, headers={'If-Modified-Since': r.headers['Last-Modified']})
+    if r3.status != 304:
+        bad.append('%s: unchanged, answered %d' % (path, r3.status))
+conn = http.client.HTTPConnection('127.0.0.1', port, timeout=10)
+if [ask(p, conn=conn)[0].status for p in ('/', '/quirto.js')] != [200, 200]:
+    bad.append('two requests on one connection')
+
+# Refused requests: a plain answer with a status, never a traceback or a
+# closed connection, and nothing of what lies outside or in the folder.
+for path, want in [('/index.html%00', 400), ('/%00/x', 400), ('/out.txt', 403), ('/up/secret.txt', 403),
+                   ('/folder/', 403), ('/folder', 301), ('/nothing.js', 404), ('/../secret.txt', 400),
+                   ('/%2e%2e/secret.txt', 400), ('/%ff', 404)]:
+    s = socket.create_connection(('127.0.0.1', port), timeout=10)
+    s.sendall(b'GET %s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n' % path.encode())
+    got = b''
+    while chunk := s.recv(65536):
+        got += chunk
+    s.close()
+    status = int(got.split(b' ', 2)[1]) if got.startswith(b'HTTP/1.1 ') else None
+    if status != want or b'Traceback' in got or b'the secret' in got or b'listed.txt' in got:
+        bad.append('%s: %r' % (path, got[:300]))
+if bad:
+    sys.exit('\n'.join(bad))
+EOF_PY
+grep -q Traceback "$work/log" && fail "a traceback in the server's log: $(cat "$work/log")"
+echo "ok: compressed files, and plain errors for what is not served"
+
+# A class at once, and a client that opens and drops many connections: the
+# server keeps answering (bounds for a slow shared machine).
+port=$(echo "$url" | grep -o '[0-9]*/$' | tr -d /)
+rc=0
+python3 "$src/tests/serve_web_load.py" "$port" --idle 2000 --parallel 200 --limit-idle 1 --limit-parallel 2 || rc=$?
+case $rc in
+  0) echo "ok: under load" ;;
+  77) echo "SKIP: the load (too few file descriptors)" ;;
+  *) fail "under load" ;;
+esac

@@ -1,6 +1,8 @@
 // quirto-replay: runs the whole program on the headless host with a key
 // script, writing screenshots and a tone log.
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,13 +45,14 @@ const ReplayOption* find_option(const std::string& a) {
     return nullptr;
 }
 
+// Messages are one line whatever the names in them hold.
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "quirto-replay: %s\n", what.c_str());
+    std::fprintf(stderr, "quirto-replay: %s\n", shown_bytes(what).c_str());
     std::exit(bad_input);
 }
 
 [[noreturn]] void usage_error(const std::string& what) {
-    std::fprintf(stderr, "quirto-replay: %s (see quirto-replay --help)\n", what.c_str());
+    std::fprintf(stderr, "quirto-replay: %s (see quirto-replay --help)\n", shown_bytes(what).c_str());
     std::exit(bad_input);
 }
 
@@ -127,11 +130,155 @@ void flush_stdout() {
     std::exit(code);
 }
 
-FILE* open_output(const std::string& path) {
-    if (path.empty()) usage_error("an empty file name");
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) fail("cannot write " + path + ": " + reason());
-    return f;
+// Which file a name stands for: the file itself where it exists, else its
+// path made absolute and normal, so that two names of one file compare
+// equal before either is written.
+struct FileId {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool device = false;  // a character device (/dev/null, a terminal): a stream, shared freely
+    std::string path;
+};
+
+std::string normal_path(const std::string& path) {
+    std::string abs = path;
+    if (abs.empty() || abs[0] != '/') {
+        char cwd[PATH_MAX];
+        abs = std::string(::getcwd(cwd, sizeof cwd) ? cwd : ".") + "/" + path;
+    }
+    const size_t slash = abs.rfind('/');
+    std::string dir = abs.substr(0, slash + 1), base = abs.substr(slash + 1);
+    if (char* real = ::realpath(dir.c_str(), nullptr)) {
+        dir = real;
+        std::free(real);
+        return dir + (dir == "/" ? "" : "/") + base;
+    }
+    // A folder that does not exist: the names alone, "." and ".." resolved.
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < abs.size();) {
+        size_t j = abs.find('/', i);
+        if (j == std::string::npos) j = abs.size();
+        const std::string part = abs.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out;
+}
+
+FileId file_id(const struct stat& st) {
+    FileId id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.device = S_ISCHR(st.st_mode);
+    return id;
+}
+
+FileId file_id(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return file_id(st);
+    FileId id;
+    id.path = normal_path(path);
+    return id;
+}
+
+bool same_file(const FileId& a, const FileId& b) {
+    if (a.exists != b.exists) return false;
+    if (a.exists) return a.dev == b.dev && a.ino == b.ino && !a.device;
+    return a.path == b.path;
+}
+
+// A file read: a script or the lesson.
+struct Input {
+    const char* option;
+    std::string path;
+    FileId id;
+};
+
+// A file written, named on the command line, opened once every check passed.
+struct Output {
+    const char* option;
+    std::string* path;
+    FILE** file;
+    FileId id;
+};
+
+// Opens every log without emptying it, then empties them all: a log that
+// cannot be opened leaves the others as they were (and removes the ones it
+// created).
+void open_outputs(std::vector<Output>& outputs) {
+    std::vector<int> fds;
+    std::vector<std::string> created;
+    for (Output& o : outputs) {
+        int fd = ::open(o.path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            created.push_back(*o.path);
+        } else if (errno == EEXIST) {
+            fd = ::open(o.path->c_str(), O_WRONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            const std::string why = reason();
+            for (const std::string& c : created) ::unlink(c.c_str());
+            fail("cannot write " + *o.path + ": " + why);
+        }
+        fds.push_back(fd);
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        struct stat st;
+        if (::fstat(fds[i], &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fds[i], 0) != 0)
+            fail("cannot write " + *outputs[i].path + ": " + reason());
+        *outputs[i].file = ::fdopen(fds[i], "w");
+        if (!*outputs[i].file) fail("cannot write " + *outputs[i].path + ": " + reason());
+    }
+}
+
+// Refuses, before anything is written, an output or a shot's file that is
+// also a file read or another output, and a shot whose file cannot be made.
+void check_outputs(const std::vector<Output>& outputs, const std::vector<Input>& inputs,
+                   const std::vector<std::string>& shot_names) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].path->empty()) usage_error(std::string(outputs[i].option) + " needs a file name");
+        for (const Input& in : inputs)
+            if (same_file(outputs[i].id, in.id))
+                usage_error(std::string(outputs[i].option) + " " + *outputs[i].path + " is the " + in.option + " file");
+        for (size_t j = 0; j < i; ++j)
+            if (same_file(outputs[i].id, outputs[j].id))
+                usage_error(std::string(outputs[j].option) + " and " + outputs[i].option + " name one file");
+    }
+    if (shot_names.empty()) return;
+    const long name_max = ::fpathconf(out_fd, _PC_NAME_MAX);
+    char* real = ::realpath(out_dir.c_str(), nullptr);
+    const std::string dir = real ? real : out_dir;
+    std::free(real);
+    for (const std::string& name : shot_names) {
+        for (const char* suffix : {".png", ".txt", ".attr"}) {
+            const std::string file = name + suffix;
+            if (name_max > 0 && file.size() > static_cast<size_t>(name_max))
+                fail("shot:" + name + ": the name is too long for " + file + " (at most " + std::to_string(name_max) +
+                     " bytes)");
+            struct stat st;
+            FileId id;
+            if (::fstatat(out_fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (!S_ISREG(st.st_mode))
+                    fail("cannot write " + file + " in " + out_dir + ": " +
+                         (S_ISLNK(st.st_mode) ? "a symbolic link" : "not a plain file") + " is in its place");
+                id = file_id(st);
+            } else {
+                id.path = dir + (dir == "/" ? "" : "/") + file;
+            }
+            for (const Input& in : inputs)
+                if (same_file(id, in.id)) fail("shot:" + name + " would write over the " + in.option + " file " + file);
+            for (const Output& o : outputs)
+                if (same_file(id, o.id)) fail("shot:" + name + " would write over " + o.option + " " + *o.path);
+        }
+    }
 }
 
 bool whole_number(const std::string& s, unsigned long& value) {
@@ -145,10 +292,15 @@ bool whole_number(const std::string& s, unsigned long& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every argument and word is read and checked before any file is
+    // opened for writing: a refused run leaves every file as it was.
     std::vector<std::string> words;
+    std::vector<Input> inputs;
+    size_t script_budget = script_files_limit;
     std::string lesson_path;
     bool graphics_fails = false;
     unsigned long time_limit_s = default_time_limit_s;
+    bool tones = false, texts = false, csv = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const ReplayOption* option = find_option(a);
@@ -159,19 +311,21 @@ int main(int argc, char** argv) {
             if (out_dir.empty()) usage_error("--out needs a folder");
         } else if (a == "--tones") {
             tones_path = argv[++i];
-            tones_file = open_output(tones_path);
+            tones = true;
         } else if (a == "--texts") {
             texts_path = argv[++i];
-            texts_file = open_output(texts_path);
+            texts = true;
         } else if (a == "--script") {
+            const std::string path = argv[++i];
             std::string error;
-            if (!read_script_file(argv[++i], words, error)) fail(error);
+            if (!read_script_file(path, words, script_budget, error)) fail(error);
+            inputs.push_back({"--script", path, file_id(path)});
         } else if (a == "--lesson") {
             lesson_path = argv[++i];
             if (lesson_path.empty()) usage_error("--lesson needs a file");
         } else if (a == "--csv") {
             csv_path = argv[++i];
-            if (csv_path.empty()) usage_error("an empty file name");
+            csv = true;
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
         } else if (a == "--graphics-fails") {
@@ -187,7 +341,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptWord> script;
     std::string bad;
-    if (!parse_script(words, script, bad)) fail("bad word: " + bad);
+    if (!parse_script(words, script, bad)) fail("bad word: " + bad + (valid_utf8(bad) ? "" : " (not UTF-8)"));
     words.clear();
     words.shrink_to_fit();
 
@@ -199,20 +353,26 @@ int main(int argc, char** argv) {
             lesson_report_line(line, sizeof line);
             fail(lesson_path + ": " + line);
         }
+        inputs.push_back({"--lesson", lesson_path, file_id(lesson_path)});
     }
-    if (!csv_path.empty()) csv_file = open_output(csv_path);
 
     // Shots go into this folder only: names are plain, and a symbolic link
     // in a shot's place is not followed.
     out_fd = ::open(out_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (out_fd < 0) fail("cannot use " + out_dir + " as the output folder: " + reason());
-    bool shots = false;
-    for (const ScriptWord& w : script) shots = shots || w.kind == ScriptWord::Shot;
-    if (shots && ::faccessat(out_fd, ".", W_OK, 0) != 0) fail("cannot write in " + out_dir + ": " + reason());
+    std::vector<std::string> shot_names;
+    for (const ScriptWord& w : script)
+        if (w.kind == ScriptWord::Shot) shot_names.push_back(w.name);
+    if (!shot_names.empty() && ::faccessat(out_fd, ".", W_OK, 0) != 0)
+        fail("cannot write in " + out_dir + ": " + reason());
+    std::vector<Output> outputs;
+    if (tones) outputs.push_back({"--tones", &tones_path, &tones_file, file_id(tones_path)});
+    if (texts) outputs.push_back({"--texts", &texts_path, &texts_file, file_id(texts_path)});
+    if (csv) outputs.push_back({"--csv", &csv_path, &csv_file, file_id(csv_path)});
+    check_outputs(outputs, inputs, shot_names);
+    open_outputs(outputs);
 
-    headless_reset(script);
-    script.clear();
-    script.shrink_to_fit();
+    headless_reset(std::move(script));
     headless.graphics_fails = graphics_fails;
     headless.time_limit_ms = static_cast<uint64_t>(time_limit_s) * 1000;
     headless.on_shot = on_shot;

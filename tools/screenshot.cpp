@@ -17,14 +17,22 @@
 
 namespace {
 
-// Opens NAME in the folder for writing, never through a symbolic link.
-FILE* create_in(int dir_fd, const std::string& name, std::string& error) {
-    const int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot write " + name + ": " + std::strerror(errno);
-        return nullptr;
+// Opens NAME in the folder for writing, never through a symbolic link, and
+// without emptying it yet: a shot opens all its files before it writes any.
+int open_in(int dir_fd, const std::string& name, bool& created, std::string& error) {
+    created = true;
+    int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     }
-    FILE* f = ::fdopen(fd, "wb");
+    if (fd < 0) error = "cannot write " + name + ": " + std::strerror(errno);
+    return fd;
+}
+
+// Empties an opened file and makes a stream of it (closing fd on failure).
+FILE* start_writing(int fd, const std::string& name, std::string& error) {
+    FILE* f = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!f) {
         error = "cannot write " + name + ": " + std::strerror(errno);
         ::close(fd);
@@ -44,8 +52,8 @@ bool close_written(FILE* f, const std::string& name, bool ok, std::string& error
     return ok;
 }
 
-bool write_png(int dir_fd, const std::string& name, const uint32_t* argb, int width, int height, std::string& error) {
-    FILE* f = create_in(dir_fd, name, error);
+bool write_png(int fd, const std::string& name, const uint32_t* argb, int width, int height, std::string& error) {
+    FILE* f = start_writing(fd, name, error);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -74,8 +82,8 @@ bool write_png(int dir_fd, const std::string& name, const uint32_t* argb, int wi
     return close_written(f, name, true, error);
 }
 
-bool write_file(int dir_fd, const std::string& name, std::string_view text, std::string& error) {
-    FILE* f = create_in(dir_fd, name, error);
+bool write_file(int fd, const std::string& name, std::string_view text, std::string& error) {
+    FILE* f = start_writing(fd, name, error);
     if (!f) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (!ok) error = "cannot write " + name + ": " + std::strerror(errno);
@@ -113,14 +121,38 @@ std::string attr_screen_dump() {
 }
 
 bool write_screenshot(int dir_fd, const std::string& name, std::string& error) {
-    if (graphics.active) {
+    const bool text = !graphics.active;
+    const std::string files[] = {name + ".png", name + ".txt", name + ".attr"};
+    const int count = text ? 3 : 1;
+    int fds[3];
+    bool created[3];
+    for (int i = 0; i < count; ++i) {
+        fds[i] = open_in(dir_fd, files[i], created[i], error);
+        if (fds[i] >= 0) continue;
+        for (int k = 0; k < i; ++k) {
+            ::close(fds[k]);
+            if (created[k]) ::unlinkat(dir_fd, files[k].c_str(), 0);
+        }
+        return false;
+    }
+    if (!text) {
         std::vector<uint32_t> px(static_cast<size_t>(graphics_width) * graphics_height);
         render_graphics_screen(px.data());
-        return write_png(dir_fd, name + ".png", px.data(), graphics_width, graphics_height, error);
+        return write_png(fds[0], files[0], px.data(), graphics_width, graphics_height, error);
     }
     std::vector<uint32_t> px(static_cast<size_t>(text_pixel_width) * text_pixel_height);
     render_text_screen(px.data(), false);
-    return write_png(dir_fd, name + ".png", px.data(), text_pixel_width, text_pixel_height, error) &&
-           write_file(dir_fd, name + ".txt", text_screen_dump(), error) &&
-           write_file(dir_fd, name + ".attr", attr_screen_dump(), error);
+    // each writer closes its file; the ones a failure leaves unreached are closed here
+    bool ok = write_png(fds[0], files[0], px.data(), text_pixel_width, text_pixel_height, error);
+    if (ok) {
+        ok = write_file(fds[1], files[1], text_screen_dump(), error);
+    } else {
+        ::close(fds[1]);
+    }
+    if (ok) {
+        ok = write_file(fds[2], files[2], attr_screen_dump(), error);
+    } else {
+        ::close(fds[2]);
+    }
+    return ok;
 }

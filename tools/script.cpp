@@ -11,6 +11,33 @@
 
 namespace {
 
+// The length of the strict UTF-8 sequence at s[i], 0 when it is malformed.
+size_t utf8_sequence(std::string_view s, size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) return 1;
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        if (b == 0xE0) lo = 0xA0;  // overlong
+        if (b == 0xED) hi = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        if (b == 0xF0) lo = 0x90;  // overlong
+        if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return 0;
+    }
+    return len;
+}
+
 // A shot's name is one plain file name inside the output folder.
 bool plain_file_name(const std::string& s) {
     if (s.empty() || s == "." || s == "..") return false;
@@ -36,6 +63,10 @@ long repeat_count(std::string_view digits) {
 bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out, std::string& bad_word) {
     out.clear();
     for (const std::string& w : words) {
+        if (!valid_utf8(w)) {
+            bad_word = w;
+            return false;
+        }
         const size_t star = w.find('*');
         const std::string key = w.substr(0, star);
         const long times = star == std::string::npos ? 1 : repeat_count(std::string_view(w).substr(star + 1));
@@ -51,7 +82,8 @@ bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>
             }
         }
         if (ok) continue;
-        if (w.size() >= 3 && w.front() == '\'' && w.back() == '\'') {
+        // A typed NUL would read as the start of an extended key.
+        if (w.size() >= 3 && w.front() == '\'' && w.back() == '\'' && w.find('\0') == std::string::npos) {
             long unmapped = 0;
             const std::string bytes = utf8_to_cp860(std::string_view(w).substr(1, w.size() - 2), &unmapped);
             if (unmapped == 0) {
@@ -103,35 +135,69 @@ bool split_script_line(const std::string& line, std::vector<std::string>& words)
     return true;
 }
 
-bool read_script_file(const std::string& path, std::vector<std::string>& words, std::string& error) {
+bool valid_utf8(std::string_view s) {
+    for (size_t i = 0, n; i < s.size(); i += n)
+        if ((n = utf8_sequence(s, i)) == 0) return false;
+    return true;
+}
+
+std::string shown_bytes(std::string_view s) {
+    std::string out;
+    char hex[5];
+    for (size_t i = 0; i < s.size();) {
+        size_t n = utf8_sequence(s, i);
+        const auto b = static_cast<unsigned char>(s[i]);
+        const bool control =
+            b < 0x20 || b == 0x7F || (b == 0xC2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
+        const bool invisible = s.substr(i, 3) == "\xEF\xBB\xBF";  // a byte-order mark
+        if (n != 0 && !control && !invisible) {
+            out.append(s.substr(i, n));
+        } else {
+            if (n == 0) n = 1;
+            for (size_t k = 0; k < n; ++k) {
+                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[i + k]));
+                out += hex;
+            }
+        }
+        i += n;
+    }
+    return out;
+}
+
+bool read_script_file(const std::string& path, std::vector<std::string>& words, size_t& budget, std::string& error) {
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string line;
-    long number = 0;
-    bool ok = true;
-    for (int c;;) {
-        c = std::fgetc(f);
-        if (c != EOF && c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        if (c == EOF && line.empty()) break;
-        ++number;
-        if (!split_script_line(line, words)) {
-            error = path + ":" + std::to_string(number) + ": unclosed quote";
-            ok = false;
-            break;
-        }
-        line.clear();
-        if (c == EOF) break;
-    }
-    if (ok && std::ferror(f)) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        ok = false;
-    }
+    // Read whole, and never more than the budget (a file may be endless).
+    std::string text;
+    char chunk[65536];
+    size_t got;
+    while (text.size() <= budget && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+    const bool failed = std::ferror(f) != 0;
+    const int read_errno = errno;
     std::fclose(f);
-    return ok;
+    if (failed) {
+        error = "cannot read " + path + ": " + std::strerror(read_errno);
+        return false;
+    }
+    if (text.size() > budget) {
+        error = path + ": the script files together may hold " + std::to_string(script_files_limit >> 20) +
+                " MiB (they are held in memory whole, to be checked before anything is written)";
+        return false;
+    }
+    budget -= text.size();
+    const std::string_view bom = "\xEF\xBB\xBF";
+    size_t start = std::string_view(text).substr(0, 3) == bom ? bom.size() : 0;
+    for (long number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (!split_script_line(text.substr(start, end - start), words)) {
+            error = path + ":" + std::to_string(number) + ": unclosed quote";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }

@@ -2,13 +2,16 @@
 // and wait:MS, read from the command line or a script file, as the headless
 // host's script.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless.h"
 
-// Parses replay words into script words. On a bad word returns false and
-// names it in bad_word. Memory and time are linear in the words' length.
+// Parses replay words into script words. On a bad word (not a key, text,
+// shot or wait; not UTF-8; a text with a NUL) returns false and names it in
+// bad_word. Memory and time are linear in the words' length.
 bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out, std::string& bad_word);
 
 // Splits one line of a script file into words: blanks between words, a
@@ -16,6 +19,20 @@ bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>
 // quotes starting a comment. False on an unclosed quote.
 bool split_script_line(const std::string& line, std::vector<std::string>& words);
 
-// Reads the words of a script file; false (with a reason) when the file
-// cannot be read or a line cannot be split.
-bool read_script_file(const std::string& path, std::vector<std::string>& words, std::string& error);
+// Script files are held whole in memory (about 80 bytes a typed key) and
+// checked before anything is written, so together they are bounded.
+constexpr size_t script_files_limit = size_t{1} << 20;
+
+// Reads the words of a script file (a leading byte-order mark skipped);
+// false (with a reason) when the file cannot be read, a line cannot be
+// split, or it takes more than the budget left of script_files_limit, which
+// it takes its length from.
+bool read_script_file(const std::string& path, std::vector<std::string>& words, size_t& budget, std::string& error);
+
+// Strict UTF-8: no overlong forms, surrogates, stray or missing
+// continuation bytes, nothing past U+10FFFF.
+bool valid_utf8(std::string_view s);
+
+// The text for a message on one line: control characters, invisible marks
+// and malformed bytes shown as \xNN.
+std::string shown_bytes(std::string_view s);

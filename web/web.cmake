@@ -110,14 +110,20 @@ foreach(pair ${quirto_app_files})
 endforeach()
 add_custom_target(quirto_web_app DEPENDS ${quirto_page_outputs})
 
+# the teachers' guide in the site's guia/, kept offline by the worker too
+quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)
+
 set(QUIRTO_ONE_FILE ${CMAKE_BINARY_DIR}/quirto.html)
 add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE} ${QUIRTO_SITE_DIR}/licencas.html
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           --site ${QUIRTO_SITE_DIR} --version ${PROJECT_VERSION}
           --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE}
           --notices ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
-  DEPENDS quirto_web ${quirto_page_outputs} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
+  DEPENDS quirto_web ${quirto_page_outputs} ${QUIRTO_GUIDE_OUTPUT} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
   COMMENT "Packing the site's service worker and the one-file page")
 add_custom_target(quirto_web_pack ALL DEPENDS ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE})
 add_dependencies(quirto_web_pack quirto_web_page quirto_web_app)
+if(TARGET quirto_web_guide)
+  add_dependencies(quirto_web_pack quirto_web_guide)
+endif()

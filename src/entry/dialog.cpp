@@ -226,6 +226,11 @@ long double shown_friction_maximum() {
     return shown < 0 ? 0 : shown;
 }
 
+long double help_friction_maximum() {
+    const long double bound = friction_maximum(params);
+    return bound < 0 ? 0 : bound - friction_margin;
+}
+
 void run_dialog(const ParameterDialog& dialog) {
     const int left = centred_column(dialog.width), top = centred_row(dialog.height);
     const DialogPlace place{dialog, left, top, left + 3};

@@ -144,9 +144,15 @@ struct ParameterDialog {
     std::span<const DialogField> fields;
 };
 
-// The friction maximum a help line shows: one last decimal below the bound
-// the dialog applies, so that typing it back is accepted, and never below 0.
+// The largest friction the dialog accepts, as a range names it: one last
+// decimal below the bound the dialog applies, and never below 0.
 long double shown_friction_maximum();
+// The friction maximum the help box shows: one last decimal below the bound
+// (2*sqrt(k*m) - 0,00002), so that typing it back is accepted, even where
+// that reads "-0,00000" over a bound of a few millionths; 0 where the bound
+// itself is negative, so that the help names a friction that leaves the
+// dialog.
+long double help_friction_maximum();
 
 // The value a field's entry starts on, in the units the student types.
 long double field_typed_value(const DialogField& f);

@@ -34,7 +34,7 @@ const HelpLine mass_help[] = {
 const HelpLine friction_help[] = {
     {2, 2, "Informe o valor do Coeficiente de Atrito."},
     {10, 4, "Valor Máximo ="},
-    {25, 4, "", shown_friction_maximum, 5, " Kg/s"},
+    {25, 4, "", help_friction_maximum, 5, " Kg/s"},
     {10, 5, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " Kg/s"},
 };
 

@@ -17,8 +17,8 @@ struct RangeRule {
     const char* name;  // as the error list names it
     long double minimum, maximum;
     long double (*maximum_of)(const SimulationParameters&) = nullptr;  // set: the maximum depends on other values
-    // A refused 0 makes the checks want the value above 0, and the list says
-    // zero_line after the name (a value below 0 is "menor" all the same).
+    // A refused 0 fails the checks too, and the list says zero_line after the
+    // name (a value below the minimum is "menor" all the same).
     ZeroLine zero = ZeroLine::None;
     const char* zero_line = nullptr;
 };
@@ -52,8 +52,9 @@ const RangeRule range_rules[] = {
      .minimum = 0,
      .maximum = 0,
      .maximum_of = critical_friction},
-    // The time step is typed as a whole count of its unit: above 0 it is
-    // never below the minimum, which only the list names.
+    // The smallest step a count of the dialog makes, as the error list and
+    // the help name it: a typed count below 1 (0,5) is not a step the
+    // dialog can show, and the list calls it too small.
     {.field = &SimulationParameters::time_step,
      .name = "Intervalo de Tempo",
      .minimum = time_step_minimum,
@@ -80,7 +81,7 @@ long double maximum(const RangeRule& r, const SimulationParameters& p) {
 // A NaN fails every test, and is named by no line.
 bool within(const RangeRule& r, const SimulationParameters& p) {
     const long double x = p.*r.field;
-    const bool low_ok = r.zero == ZeroLine::Refused ? x > 0 : x >= r.minimum;
+    const bool low_ok = x >= r.minimum && (r.zero != ZeroLine::Refused || x > 0);
     return low_ok && x <= maximum(r, p);
 }
 
@@ -158,16 +159,11 @@ bool correct_time_scale(SimulationParameters& p) {
     // check would refuse: take the whole count of steps just below instead.
     if (corrected > time_scale_maximum && n > 1) corrected = round_to_40_bits((n - 1) * p.time_step / sweep_pixels);
 
-    // A correction that shows as the value already shown tells the student
-    // nothing. A misfit found only by binary division (0,001 s/pixel over
-    // 0,001 s) corrects within the 40-bit rounding: the stored value stays.
-    // Any larger change is stored all the same, since five decimals hide
-    // it only for tiny scales, where it is most of the value (1e-6 s/pixel
-    // over a step of 0,00035 s would plot past the end of the graphs).
-    if (trimmed(format_decimal(corrected, 12, 5)) == trimmed(format_decimal(p.time_scale, 12, 5))) {
-        if (std::fabs(corrected - p.time_scale) > std::ldexp(p.time_scale, -39)) p.time_scale = corrected;
-        return false;
-    }
+    // The corrected value is stored whenever it differs, even by the 40-bit
+    // rounding alone, but a correction that shows as the value already
+    // shown tells the student nothing: no notice then.
+    const DecimalText shown = format_decimal(corrected, 12, 5);
+    const DecimalText before = format_decimal(p.time_scale, 12, 5);
     p.time_scale = corrected;
-    return true;
+    return trimmed(shown) != trimmed(before);
 }

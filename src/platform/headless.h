@@ -48,7 +48,7 @@ extern HeadlessHost headless;
 
 // Resets the host, the console and the graphics surface to a fresh start.
 // on_exit and on_script_end then end the process as below.
-void headless_reset(const std::vector<ScriptWord>& script);
+void headless_reset(std::vector<ScriptWord> script);
 
 // How a headless run ends, for the host's own hooks and quirto-replay's:
 // the closing line on the standard output, and the exit status it stands

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -85,8 +86,8 @@ int headless_report_script_end(bool time_limit) {
     return time_limit ? headless_time_limit_status : headless_script_end_status;
 }
 
-void headless_reset(const std::vector<ScriptWord>& script) {
-    headless.script = script;
+void headless_reset(std::vector<ScriptWord> script) {
+    headless.script = std::move(script);
     headless.next_word = 0;
     headless.word_codes_fed = 0;
     key_queue_clear();

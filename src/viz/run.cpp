@@ -104,9 +104,12 @@ Next step() {
             if (params.display_mode == Manual) read_key();  // consumed, even Esc
             draw_graph_frames();
             run.page_restart_pending = true;
-            // The keyboard is polled here too: a sweep of a single step
-            // would otherwise never let a key in.
-            if (params.display_mode == Auto && key_pressed()) return Next::PauseLoop;
+            // A key that came while the sweep ended is read after the next
+            // sweep's first point, at the end of the step that draws it.
+            // Only where this same step drew the first point, a sweep of a
+            // single point, is the keyboard polled here: every step would
+            // otherwise end a sweep and no key would ever be read.
+            if (run.page_step == 1 && params.display_mode == Auto && key_pressed()) return Next::PauseLoop;
             return Next::LoopTop;
         }
     }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The teachers' guide (docs/guia/) against the program of this build: every
+# picture and data file is byte for byte what the program makes now (`make
+# docs` makes them again), every marked number is what the program shows for its
+# lesson, every lesson link names the values of its lesson file and opens
+# without a refused item, and the HTML pages have no broken link or
+# picture. Arguments: BUILD_DIR SOURCE_DIR.
+set -uo pipefail
+build=$1
+src=$2
+source "$src/tests/script_support.sh"
+guide=$src/docs/guia
+tool="python3 $guide/guia.py"
+replay=$build/quirto-replay
+got=$(mktemp -d)
+trap 'rm -rf "$got"' EXIT
+
+# The pictures: the same files, byte for byte, and no picture that no
+# script makes or no page shows.
+$tool pictures "$replay" "$got/imagens" >/dev/null || fail "the pictures' words did not run"
+for f in "$guide"/imagens/*.png; do
+  n=$(basename "$f")
+  if [ ! -f "$got/imagens/$n" ]; then
+    fail "imagens/$n: no line of imagens.txt makes it"
+  elif ! cmp -s "$f" "$got/imagens/$n"; then
+    fail "imagens/$n is stale: the program shows something else now (make docs)"
+  fi
+done
+for f in "$got"/imagens/*.png; do
+  n=$(basename "$f")
+  [ -f "$guide/imagens/$n" ] || fail "imagens/$n is made but not kept (make docs)"
+  grep -q "(imagens/$n)" "$guide"/*.md || fail "imagens/$n is in no page"
+done
+while read -r n; do
+  [ -f "$guide/imagens/$n" ] || fail "a page shows imagens/$n, which does not exist"
+done < <(grep -oh '(imagens/[^)]*)' "$guide"/*.md | sed 's/^(imagens\/\(.*\))$/\1/' | sort -u)
+
+# the lessons' data files, as the program writes them now
+$tool data "$replay" "$got/aulas" >/dev/null || fail "the lessons' data were not written"
+for f in "$got"/aulas/*.csv; do
+  n=$(basename "$f")
+  cmp -s "$f" "$guide/aulas/$n" || fail "aulas/$n is stale: the program's data differ now (make docs)"
+done
+
+$tool check-numbers "$replay" || fail "marked numbers differ from the program's"
+$tool check-lessons "$replay" || fail "lesson links"
+
+if [ -f "$build/guia/index.html" ]; then
+  # the program's page is beside the guide only in the site (the browser
+  # test checks the links there)
+  $tool check-links "$build/guia" || fail "broken links in the HTML pages"
+else
+  echo "SKIP: the HTML pages (python3-markdown is missing)"
+fi
+
+[ $failures = 0 ] && echo "the guide matches the program"
+exit $((failures > 0))
