@@ -55,3 +55,14 @@ bool write_all(int fd, const void* bytes, size_t n) {
     }
     return true;
 }
+
+bool read_all(int fd, void* bytes, size_t n) {
+    char* c = static_cast<char*>(bytes);
+    while (n > 0) {
+        const ssize_t r = ::read(fd, c, n);
+        if (r <= 0) return false;
+        c += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}

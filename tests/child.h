@@ -25,3 +25,5 @@ ChildEnd run_in_child(unsigned alarm_seconds, const std::function<void(int out_f
 
 // Writes all n bytes to fd; false when the pipe took fewer.
 bool write_all(int fd, const void* bytes, size_t n);
+// Reads exactly n bytes from fd; false when it ended first.
+bool read_all(int fd, void* bytes, size_t n);

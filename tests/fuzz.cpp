@@ -502,17 +502,6 @@ struct Totals {
     uint64_t found[finding_count] = {};
 };
 
-bool get_all(int fd, void* p, size_t n) {
-    char* c = static_cast<char*>(p);
-    while (n > 0) {
-        const ssize_t r = ::read(fd, c, n);
-        if (r <= 0) return false;
-        c += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
 // One session in a child process, with a real-time bound.
 SessionReport one_session(uint64_t seed, uint64_t budget, unsigned stuck_seconds) {
     SessionReport r{};
@@ -607,7 +596,7 @@ int main(int argc, char** argv) {
 
     Totals t;
     uint64_t shown[finding_count] = {};  // examples printed of each kind
-    for (WorkerLine line; get_all(fds[0], &line, sizeof line);) {
+    for (WorkerLine line; read_all(fds[0], &line, sizeof line);) {
         const SessionReport& r = line.report;
         ++t.sessions;
         t.keys += r.keys;
