@@ -101,6 +101,10 @@ if(QUIRTO_PACKAGE_DOCS)
           COMPONENT quirto EXCLUDE_FROM_ALL)
   install(FILES debian/quirto-replay.lintian-overrides RENAME quirto-replay
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT replay EXCLUDE_FROM_ALL)
+  if(QUIRTO_GUIDE)
+    install(FILES debian/quirto.doc-base RENAME quirto.quirto-guia DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+            COMPONENT quirto EXCLUDE_FROM_ALL)
+  endif()
 endif()
 
 # last of the install rules: the record of what they wrote
