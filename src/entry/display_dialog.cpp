@@ -18,8 +18,8 @@ const HelpLine speed_help[] = {
 const HelpLine scale_help[] = {
     {2, 2, "Informe o valor da Escala do Tempo"},
     {2, 3, "em segundos por pixel."},
-    {3, 5, "Valor Máximo = ", fixed_value<time_scale_maximum>, 5, " s/pixel"},
-    {3, 6, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " s/pixel"},
+    {3, 5, "Valor Máximo = ", rule_maximum<&SimulationParameters::time_scale>, 5, " s/pixel"},
+    {3, 6, "Valor Mínimo = ", rule_minimum<&SimulationParameters::time_scale>, 5, " s/pixel"},
 };
 
 // Every help box stands on a freshly repainted desktop.

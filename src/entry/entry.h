@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "params/params.h"
 #include "textui/format.h"
 
 // How an entry ended.
@@ -53,6 +54,15 @@ using HelpValue = long double (*)();
 template <const long double& value>
 long double fixed_value() {
     return value;
+}
+// The limits of a parameter's range rule, as its help box names them.
+template <long double SimulationParameters::*field>
+long double rule_maximum() {
+    return range_rule(field).maximum;
+}
+template <long double SimulationParameters::*field>
+long double rule_minimum() {
+    return least_accepted_shown(range_rule(field));
 }
 
 // A line of a help box, placed relative to the box's corner: a text, and

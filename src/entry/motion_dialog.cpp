@@ -10,31 +10,32 @@ constexpr long double no_minimum = 0;
 const HelpLine amplitude_help[] = {
     {2, 2, "Informe o valor da Amplitude do Movimento"},
     {2, 3, "em metros."},
-    {9, 5, "Valor Máximo = ", fixed_value<amplitude_maximum>, 5, " m"},
-    {9, 6, "Valor Mínimo = ", fixed_value<amplitude_minimum>, 5, " m"},
+    {9, 5, "Valor Máximo = ", rule_maximum<&SimulationParameters::amplitude>, 5, " m"},
+    {9, 6, "Valor Mínimo = ", rule_minimum<&SimulationParameters::amplitude>, 5, " m"},
 };
 const HelpLine phase_help[] = {
     {2, 2, "Informe o valor da Constante de Fase"},
     {2, 3, "em graus."},
-    {6, 5, "Valor Máximo = ", fixed_value<phase_maximum_degrees>, 5, " °"},
-    {6, 6, "Valor Mínimo = ", fixed_value<phase_minimum_degrees>, 5, " °"},
+    {6, 5, "Valor Máximo = ", rule_maximum<&SimulationParameters::phase_degrees>, 5, " °"},
+    {6, 6, "Valor Mínimo = ", rule_minimum<&SimulationParameters::phase_degrees>, 5, " °"},
 };
 const HelpLine spring_help[] = {
     {2, 2, "Informe o valor da Constante Elástica"},
     {2, 3, "da Mola em Newtons por metro."},
-    {6, 5, "Valor Máximo = ", fixed_value<spring_constant_maximum>, 5, " N/m"},
-    {6, 6, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " N/m"},
+    {6, 5, "Valor Máximo = ", rule_maximum<&SimulationParameters::spring_constant>, 5, " N/m"},
+    {6, 6, "Valor Mínimo = ", rule_minimum<&SimulationParameters::spring_constant>, 5, " N/m"},
 };
 const HelpLine mass_help[] = {
     {2, 2, "Informe o valor da Massa do Corpo"},
     {2, 3, "em quilogramas."},
-    {5, 5, "Valor Máximo = ", fixed_value<mass_maximum>, 5, " Kg"},
-    {5, 6, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " Kg"},
+    {5, 5, "Valor Máximo = ", rule_maximum<&SimulationParameters::mass>, 5, " Kg"},
+    {5, 6, "Valor Mínimo = ", rule_minimum<&SimulationParameters::mass>, 5, " Kg"},
 };
 const HelpLine friction_help[] = {
     {2, 2, "Informe o valor do Coeficiente de Atrito."},
     {10, 4, "Valor Máximo ="},
     {25, 4, "", help_friction_maximum, 5, " Kg/s"},
+    // the smallest value five decimals show, though 0 is accepted
     {10, 5, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " Kg/s"},
 };
 

@@ -8,14 +8,14 @@ namespace {
 const HelpLine step_help[] = {
     {2, 2, "Informe o valor do Intervalo de Tempo."},
     {2, 3, "O valor inserido é dividido por 100.000."},
-    {6, 5, "Valor Máximo = 9999 => ", fixed_value<time_step_maximum>, 5, " s"},
-    {6, 6, "Valor Mínimo = 1 => ", fixed_value<time_step_minimum>, 5, " s"},
+    {6, 5, "Valor Máximo = 9999 => ", rule_maximum<&SimulationParameters::time_step>, 5, " s"},
+    {6, 6, "Valor Mínimo = 1 => ", rule_minimum<&SimulationParameters::time_step>, 5, " s"},
 };
 const HelpLine start_help[] = {
     {2, 2, "Informe o valor do Tempo Inicial"},
     {2, 3, "em segundos."},
-    {4, 5, "Valor Máximo = ", fixed_value<start_time_maximum>, 5, " s"},
-    {4, 6, "Valor Mínimo = ", fixed_value<start_time_minimum>, 0, " s"},
+    {4, 5, "Valor Máximo = ", rule_maximum<&SimulationParameters::start_time>, 5, " s"},
+    {4, 6, "Valor Mínimo = ", rule_minimum<&SimulationParameters::start_time>, 0, " s"},
 };
 
 // The count's row shows the time step with no room and no decimals: the

@@ -8,21 +8,6 @@
 
 namespace {
 
-// Whether a value of exactly 0 is refused with a line of its own.
-enum class ZeroLine : uint8_t { None, Refused };
-
-// The range of one parameter, as the checks and the error list read it.
-struct RangeRule {
-    long double SimulationParameters::*field;
-    const char* name;  // as the error list names it
-    long double minimum, maximum;
-    long double (*maximum_of)(const SimulationParameters&) = nullptr;  // set: the maximum depends on other values
-    // A refused 0 fails the checks too, and the list says zero_line after the
-    // name (a value below the minimum is "menor" all the same).
-    ZeroLine zero = ZeroLine::None;
-    const char* zero_line = nullptr;
-};
-
 long double critical_friction(const SimulationParameters& p) { return friction_maximum(p); }
 
 // In the order of the error list.
@@ -95,6 +80,16 @@ long double round_to_40_bits(long double x) {
 }
 
 }  // namespace
+
+const RangeRule& range_rule(long double SimulationParameters::*field) {
+    for (const RangeRule& r : range_rules)
+        if (r.field == field) return r;
+    return range_rules[0];  // every field a caller names has its rule
+}
+
+long double least_accepted_shown(const RangeRule& r) {
+    return r.zero == ZeroLine::Refused && r.minimum == 0 ? smallest_shown_value : r.minimum;
+}
 
 long double friction_maximum(const SimulationParameters& p) {
     long double product = p.spring_constant * p.mass;

@@ -66,6 +66,25 @@ long double display_speed(const SimulationParameters& p);
 // Pixels across one sweep of the graphs' time axis.
 constexpr int sweep_pixels = 200;
 
+// The range of one parameter, as the pre-run checks, the error list and
+// the dialogs' help boxes read it.
+enum class ZeroLine : uint8_t { None, Refused };
+struct RangeRule {
+    long double SimulationParameters::*field;
+    const char* name;  // as the error list names it
+    long double minimum, maximum;
+    long double (*maximum_of)(const SimulationParameters&) = nullptr;  // set: the maximum depends on other values
+    // A refused 0 fails the checks too, and the list says zero_line after the
+    // name (a value below the minimum is "menor" all the same).
+    ZeroLine zero = ZeroLine::None;
+    const char* zero_line = nullptr;
+};
+// The rule of a checked parameter.
+const RangeRule& range_rule(long double SimulationParameters::*field);
+// The least value a rule accepts as five decimals show it: above a refused
+// 0, the smallest they show.
+long double least_accepted_shown(const RangeRule& r);
+
 // Pre-run checks.
 // The largest friction that keeps the motion underdamped:
 // 2*sqrt(k*m) - 0.00001, with a product k*m below 0 taken as 0.
