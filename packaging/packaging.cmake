@@ -61,6 +61,7 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc)
 # the install notes which of them (and of their parents) it is about to
 # make, so that `make uninstall` removes those again and no other.
 set(QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/applications
+    ${CMAKE_INSTALL_DATADIR}/mime/packages
     ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${CMAKE_INSTALL_DATADIR}/metainfo
     ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay
     ${CMAKE_INSTALL_MANDIR}/pt/man6 ${_doc}/quirto/guia/imagens ${_doc}/quirto/guia/aulas)
@@ -74,6 +75,9 @@ install(CODE "set(QUIRTO_RECORD_STEP begin)
   ${_record_code}")
 install(TARGETS quirto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT quirto)
 install(FILES packaging/${QUIRTO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT quirto)
+# the lesson files' type, so that a double click on one opens it in quirto
+install(FILES packaging/quirto-mime.xml RENAME quirto.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        COMPONENT quirto)
 install(FILES assets/icon/quirto.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT quirto)
 foreach(size 48 64 128 192 256 512)
   install(FILES assets/icon/quirto-${size}.png RENAME quirto.png

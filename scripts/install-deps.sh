@@ -16,7 +16,7 @@ runtime=(
 test_tools=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
-  lintian desktop-file-utils appstream git clang-format
+  lintian desktop-file-utils appstream git clang-format zbar-tools
   debhelper devscripts
 )
 packages=("${runtime[@]}" "${test_tools[@]}")

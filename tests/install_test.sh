@@ -28,6 +28,7 @@ app_id=$(cache_value "$build_dir" QUIRTO_APP_ID)
 expected="bin/quirto
 bin/quirto-replay
 share/applications/$app_id.desktop
+share/mime/packages/quirto.xml
 share/icons/hicolor/scalable/apps/quirto.svg
 share/icons/hicolor/48x48/apps/quirto.png
 share/icons/hicolor/64x64/apps/quirto.png
@@ -65,9 +66,17 @@ if ! desktop-file-validate "$root/share/applications/$app_id.desktop" >"$work/de
   cat "$work/desktop.out"
 fi
 desktop=$root/share/applications/$app_id.desktop
-for line in 'Name=Quirto' 'Exec=quirto' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Physics;' 'StartupWMClass=quirto' 'StartupNotify=false'; do
+share/mime/packages/quirto.xml
+for line in 'Name=Quirto' 'Exec=quirto %f' 'MimeType=application/x-quirto;' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Physics;' 'StartupWMClass=quirto' 'StartupNotify=false'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
+
+# A lesson file is of the type the desktop entry opens.
+if command -v update-mime-database >/dev/null; then
+  cp -r "$root/share/mime" "$work/mime"
+  update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database refuses the lesson type"
+  grep -q '^50:application/x-quirto:\*\.quirto$' "$work/mime/globs2" || fail "*.quirto is not application/x-quirto"
+fi
 
 metainfo=$root/share/metainfo/$app_id.metainfo.xml
 if ! appstreamcli validate --no-net "$metainfo" >"$work/appstream.out" 2>&1; then

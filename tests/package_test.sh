@@ -79,6 +79,7 @@ check_contents() {
 }
 check_contents "$main" "/usr/bin/quirto
 /usr/share/applications/$app_id.desktop
+/usr/share/mime/packages/quirto.xml
 /usr/share/icons/hicolor/scalable/apps/quirto.svg
 /usr/share/icons/hicolor/48x48/apps/quirto.png
 /usr/share/icons/hicolor/512x512/apps/quirto.png

@@ -108,6 +108,7 @@ refused "--csv is the lesson" "is the --lesson file" -- --lesson empty.lesson --
 refused "--tones and --texts one file through a link" "name one file" -- --tones link.log --texts tones.log
 refused "--tones and --texts one new file" "name one file" -- --tones new.log --texts ./sub/../new.log
 refused "--texts, then --tones in a missing folder" "none/tones.log" -- --texts texts.log --tones none/tones.log
+refused "a new --tones, then --texts in a missing folder" "none/texts.log" -- --tones fresh.log --texts none/texts.log
 refused "an endless script" "1 MiB" -- --tones tones.log --script /dev/zero
 refused "a script over 1 MiB" "1 MiB" -- --tones tones.log --script big.txt
 refused "an overlong Enter" "'\xc0\x8d' (not UTF-8)" -- --tones tones.log "$(printf "'\xc0\x8d'")"

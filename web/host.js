@@ -33,13 +33,19 @@
     var wake = yielded.shift();
     if (wake) wake();
   };
+  // A start over forgets the waits of the run before it.
+  var generation = 0;
+  function current(wake) {
+    var g = generation;
+    return function () { if (g === generation) wake(); };
+  }
   function soon(wake) {
-    yielded.push(wake);
+    yielded.push(current(wake));
     channel.port2.postMessage(0);
   }
   q.sleep = function (ms, wake) {
     q.want_frame();
-    if (ms > 0) setTimeout(wake, ms); else soon(wake);
+    if (ms > 0) setTimeout(current(wake), ms); else soon(wake);
   };
   var key_waiter = null;
   q.wait_key = function (wake) {
@@ -121,6 +127,7 @@
     return true;
   }
   window.addEventListener('keydown', function (e) {
+    if (q.key_elsewhere && q.key_elsewhere(e)) return;
     if (wanted(e) && take_key(e)) e.preventDefault();
   });
   // The codes of one key of the on-screen panel.
@@ -237,14 +244,26 @@
   };
 
   // Starting again: the memory as it was before main, the waits of the
-  // ended run forgotten, then main once more.
+  // ended run forgotten, then main once more. A start over does it to a
+  // running program too, with `before` (a lesson's reading) run before main.
   var memory_at_start = null, stack_at_start = 0;
   q.restart = function () {
-    if (q.ended_status === null || !memory_at_start) return;
-    HEAPU8.set(memory_at_start);
+    if (q.ended_status === null) return;
+    q.start_over();
+  };
+  q.start_over = function (before) {
+    if (!memory_at_start) return;
+    ++generation;
+    yielded = [];
+    q.no_sound();
     Asyncify.currData = null;
     Asyncify.state = Asyncify.State.Normal;
     stackRestore(stack_at_start);
+    HEAPU8.set(memory_at_start);
+    if (before) {
+      before();
+      memory_at_start = HEAPU8.slice();  // "Recomeçar" keeps this start's values
+    }
     key_waiter = null;
     q.ended_status = null;
     if (status) status.textContent = '';
@@ -268,6 +287,7 @@
   };
 
   Module.onRuntimeInitialized = function () {
+    if (q.before_start) q.before_start();
     memory_at_start = HEAPU8.slice();
     stack_at_start = stackSave();
     ready = true;

@@ -49,7 +49,8 @@ add_custom_command(OUTPUT ${quirto_key_words_file}
   VERBATIM)
 add_custom_target(quirto_key_words DEPENDS ${quirto_key_words_file})
 
-set(quirto_web_js ${quirto_key_words_file} ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js)
+set(quirto_web_js ${quirto_key_words_file} ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js
+    ${CMAKE_SOURCE_DIR}/web/qr.js ${CMAKE_SOURCE_DIR}/web/lesson.js)
 
 add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
 target_link_libraries(quirto_web PRIVATE quirto_core)
@@ -69,10 +70,12 @@ target_link_options(quirto_web PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   # the stack pointer as it was before main, for starting again
-  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore']"
+  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore','UTF8ToString']"
   "SHELL:--pre-js ${quirto_key_words_file}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/host.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/keys.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/keys.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/qr.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/lesson.js")
 
 # The page itself.
 set(quirto_page_files index.html style.css)

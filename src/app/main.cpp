@@ -1,5 +1,7 @@
 // quirto: the program in a desktop window; `quirto FILE.quirto` starts it
 // with a lesson's values.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include "entry/lesson.h"
 #include "platform/host_sdl.h"
 #include "shell/shell.h"
+#include "viz/viz.h"
 
 namespace {
 
@@ -22,11 +25,28 @@ void read_start_lesson(const char* path) {
         std::fprintf(stderr, "quirto: %s: %s\n", path, lesson.report.lines[i]);
 }
 
+bool run_data_available() { return last_run.started; }
+
+bool write_csv_piece(const char* data, size_t length, void* fd) {
+    const int out = *static_cast<int*>(fd);
+    while (length > 0) {
+        const ssize_t w = ::write(out, data, length);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        length -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool write_run_data(int fd) { return write_run_csv(last_run, true, write_csv_piece, &fd); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 2) std::fprintf(stderr, "quirto: só uma aula por vez; as outras foram ignoradas\n");
     if (argc > 1) read_start_lesson(argv[1]);
     sdl_host_start();
+    sdl_host_on_save_data({run_data_available, write_run_data});
     program_main();
 }

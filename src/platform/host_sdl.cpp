@@ -24,8 +24,6 @@ sdl::Host sdl::host;
 
 namespace {
 
-constexpr const char* window_title = "PROGRAMA QUIRTO 1.0";
-
 char video_error[200];  // why the last video driver tried did not start
 
 bool set_in_environment(const char* name) {

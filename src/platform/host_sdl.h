@@ -4,3 +4,11 @@
 // Opens the window and, where a device opens, the audio. Without a display
 // it prints one line on stderr and ends the program with exit status 1.
 void sdl_host_start();
+
+// What Ctrl+D saves: whether a visualization has data, and its writing
+// into an open file (false on a failed write, errno set).
+struct SaveData {
+    bool (*available)();
+    bool (*write)(int fd);
+};
+void sdl_host_on_save_data(SaveData data);

@@ -168,6 +168,23 @@ EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() { return frame; }
+
+// The screen at its own size, as the replay tool's shots show it (the text
+// screen at 640x400 without its cursor, the graphics screen at 640x480),
+// into web_screen_image(), for the page's picture of it; returns its height.
+uint32_t screen_image[frame_width * frame_height];
+EMSCRIPTEN_KEEPALIVE int web_render_screen_image() {
+    int height = text_pixel_height;
+    if (graphics.active) {
+        render_graphics_screen(screen_image);
+        height = frame_height;
+    } else {
+        render_text_screen(screen_image, false);
+    }
+    for (int i = 0; i < frame_width * height; ++i) screen_image[i] = rgba(screen_image[i]);
+    return height;
+}
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_screen_image() { return screen_image; }
 EMSCRIPTEN_KEEPALIVE const int* web_changed_area() { return changed_area; }
 
 // Whether the screen shown has a blinking cursor (the text screen only).

@@ -55,6 +55,7 @@ bool drop_keypad_text;
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
     drop_keypad_text = false;
+    if (save_key(k)) return;
     if ((mod & KMOD_NUM) &&
         (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
         key_queue_push(',');
@@ -141,6 +142,7 @@ void pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
     host.last_pump_us = now_us();
+    restore_title_if_due();
 }
 
 // Asking the window system for events costs tens of microseconds; a

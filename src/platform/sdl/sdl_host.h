@@ -1,14 +1,19 @@
 // Inside the desktop host: what its parts share. host_sdl.cpp opens the
 // window and does the waits; clock.cpp keeps time, present.cpp hands the
 // screen to the window (x11_put.cpp the small changes on X11), events.cpp
-// turns the window's events into keys, audio.cpp plays the tone and
-// figures.cpp counts for QUIRTO_STATS=1.
+// turns the window's events into keys, audio.cpp plays the tone,
+// figures.cpp counts for QUIRTO_STATS=1 and save.cpp saves the screen and
+// the data.
 #pragma once
 #include <SDL.h>
 
 #include <cstdint>
 
+#include "platform/host_sdl.h"
+
 namespace sdl {
+
+constexpr const char* window_title = "PROGRAMA QUIRTO 1.0";
 
 // What QUIRTO_STATS=1 prints at the end (figures.cpp).
 struct Figures {
@@ -29,6 +34,8 @@ struct Host {
     bool full_redraw = true;      // the window lost its contents or changed size
     uint64_t last_pump_us = 0;
     Figures figures{};
+    SaveData saved_data{};        // what Ctrl+D saves
+    uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
 };
 extern Host host;
 
@@ -55,6 +62,10 @@ bool put_rows_unwaited(SDL_Surface* surf, const SDL_Rect& r);
 void pump_events();
 void pump_events_if_stale();
 void wait_events_until(uint64_t target_us);
+
+// save.cpp: Ctrl+S and Ctrl+D; true when the key was one of them
+bool save_key(const SDL_KeyboardEvent& k);
+void restore_title_if_due();
 
 // audio.cpp
 void close_audio();

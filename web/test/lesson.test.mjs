@@ -1,0 +1,291 @@
+// Lessons in the page: a lesson link and a lesson file against the replay
+// tool's shots of the same lesson, the refused items listed beside the
+// screen, "Partilhar" (its QR code read by a decoder of its own), the data
+// and the picture of a run against the replay tool's, and the page inside
+// an <iframe> of another origin.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvas_pixels_scaled, decode_png, differences, launch, open_device_page, open_page, play, replay_shot, replay_tool,
+  serve, settle, tap_words,
+} from './support.mjs';
+
+let server, browser, work;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+  work = mkdtempSync(join(tmpdir(), 'quirto-lesson-'));
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const pairs = 'v=1&amplitude=0,3&fase=45&k=50&massa=2.5&atrito=0,5&passo=500&t0=1&velocidade=80&escala=0,025&modo=manual';
+// Each dialog opened, then a few steps of the run.
+const look = ['Enter', 'shot:motion', 'Esc', 'Down', 'Enter', 'shot:time', 'Esc', 'Right', 'Down', 'Enter',
+              'shot:display', 'Esc', 'Up', 'Enter', 'Enter', 'Enter', 'Enter', 'Enter', 'shot:run'];
+
+// The replay tool's shots (and data) of words after a lesson file.
+function replay_lesson(text, words, csv) {
+  const dir = mkdtempSync(join(work, 'replay-'));
+  const file = join(dir, 'aula.quirto');
+  writeFileSync(file, text);
+  const extra = csv ? ['--csv', join(dir, 'runs.csv')] : [];
+  execFileSync(replay_tool, ['--out', dir, '--lesson', file, ...extra, ...words], { encoding: 'utf8' });
+  return dir;
+}
+
+async function expect_shots(page, words, dir) {
+  await play(page, words, async (name) => {
+    await settle(page);
+    const got = await canvas_pixels_scaled(page);
+    assert.deepEqual(differences(replay_shot(dir, name), got), [], `shot ${name}`);
+  });
+}
+
+// One of the lesson's actions, from the footer's "Aula" menu.
+async function lesson_action(page, name, tap = false) {
+  const menu = page.getByRole('button', { name: 'Aula', exact: true });
+  const button = page.getByRole('group', { name: 'Ações da aula' }).getByRole('button', { name });
+  if (tap) {
+    await menu.tap();
+    await button.tap();
+  } else {
+    await menu.click();
+    await button.click();
+  }
+}
+
+async function settle_in(scope) {
+  await scope.waitForFunction(() => window.Module.quirto.idle(), null, { timeout: 10000 });
+  await scope.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+}
+
+const file_text = pairs.split('&').join('\n') + '\n';
+
+describe('lessons in the page', () => {
+  test('a lesson link shows what the replay tool shows of the same lesson', async () => {
+    const dir = replay_lesson(file_text, ['Esc', ...look]);
+    const { page, errors } = await open_page(browser, `${server.url}#${pairs}`);
+    try {
+      assert.equal(await page.locator('#lesson-report').isVisible(), false);
+      await expect_shots(page, ['Esc', ...look], dir);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a lesson file opened with "Abrir aula" starts the program over with its values', async () => {
+    const dir = replay_lesson(file_text, ['Esc', ...look.slice(0, 2)]);
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      // typed ahead of the lesson: gone with the program that read it
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Enter');
+      const chooser = page.waitForEvent('filechooser');
+      await lesson_action(page, 'Abrir aula');
+      await (await chooser).setFiles({ name: 'aula.quirto', mimeType: 'text/plain', buffer: Buffer.from(file_text) });
+      await page.waitForFunction(() => window.Module._web_lesson_present() === 1);
+      await page.locator('#screen').focus();
+      await expect_shots(page, ['Esc', ...look.slice(0, 2)], dir);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('refused items are listed beside the screen and the rest apply', async () => {
+    const dir = replay_lesson('k=50\nmodo=manual\n', ['Esc', 'Enter', 'shot:motion']);
+    const link = `${server.url}#k=50&massa=abc&cor=azul&atrito=99&modo=manual&k2=1&fase=1&fase=2`;
+    const { page, errors } = await open_page(browser, link);
+    try {
+      const report = page.locator('#lesson-report');
+      await report.waitFor({ state: 'visible' });
+      assert.equal(await report.getAttribute('role'), 'alert');
+      const lines = await page.locator('#lesson-report-list li').allInnerTexts();
+      assert.deepEqual(lines, [
+        'cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo)',
+        'k2=1: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo)',
+        'fase=1: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: de -360 a 360 °)',
+        'massa=abc: não é um número (valores aceitos: de 0,00001 a 100 Kg)',
+        // 2*sqrt(50*10) - 0,00001, one decimal lower as the dialog's help shows
+        'atrito=99: maior que o valor máximo (valores aceitos: de 0 a 44,72134 Kg/s)',
+      ]);
+      await page.locator('#screen').focus();
+      await expect_shots(page, ['Esc', 'Enter', 'shot:motion'], dir);
+      await page.getByRole('button', { name: 'Fechar' }).first().click();
+      assert.equal(await report.isVisible(), false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+    // a longer address is refused whole, and the program starts as always
+    const { page: long_page } = await open_page(browser, `${server.url}#k=50&${'x'.repeat(2000)}`);
+    try {
+      assert.deepEqual(await long_page.locator('#lesson-report-list li').allInnerTexts(),
+                       ['aula recusada: endereço com mais de 2000 caracteres']);
+      assert.equal(await long_page.evaluate(() => window.Module._web_lesson_present()), 0);
+    } finally {
+      await long_page.close();
+    }
+  });
+
+  test('"Partilhar" gives the link of the current values, as text, QR code and <iframe>', async (t) => {
+    const { page, errors } = await open_page(browser, `${server.url}#k=50&modo=manual`);
+    try {
+      // a value typed by hand goes into the link too
+      await play(page, ['Esc', 'Enter', "'0,25'", 'Del', 'Del', 'Del', 'Del', 'Del', 'Enter', 'Esc'], async () => {});
+      await settle(page);
+      await lesson_action(page, 'Partilhar');
+      const dialog = page.getByRole('dialog', { name: 'Partilhar a aula' });
+      await dialog.waitFor();
+      const link = await page.locator('#share-link').inputValue();
+      assert.equal(link, `${server.url}#v=1&amplitude=0,25&fase=0&k=50&massa=10&atrito=0&passo=1000&t0=0&` +
+                         'velocidade=70&escala=0,01&modo=manual');
+      assert.match(await page.locator('#share-embed').inputValue(), /^<iframe src="[^"]+&amp;k=50&amp;[^"]+" /);
+      // large enough to be read from the back of a classroom
+      const box = await page.locator('#share-qr svg').boundingBox();
+      assert.ok(box.width >= 400, `QR code ${box.width} px wide`);
+      if (spawnSync('zbarimg', ['--version']).error) {
+        t.diagnostic('zbarimg is missing (scripts/install-deps.sh installs zbar-tools): the QR code was not read');
+      } else {
+        const png = join(work, 'qr.png');
+        await page.locator('#share-qr svg').screenshot({ path: png });
+        const read = spawnSync('zbarimg', ['--raw', '-q', png], { encoding: 'utf8' });
+        assert.equal(read.stdout.trim(), link, read.stderr);
+      }
+      // keys typed in the dialog are the dialog's; Esc closes it
+      await page.keyboard.press('Escape');
+      assert.equal(await dialog.isVisible(), false);
+      // the link itself starts the same lesson
+      const { page: opened } = await open_page(browser, link);
+      try {
+        const pairs_again = await opened.evaluate(() => window.Module.quirto_lesson.pairs());
+        assert.equal(`${server.url}#${pairs_again}`, link);
+      } finally {
+        await opened.close();
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('"Dados", "Imagem" and "Guardar aula" download what the replay tool writes', async () => {
+    const run = ['Esc', 'Right', 'Enter', 'Enter', 'Enter', 'Enter', 'Enter', 'shot:run'];
+    const dir = replay_lesson('modo=manual\natrito=1\n', run, true);
+    const { page, errors } = await open_page(browser, `${server.url}#modo=manual&atrito=1`);
+    try {
+      const download = async (name) => {
+        const got = page.waitForEvent('download');
+        await lesson_action(page, name);
+        const d = await got;
+        const path = join(work, d.suggestedFilename());
+        await d.saveAs(path);
+        return { name: d.suggestedFilename(), bytes: readFileSync(path) };
+      };
+      await expect_shots(page, run, dir);
+      const csv = await download('Dados (CSV da última visualização)');
+      assert.match(csv.name, /^quirto-dados-\d{4}-\d\d-\d\d-\d{6}\.csv$/);
+      assert.ok(csv.bytes.equals(readFileSync(join(dir, 'runs.csv'))), 'the page\'s CSV is not the replay tool\'s');
+      const png = await download('Imagem (PNG da tela)');
+      const image = decode_png(png.bytes);
+      assert.equal(`${image.width}x${image.height}`, '640x480');
+      assert.deepEqual(differences(replay_shot(dir, 'run'), image), []);
+      const saved = await download('Guardar aula');
+      assert.match(saved.name, /\.quirto$/);
+      assert.match(saved.bytes.toString('utf8'), /\nk=200\nmassa=10\natrito=1\n.*\nmodo=manual\n$/s);
+      // the text screen's picture is 640x400
+      await page.keyboard.press('Escape');
+      await settle(page);
+      const text = decode_png((await download('Imagem (PNG da tela)')).bytes);
+      assert.equal(`${text.width}x${text.height}`, '640x400');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('on a phone the lesson\'s actions open from one button, by touch', async () => {
+    const profile = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    const { page, errors } = await open_device_page(browser, server.url, profile);
+    try {
+      const share = page.getByRole('button', { name: 'Partilhar' });
+      assert.equal(await share.isVisible(), false);
+      const menu = page.getByRole('button', { name: 'Aula', exact: true });
+      await menu.tap();
+      assert.equal(await menu.getAttribute('aria-expanded'), 'true');
+      for (const b of await page.locator('#lesson-actions button').all()) {
+        const box = await b.boundingBox();
+        assert.ok(box.height >= 44 && box.x >= 0 && box.x + box.width <= 412, `${await b.innerText()} ${box.height} px`);
+      }
+      await share.tap();
+      await page.getByRole('dialog', { name: 'Partilhar a aula' }).waitFor();
+      assert.equal(await menu.getAttribute('aria-expanded'), 'false');
+      const box = await page.locator('#share-qr svg').boundingBox();
+      assert.ok(box.width >= 300, `QR code ${box.width} px wide on a phone`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('inside an <iframe> of another origin the page takes keys and taps, and its lesson', async () => {
+    const words = ['Esc', 'Enter', 'shot:motion', 'Tab', 'Tab', 'shot:spring'];
+    const dir = replay_lesson('k=50\n', words);
+    const host_dir = mkdtempSync(join(work, 'host-'));
+    const embedded = `${server.url}#k=50`;
+    writeFileSync(join(host_dir, 'index.html'),
+                  '<!doctype html><html lang="pt"><title>Curso de física</title><p>A aula de hoje:</p>' +
+                  `<iframe id="quirto" src="${embedded}" width="900" height="760" title="Quirto"></iframe>`);
+    const other = await serve(host_dir);
+    try {
+      assert.notEqual(new URL(other.url).origin, new URL(server.url).origin);
+      for (const touch of [false, true]) {
+        const profile = touch ? { viewport: { width: 1000, height: 900 }, hasTouch: true, isMobile: true }
+          : { viewport: { width: 1000, height: 900 } };
+        const context = await browser.newContext(profile);
+        const page = await context.newPage();
+        try {
+          await page.goto(other.url);
+          const frame = page.frameLocator('#quirto');
+          const inner = page.frame({ url: (u) => u.href.startsWith(server.url) });
+          await inner.waitForFunction(() => window.Module?.quirto?.frames > 0);
+          // the screen as the program holds it, through the page's own "Imagem"
+          const on_shot = async (name) => {
+            await settle_in(inner);
+            const png = await inner.evaluate(async () => {
+              const blob = await window.Module.quirto_lesson.image();
+              return Array.from(new Uint8Array(await blob.arrayBuffer()));
+            });
+            assert.deepEqual(differences(replay_shot(dir, name), decode_png(Buffer.from(png))), [],
+                             `shot ${name} by ${touch ? 'taps' : 'keys'}`);
+          };
+          if (touch) {
+            await tap_words(frame_scope(frame), words, on_shot);
+          } else {
+            await frame.locator('#screen').click();
+            await play(page, words, on_shot);
+          }
+        } finally {
+          await context.close();
+        }
+      }
+    } finally {
+      await other.close();
+    }
+  });
+});
+
+// tap_words looks for the on-screen keys with `locator`: a frame has it too.
+function frame_scope(frame) {
+  return { locator: (selector) => frame.locator(selector) };
+}
