@@ -33,14 +33,7 @@ mkdir -p "$clone"
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf -) | tar -xf - -C "$clone" || { echo "FAIL: cannot copy the source tree"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ] && break
-  sleep 0.1
-done
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_xvfb "$work"
 
 
 # starts `make run` (in its own process group) and waits for the window's

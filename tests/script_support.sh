@@ -35,3 +35,19 @@ fail() {
 cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
+
+# Starts Xvfb on a display it picks itself (its number comes on fd 3, into
+# $1/display) and exports DISPLAY; sets xvfb_pid. Extra arguments go to
+# Xvfb.
+start_xvfb() {
+  local dir=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp "$@" 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$dir/display" ] && [ -z "$(tail -c1 "$dir/display")" ] && break
+    sleep 0.1
+  done
+  DISPLAY=:$(head -n1 "$dir/display")
+  export DISPLAY
+}

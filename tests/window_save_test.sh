@@ -26,14 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ] && break
-  sleep 0.1
-done
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+start_xvfb "$work" -noreset
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # start_window ERR_FILE ARGS...: the window of quirto ARGS, focused

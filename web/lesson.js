@@ -60,6 +60,9 @@
   };
   function start_with_file(file) {
     if (!file) return;
+    // the student's own values would be lost
+    if (q.ended_status === null && Module._web_values_changed() &&
+        !window.confirm('Abrir a aula "' + file.name + '" recomeça o programa com os valores dela. Continuar?')) return;
     // one byte more than a lesson may hold: the program says it is too large
     var room = Module._web_lesson_text_capacity();
     file.slice(0, room).arrayBuffer().then(function (buffer) {

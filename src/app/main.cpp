@@ -44,6 +44,13 @@ bool write_run_data(int fd) { return write_run_csv(last_run, true, write_csv_pie
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts(
+            "uso: quirto [AULA.quirto]\n"
+            "Abre o programa; com um arquivo de aula, começa com os valores dela.\n"
+            "Na janela: Ctrl+S salva a tela (PNG), Ctrl+D os dados da visualização (CSV).");
+        return 0;
+    }
     if (argc > 2) std::fprintf(stderr, "quirto: só uma aula por vez; as outras foram ignoradas\n");
     if (argc > 1) read_start_lesson(argv[1]);
     sdl_host_start();

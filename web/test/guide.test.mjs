@@ -3,26 +3,50 @@
 // picture, and axe finds no violation on them, on the screen and in print.
 // QUIRTO_SITE names the built site.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 
-import { launch, open_page, serve, site_dir } from './support.mjs';
+import {
+  canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle, site_dir,
+} from './support.mjs';
 
 const guide_dir = join(site_dir, 'guia');
 const pages = existsSync(guide_dir) ? readdirSync(guide_dir).filter((n) => n.endsWith('.html')).sort() : [];
 
-let server, browser;
+let server, browser, shots;
 before(async () => {
   server = await serve();
   browser = await launch();
+  shots = mkdtempSync(join(tmpdir(), 'quirto-guide-'));
 });
 after(async () => {
   await browser?.close();
   await server?.close();
+  if (shots) rmSync(shots, { recursive: true, force: true });
 });
+
+// The guide's lessons: each file's pairs, and the keys a student presses in
+// it (docs/guia/aulas/aulas.txt; WORD*N is N words).
+const lessons_dir = fileURLToPath(new URL('../../docs/guia/aulas/', import.meta.url));
+const pairs_of = (text) => text.split(/\r?\n/).map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).join('&');
+const lesson_files = Object.fromEntries(readdirSync(lessons_dir).filter((n) => n.endsWith('.quirto'))
+  .map((n) => [pairs_of(readFileSync(join(lessons_dir, n), 'utf8')), join(lessons_dir, n)]));
+const student_steps = Object.fromEntries(readFileSync(join(lessons_dir, 'aulas.txt'), 'utf8').split('\n')
+  .filter((l) => l.trim() && !l.startsWith('#')).map((l) => {
+    const [name, ...words] = l.trim().split(/\s+/);
+    return [name, words.flatMap((w) => {
+      const m = /^(.+)\*(\d+)$/.exec(w);
+      return m ? Array(Number(m[2])).fill(m[1]) : [w];
+    })];
+  }));
+// the page opens a lesson from its address (and lists refused items)
+const page_has_lessons = existsSync(join(site_dir, 'index.html')) &&
+  readFileSync(join(site_dir, 'index.html'), 'utf8').includes('id="lesson-report"');
 
 describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no guide (python3-markdown is missing)' }, () => {
   test('the page links to it, and the service worker keeps all of it', async () => {
@@ -87,4 +111,41 @@ describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no
       }
     });
   }
+
+  test('every lesson link opens without a refused item and reaches the screen its plan describes',
+       { skip: page_has_lessons ? false : 'the page opens no lesson from its address' }, async () => {
+    const links = new Set();
+    for (const name of pages) {
+      for (const m of readFileSync(join(guide_dir, name), 'utf8').matchAll(/href="\.\.\/index\.html#(v=1[^"]*)"/g)) {
+        links.add(m[1].replaceAll('&amp;', '&'));
+      }
+    }
+    assert.ok(links.size > 0);
+    const faults = [];
+    for (const hash of links) {
+      const file = lesson_files[decodeURIComponent(hash)];
+      assert.ok(file, `no lesson file holds ${hash}`);
+      const name = file.replace(/^.*\//, '').replace(/\.quirto$/, '');
+      // a run that goes by itself is compared where it waits for its first key
+      let steps = student_steps[name];
+      if (steps.some((w) => w.startsWith('wait:'))) steps = ['Right', 'Enter'];
+      const words = ['Esc', ...steps.filter((w) => !w.startsWith('shot:'))];
+      replay(shots, ['--lesson', file, ...words, `shot:${name}`]);
+      const { page, errors } = await open_page(browser, new URL(`#${hash}`, server.url).href);
+      try {
+        if (!(await page.locator('#lesson-report').isHidden())) {
+          faults.push(`${hash}: ${await page.locator('#lesson-report').innerText()}`);
+          continue;
+        }
+        await play(page, words, async () => {});
+        await settle(page);
+        const diffs = differences(replay_shot(shots, name), await canvas_pixels(page));
+        if (diffs.length) faults.push(`${hash}: ${diffs.length} pixels differ from the replay's, first ${diffs[0]}`);
+        faults.push(...errors.map((e) => `${hash}: ${e}`));
+      } finally {
+        await page.close();
+      }
+    }
+    assert.deepEqual(faults, []);
+  });
 });
