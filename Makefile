@@ -78,11 +78,16 @@ screenshot: build
 
 # The teachers' guide's pictures and lesson data, made again by the replay
 # tool from docs/guia/imagens.txt and docs/guia/aulas/ (guide_test compares
-# them with what it makes now), and its HTML pages in build/release/guia/.
+# them with what it makes now), the pictures of the page's controls from the
+# built site (docs/guia/pagina.mjs; the browser test compares them), and its
+# HTML pages in build/release/guia/.
 docs: build
-	rm -rf docs/guia/imagens
+	find docs/guia/imagens -name '*.png' ! -name 'pagina-*' -delete
 	python3 docs/guia/guia.py pictures build/release/quirto-replay docs/guia/imagens
 	python3 docs/guia/guia.py data build/release/quirto-replay docs/guia/aulas
+	@if [ -f $(WEB_BUILD)/site/index.html ] && [ -d web/node_modules/playwright-core ]; then \
+	  node docs/guia/pagina.mjs $(WEB_BUILD)/site docs/guia/imagens; \
+	else echo "the page's pictures (docs/guia/pagina.mjs) need make site and scripts/install-web-deps.sh"; fi
 	cmake --build --preset release --target quirto_guide
 
 # The C++ sources in the project's style (.clang-format); format_test in

@@ -39,20 +39,20 @@ idle_wake = max(float(x) for x in re.findall(r'([0-9.]+) wake-ups/s', w))
 default_ms = grab(r'default speed[^\n]*\n  ran [^\n]*?([0-9.]+) ms per instant')
 full = grab(r'median ([0-9.]+) instants/s')
 rows = [
-    ('window: steps/s at 100 %', full, 970, full / 970),
+    ('window: steps/s at 100 %', full, 980, full / 980),
     ('window: default speed, % off 151 ms', abs(default_ms - 151) / 1.51, 0.5, abs(default_ms - 151) / 1.51 / 0.5),
-    ('window: start to first frame, ms', first, 50, first / 50),
+    ('window: start to first frame, ms', first, 30, first / 30),
     ('window: CPU waiting for a key, %', idle_cpu, 0.2, idle_cpu / 0.2),
     ('window: wake-ups/s waiting for a key', idle_wake, 5, idle_wake / 5),
 ]
 if len(sys.argv) > 2 and sys.argv[2]:
     j = json.load(open(sys.argv[2]))
-    f, s, d = j['full']['steps_per_s'], j['slow']['steps_per_s'], j['slow_default']['ms_per_step']
-    rows += [
-        ('page: steps/s at 100 %, vs 95 % of the window', f, 0.95 * full, f / (0.95 * full)),
-        ('page, CPU slowed 4x: steps/s, vs 90 % unslowed', s, 0.9 * f, s / (0.9 * f)),
-        ('page, CPU slowed 4x: default speed, % off 151 ms', abs(d - 151) / 1.51, 1.0, abs(d - 151) / 1.51),
-    ]
+    f, d = j['full']['steps_per_s'], j['slow_default']['ms_per_step']
+    rows += [('page: steps/s at 100 %, vs 95 % of the window', f, 0.95 * full, f / (0.95 * full))]
+    for size, runs in j['sizes'].items():
+        uf, sf = runs['full']['steps_per_s'], runs['slow']['steps_per_s']
+        rows.append((f'page {size}, CPU slowed 4x: steps/s, vs 95 % unslowed', sf, 0.95 * uf, sf / (0.95 * uf)))
+    rows.append(('page, CPU slowed 4x: default speed, % off 151 ms', abs(d - 151) / 1.51, 1.0, abs(d - 151) / 1.51))
 for name, value, target, ratio in rows:
-    print(f'  {name:50s} {value:8.2f}  target {target:7.2f}  ratio {ratio:5.2f}')
+    print(f'  {name:56s} {value:8.2f}  target {target:7.2f}  ratio {ratio:5.2f}')
 PY

@@ -113,7 +113,7 @@ measure_run() {
 echo "== a visualization run at the default speed, $run_s s (target 151 ms per instant, within 0.5 %)"
 measure_run Escape Right Return Return
 
-echo "== visualization runs at 100 % speed, $run_s s each (target 970 instants/s)"
+echo "== visualization runs at 100 % speed, $run_s s each (target 980 instants/s)"
 rates=()
 for _ in $(seq "$speed_runs"); do
   # Gráficos, Opções: the display speed 100 %, then Visualizar and a key
@@ -121,4 +121,4 @@ for _ in $(seq "$speed_runs"); do
   echo "$line"
   rates+=("$(sed -n 's/.*s (\([0-9.]*\)\/s); first frame.*/\1/p' <<<"$line")")
 done
-printf '%s\n' "${rates[@]}" | sort -n | awk '{a[NR]=$1} END {printf "  median %.1f instants/s (min %.1f, max %.1f) over %d runs, %.1f %% of 970\n", a[int((NR+1)/2)], a[1], a[NR], NR, a[int((NR+1)/2)] / 9.7}'
+printf '%s\n' "${rates[@]}" | sort -n | awk '{a[NR]=$1} END {printf "  median %.1f instants/s (min %.1f, max %.1f) over %d runs, %.1f %% of 980\n", a[int((NR+1)/2)], a[1], a[NR], NR, a[int((NR+1)/2)] / 9.8}'

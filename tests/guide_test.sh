@@ -20,6 +20,9 @@ trap 'rm -rf "$got"' EXIT
 $tool pictures "$replay" "$got/imagens" >/dev/null || fail "the pictures' words did not run"
 for f in "$guide"/imagens/*.png; do
   n=$(basename "$f")
+  # the page's pictures come from the browser (docs/guia/pagina.mjs), and
+  # the browser test checks them
+  [[ $n == pagina-* ]] && continue
   if [ ! -f "$got/imagens/$n" ]; then
     fail "imagens/$n: no line of imagens.txt makes it"
   elif ! cmp -s "$f" "$got/imagens/$n"; then

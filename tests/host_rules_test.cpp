@@ -1,9 +1,15 @@
 // The rules every host keeps alike: where the cursor shows and when it
-// blinks, which rows changed, and how late pauses are caught up on.
+// blinks, which rows and areas changed, and how late and held-up pauses are
+// caught up on.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/changed_areas.h"
 #include "platform/changed_rows.h"
 #include "platform/console.h"
 #include "platform/cursor_blink.h"
@@ -103,4 +109,80 @@ TEST(PausePacing, ALatePauseShortensTheNextOneSoonAfter) {
     pause_ended(p, 0, pause_max_late_us);
     EXPECT_EQ(pause_due_us(p, pause_max_late_us, 1000), pause_max_late_us + 1000 - pause_max_late_us);
     EXPECT_EQ(pause_due_us(PausePacing{.late_us = 5000, .late_at_us = 0}, 100, 1000), 0);
+}
+
+namespace {
+
+uint8_t area_now[graphics_height][graphics_width], area_was[graphics_height][graphics_width];
+
+struct AreaCase {
+    const char* name;
+    std::vector<std::pair<int, int>> pixels;  // x, y changed
+    ChangeJoins joins;
+    std::string areas;  // "rows first-last chunks c0-c1; ..."
+};
+
+}  // namespace
+
+TEST(ChangedAreas, BandsOfNearbyRowsCutIntoRunsOfNearbyChunks) {
+    const ChangeJoins near{.rows = 4, .chunks = 2, .max_areas = 64, .band_room = most_runs_per_band(2)};
+    const ChangeJoins nearer{.rows = 4, .chunks = 1, .max_areas = 64, .band_room = most_runs_per_band(1)};
+    const ChangeJoins two_areas{.rows = 4, .chunks = 0, .max_areas = 2, .band_room = 2};
+    const AreaCase cases[] = {
+        {"nothing", {}, near, ""},
+        {"one pixel", {{100, 50}}, near, "50-50 3-3;"},
+        {"last pixel", {{639, 479}}, near, "479-479 19-19;"},
+        {"rows three apart join", {{0, 10}, {0, 14}}, near, "10-14 0-0;"},
+        {"rows four apart do not", {{0, 10}, {0, 15}}, near, "10-10 0-0;15-15 0-0;"},
+        {"chunks two apart join", {{0, 0}, {96, 0}}, near, "0-0 0-3;"},
+        {"unless the host joins fewer", {{0, 0}, {96, 0}}, nearer, "0-0 0-0;0-0 3-3;"},
+        {"a band's chunks from all its rows", {{0, 0}, {320, 2}}, near, "0-2 0-0;0-2 10-10;"},
+        {"no room: the rest whole",
+         {{0, 0}, {320, 0}, {0, 100}, {0, 200}},
+         two_areas,
+         "0-0 0-0;0-0 10-10;100-200 0-19;"},
+    };
+    for (const AreaCase& c : cases) {
+        std::memset(area_now, 0, sizeof area_now);
+        std::memset(area_was, 0, sizeof area_was);
+        for (const auto& [x, y] : c.pixels) area_now[y][x] = 1;
+        std::string got;
+        const int n = for_each_changed_area(area_now, area_was, c.joins, [&](int first, int last, int c0, int c1) {
+            got += std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(c0) + "-" +
+                   std::to_string(c1) + ";";
+            for (int y = first; y <= last; ++y)
+                std::memcpy(area_was[y] + c0 * change_chunk_px, area_now[y] + c0 * change_chunk_px,
+                            static_cast<size_t>((c1 - c0 + 1) * change_chunk_px));
+        });
+        EXPECT_EQ(got, c.areas) << c.name;
+        EXPECT_EQ(n, static_cast<int>(std::count(got.begin(), got.end(), ';'))) << c.name;
+        EXPECT_EQ(std::memcmp(area_now, area_was, sizeof area_now), 0) << c.name << ": every change taken";
+    }
+}
+
+TEST(PausePacing, HeldUpWorkBeyondTheUsualIsMadeUp) {
+    PausePacing p;
+    EXPECT_EQ(pause_held_up_us(p, 1000), 0);  // no pause yet
+    pause_ended(p, 1000, 1000);
+    // the usual work is learnt a microsecond at a time
+    EXPECT_EQ(pause_held_up_us(p, 1000 + 50), 0);
+    EXPECT_EQ(p.usual_work_us, 50);
+    pause_ended(p, 2000, 2000);
+    EXPECT_EQ(pause_held_up_us(p, 2000 + 40), 0);
+    EXPECT_EQ(p.usual_work_us, 49);
+    // well beyond twice the usual work and the margin: held up
+    pause_ended(p, 3000, 3000);
+    const int64_t held = pause_held_up_us(p, 3000 + 2000);
+    EXPECT_EQ(p.usual_work_us, 50);
+    EXPECT_EQ(held, 2000 - 50);
+    EXPECT_EQ(pause_due_us(p, 5000, 1000, held), 5000 + 1000 - held);
+    // together with a late end, at most the most a pause makes up
+    pause_ended(p, 100000, 100000 + 40000);
+    EXPECT_EQ(pause_due_us(p, 140000, 1000, 30000), 140000 + 1000 - pause_max_late_us);
+    // a wait for a key is no work of the program's
+    pause_key_waited(p);
+    EXPECT_EQ(pause_held_up_us(p, 142000), 0);
+    // nor is a stretch as long as a new start
+    pause_ended(p, 200000, 200000);
+    EXPECT_EQ(pause_held_up_us(p, 200000 + pause_catch_up_within_us), 0);
 }

@@ -6,6 +6,7 @@
   var q = {
     frames: 0,          // frames put on the canvas
     first_frame_ms: 0,  // page time of the first one
+    putting_ms: 0,      // time spent putting frames on the canvas
     tone_log: [],       // [page ms, Hz] per tone started, [page ms, 0] per stop
     ended_status: null,
     start_failed: false,  // the program could not start (message shown)
@@ -216,17 +217,17 @@
     if (!ready || !ctx) return;
     var h = Module._web_render(Math.floor(t / blink_ms) % 2 === 0 ? 1 : 0);
     if (h) {
-      // only the rows and columns that changed are copied and put
-      var area = HEAP32.subarray(Module._web_changed_area() / 4, Module._web_changed_area() / 4 + 4);
-      var x = area[0], y = area[1], w = area[2], rows = area[3], width = canvas.width;
-      if (canvas.height !== h || !image || image.height !== h) {
-        if (canvas.height !== h) canvas.height = h;
-        image = ctx.createImageData(width, h);
-        x = 0; y = 0; w = width; rows = h;
-      }
-      var at = Module._web_frame() + y * width * 4;
-      image.data.set(HEAPU8.subarray(at, at + width * rows * 4), y * width * 4);
-      ctx.putImageData(image, 0, 0, x, y, w, rows);
+      if (canvas.height !== h) canvas.height = h;
+      // the frame where the program keeps it, put part by part: only what
+      // changed, with no copy in between
+      var width = canvas.width, at = Module._web_frame();
+      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== at || image.height !== h)
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, width * h * 4), width, h);
+      var list = Module._web_changed_rects() / 4, n = HEAP32[list];
+      var t0 = performance.now();
+      for (var i = 0, r = list + 1; i < n; ++i, r += 4)
+        ctx.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+      q.putting_ms += performance.now() - t0;
       ++q.frames;
       if (!q.first_frame_ms) q.first_frame_ms = performance.now();
     }
@@ -284,6 +285,14 @@
     if (!ready) return [];
     var n = Module._web_instant_times(), at = Module._web_instant_copy() / 8;
     return Array.from(HEAPF64.subarray(at, at + n));
+  };
+
+  // Where the program's time went (speed figures only): page ms.
+  q.time_spent = function () {
+    if (!ready) return null;
+    var at = Module._web_time_spent() / 8, v = HEAPF64.subarray(at, at + 6);
+    return { between_pauses: v[0], held_up: v[1], in_pauses: v[2], browser_in_pauses: v[3], converting: v[4],
+             pauses: v[5], putting: q.putting_ms };
   };
 
   Module.onRuntimeInitialized = function () {

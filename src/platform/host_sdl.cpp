@@ -26,6 +26,9 @@ namespace {
 
 char video_error[200];  // why the last video driver tried did not start
 
+// The pauses' pace, and how late and how held up they were.
+PausePacing pacing;
+
 bool set_in_environment(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -54,12 +57,28 @@ bool init_video() {
     return false;
 }
 
+// Start-up work the window has no use for, left out before SDL starts.
+void skip_unneeded_start_up() {
+    // The program reads no composed text (digits, signs, a comma and named
+    // keys), and the X library would otherwise parse the locale's whole
+    // table of compositions (thousands of lines) when SDL opens its input
+    // method: a third of the time to the first frame.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Without a session bus, the D-Bus library that SDL asks for one would
+    // start a helper process to look for one, or even start a bus that then
+    // outlives the program. The window needs none (SDL uses it for input
+    // methods and for keeping the screen saver off, which X does too).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 }  // namespace
 
 void sdl_host_start() {
     start_clock();
     const char* stats = std::getenv("QUIRTO_STATS");
     host.figures.wanted = stats && std::strcmp(stats, "1") == 0;
+    skip_unneeded_start_up();
+    prepare_first_present();
 
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
@@ -69,6 +88,7 @@ void sdl_host_start() {
             std::fprintf(stderr, "quirto: no display to open the window on\n");
         std::exit(1);
     }
+    host.figures.video_ready_us = now_us();
     // The host scales by itself: on X11 the window surface is shared memory
     // handed to the server, and a GL-backed one would only add start-up time.
     // Other drivers (Wayland) have no surface of their own and need SDL's.
@@ -85,6 +105,8 @@ void sdl_host_start() {
         SDL_Quit();
         std::exit(1);
     }
+    prepare_window_surface();
+    host.figures.window_ready_us = now_us();
     SDL_SetWindowMinimumSize(host.window, frame_width / 2, frame_height / 2);
     // The icon table outlives the surface, which only borrows its bytes.
     if (SDL_Surface* icon =
@@ -99,6 +121,7 @@ void sdl_host_start() {
 }
 
 void host_wait_key() {
+    pause_key_waited(pacing);  // the wait for a key is no work of the program's
     pump_events();
     if (!key_queue_empty()) return;
     present();  // the screen is always up to date before a blocking wait
@@ -125,14 +148,12 @@ void host_poll_keys() {
         host.present_wanted = true;
 }
 
-namespace {
-PausePacing pacing;
-}  // namespace
-
 void host_delay_ms(long ms) {
     const uint64_t start = now_us();
+    const int64_t held = pause_held_up_us(pacing, static_cast<int64_t>(start));
+    host.figures.held_up_total_us += static_cast<uint64_t>(held);
     const uint64_t target =
-        static_cast<uint64_t>(pause_due_us(pacing, static_cast<int64_t>(start), static_cast<int64_t>(ms) * 1000));
+        static_cast<uint64_t>(pause_due_us(pacing, static_cast<int64_t>(start), static_cast<int64_t>(ms) * 1000, held));
     pump_events_if_stale();
     // presented inside the pause, which absorbs its cost; a pause shorter
     // than a present leaves it to a later one, unless the window would fall

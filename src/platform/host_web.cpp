@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/changed_rows.h"
+#include "platform/changed_areas.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
 #include "platform/cursor_blink.h"
@@ -63,9 +63,19 @@ int64_t us_of(double ms) { return static_cast<int64_t>(ms * 1000.0); }
 
 PausePacing pacing;
 
+// Where a run's time goes, for the speed figures (page ms): the program's
+// own work between pauses and how much of it the program was held up, the
+// pauses, the browser's turns inside them (frames, keys), the conversion
+// of changes for the canvas, and the number of pauses.
+enum Spent { between_pauses, held_up, in_pauses, browser_in_pauses, converting, pauses_taken, spent_kinds };
+double spent[spent_kinds];
+bool in_pause;
+
 void yield_now() {
+    const double t = now();
     web_sleep(0);
     last_yield_ms = now();
+    if (in_pause) spent[browser_in_pauses] += last_yield_ms - t;
 }
 
 bool screen_unchanged(int kind) {
@@ -77,48 +87,73 @@ bool screen_unchanged(int kind) {
            (kind == 0 || (shown_cursor_col == console.cursor_col && shown_cursor_row == console.cursor_row));
 }
 
-// palette_argb is 0xAARRGGBB; the canvas wants the bytes R, G, B, A.
-uint32_t rgba(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+// The parts of the frame the last web_render changed: their count, then x,
+// y, width and height of each.
+constexpr int max_changed_rects = 64;
+int changed_rects[1 + 4 * max_changed_rects];
 
-void to_rgba(int count) {
-    for (int i = 0; i < count; ++i) frame[i] = rgba(frame[i]);
+void set_one_changed_rect(int x, int y, int w, int h) {
+    changed_rects[0] = 1;
+    changed_rects[1] = x;
+    changed_rects[2] = y;
+    changed_rects[3] = w;
+    changed_rects[4] = h;
 }
 
-// The part of the frame the last web_render changed: x, y, width, height.
-int changed_area[4];
+// palette_argb is 0xAARRGGBB; the canvas wants the bytes R, G, B, A.
+constexpr uint32_t rgba_of(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
 
-// The graphics screen's changes since it was last shown, into the frame:
-// a full-speed run changes a few small places per frame (the spring,
-// values, curve points), and a slow device cannot afford the whole screen
-// sixty times a second. False when nothing changed.
-bool render_graphics_changes() {
-    int first = 0, last = graphics_height - 1;
-    changed_rows(&graphics.pixels[0][0], &shown_pixels[0][0], graphics_width, first, last);
-    if (first > last) return false;
-    int left = graphics_width, right = -1;
-    for (int y = first; y <= last; ++y) {
-        const uint8_t* now_row = graphics.pixels[y];
-        const uint8_t* was = shown_pixels[y];
-        int a = 0;
-        while (a < left && now_row[a] == was[a]) ++a;
-        left = a;
-        int b = graphics_width - 1;
-        while (b > right && now_row[b] == was[b]) --b;
-        right = b;
-    }
+// Rows first..last, chunks c0..c1 of the graphics screen into the frame and
+// into what the page shows, and onto the list of changed parts.
+void take_graphics_area(int first, int last, int c0, int c1) {
     static uint32_t palette_rgba[16];
     if (!palette_rgba[0])
-        for (int i = 0; i < 16; ++i) palette_rgba[i] = rgba(palette_argb[i]);
+        for (int i = 0; i < 16; ++i) palette_rgba[i] = rgba_of(palette_argb[i]);
+    const int x0 = c0 * change_chunk_px, n = (c1 - c0 + 1) * change_chunk_px;
     for (int y = first; y <= last; ++y) {
-        uint32_t* out = frame + y * frame_width;
-        for (int x = left; x <= right; ++x) out[x] = palette_rgba[graphics.pixels[y][x] & 0x0F];
-        std::memcpy(shown_pixels[y] + left, graphics.pixels[y] + left, static_cast<size_t>(right - left + 1));
+        const uint8_t* in = graphics.pixels[y] + x0;
+        uint32_t* out = frame + y * frame_width + x0;
+        for (int x = 0; x < n; ++x) out[x] = palette_rgba[in[x] & 0x0F];
+        std::memcpy(shown_pixels[y] + x0, in, static_cast<size_t>(n));
     }
-    changed_area[0] = left;
-    changed_area[1] = first;
-    changed_area[2] = right - left + 1;
-    changed_area[3] = last - first + 1;
-    return true;
+    int* r = changed_rects + 1 + 4 * changed_rects[0]++;
+    r[0] = x0;
+    r[1] = first;
+    r[2] = n;
+    r[3] = last - first + 1;
+}
+
+// The graphics screen's changes since it was last shown, into the frame: a
+// slow device cannot afford the whole screen sixty times a second. False
+// when nothing changed.
+bool render_graphics_changes() {
+    // Rows with no change between two changed ones are taken in with them
+    // when the gap is small; so are chunks between changed chunks.
+    constexpr ChangeJoins joins{
+        .rows = 4, .chunks = 2, .max_areas = max_changed_rects, .band_room = most_runs_per_band(2)};
+    changed_rects[0] = 0;
+    return for_each_changed_area(graphics.pixels, shown_pixels, joins, take_graphics_area) > 0;
+}
+
+// The current screen into the 640x480 frame (the text screen stretched to
+// 4:3 as the desktop window shows it) when it changed since the last call:
+// the frame's height then, or 0 when nothing changed.
+int render_changes(int cursor_on) {
+    const int kind = graphics.active ? 2 : (cursor_on ? 1 : 0);
+    if (kind == 2 && shown_kind == 2) return render_graphics_changes() ? frame_height : 0;
+    if (screen_unchanged(kind)) return 0;
+    shown_kind = kind;
+    set_one_changed_rect(0, 0, frame_width, frame_height);
+    if (kind == 2) {
+        std::memcpy(shown_pixels, graphics.pixels, sizeof shown_pixels);
+    } else {
+        std::memcpy(shown_cells, console.cells, sizeof shown_cells);
+        shown_cursor_col = console.cursor_col;
+        shown_cursor_row = console.cursor_row;
+    }
+    render_frame(frame, kind == 1);
+    for (uint32_t& p : frame) p = rgba_of(p);
+    return frame_height;
 }
 
 }  // namespace
@@ -144,27 +179,13 @@ EMSCRIPTEN_KEEPALIVE int web_push_char(int code_point) {
     return 1;
 }
 
-// Renders the current screen into the 640x480 frame (the text screen
-// stretched to 4:3 as the desktop window shows it) when it changed since
-// the last call. Returns the frame's height then, or 0 when nothing changed.
+// Renders the screen's changes into the frame (render_changes), for the
+// page's frame loop; the parts changed are in web_changed_rects.
 EMSCRIPTEN_KEEPALIVE int web_render(int cursor_on) {
-    const int kind = graphics.active ? 2 : (cursor_on ? 1 : 0);
-    if (kind == 2 && shown_kind == 2) return render_graphics_changes() ? frame_height : 0;
-    if (screen_unchanged(kind)) return 0;
-    shown_kind = kind;
-    changed_area[0] = changed_area[1] = 0;
-    changed_area[2] = frame_width;
-    changed_area[3] = frame_height;
-    if (kind == 2) {
-        std::memcpy(shown_pixels, graphics.pixels, sizeof shown_pixels);
-    } else {
-        std::memcpy(shown_cells, console.cells, sizeof shown_cells);
-        shown_cursor_col = console.cursor_col;
-        shown_cursor_row = console.cursor_row;
-    }
-    render_frame(frame, kind == 1);
-    to_rgba(frame_width * frame_height);
-    return frame_height;
+    const double t = now();
+    const int height = render_changes(cursor_on);
+    spent[converting] += now() - t;
+    return height;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() { return frame; }
@@ -181,11 +202,11 @@ EMSCRIPTEN_KEEPALIVE int web_render_screen_image() {
     } else {
         render_text_screen(screen_image, false);
     }
-    for (int i = 0; i < frame_width * height; ++i) screen_image[i] = rgba(screen_image[i]);
+    for (int i = 0; i < frame_width * height; ++i) screen_image[i] = rgba_of(screen_image[i]);
     return height;
 }
 EMSCRIPTEN_KEEPALIVE const uint32_t* web_screen_image() { return screen_image; }
-EMSCRIPTEN_KEEPALIVE const int* web_changed_area() { return changed_area; }
+EMSCRIPTEN_KEEPALIVE const int* web_changed_rects() { return changed_rects; }
 
 // Whether the screen shown has a blinking cursor (the text screen only).
 EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
@@ -206,9 +227,16 @@ EMSCRIPTEN_KEEPALIVE int web_instant_times() {
 }
 EMSCRIPTEN_KEEPALIVE const double* web_instant_copy() { return instant_copy; }
 
+// Where the time went since the program started (page ms, see Spent): the
+// program's work between pauses and how much of it was the program held
+// up, the pauses, the browser's turns inside them, the conversion for the
+// canvas, then the number of pauses.
+EMSCRIPTEN_KEEPALIVE const double* web_time_spent() { return &spent[between_pauses]; }
+
 }  // extern "C"
 
 void host_wait_key() {
+    pause_key_waited(pacing);  // the wait for a key is no work of the program's
     waiting_for_key = true;
     while (key_queue_empty()) web_wait_key();
     waiting_for_key = false;
@@ -223,11 +251,18 @@ void host_poll_keys() {
 }
 
 // A frame on a slow device takes several times a full-speed step's 1 ms
-// pause: the pauses catch up on it.
+// pause, and a busy or throttled CPU stops the page's thread for a
+// millisecond or more at a time: the pauses catch up on both.
 void host_delay_ms(long ms) {
     const double start = now();
+    const int64_t start_us = us_of(start);
+    const double work = pacing.pause_ended_us < 0 ? pause_catch_up_within_us : start - pacing.pause_ended_us / 1000.0;
+    if (work < pause_catch_up_within_us / 1000.0) spent[between_pauses] += work;
+    const int64_t held = pause_held_up_us(pacing, start_us);
+    spent[held_up] += static_cast<double>(held) / 1000.0;
+    in_pause = true;
     const double due =
-        static_cast<double>(pause_due_us(pacing, us_of(start), static_cast<int64_t>(ms) * 1000)) / 1000.0;
+        static_cast<double>(pause_due_us(pacing, start_us, static_cast<int64_t>(ms) * 1000, held)) / 1000.0;
     if (start - last_yield_ms >= yield_interval_ms) yield_now();
     // A wake-up by message or timer comes a round trip late, and more so
     // on a slow device: the last millisecond is watched on the clock.
@@ -240,6 +275,9 @@ void host_delay_ms(long ms) {
     double t = now();
     while (t < due) t = now();
     pause_ended(pacing, us_of(due), us_of(t));
+    in_pause = false;
+    spent[in_pauses] += t - start;
+    ++spent[pauses_taken];
 }
 
 void host_sound(int hz) { web_sound(hz); }

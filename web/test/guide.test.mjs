@@ -11,6 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 
+import { page_picture, page_pictures } from '../../docs/guia/pagina.mjs';
 import {
   canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle, site_dir,
 } from './support.mjs';
@@ -147,5 +148,14 @@ describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no
       }
     }
     assert.deepEqual(faults, []);
+  });
+
+  test('the pictures of the page\'s controls are what docs/guia/pagina.mjs makes of this page now', async () => {
+    const stale = [];
+    for (const name of Object.keys(page_pictures)) {
+      const kept = readFileSync(fileURLToPath(new URL(`../../docs/guia/imagens/${name}.png`, import.meta.url)));
+      if (!kept.equals(await page_picture(browser, server.url, name))) stale.push(`${name}.png (make site docs)`);
+    }
+    assert.deepEqual(stale, []);
   });
 });

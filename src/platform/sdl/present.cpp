@@ -1,12 +1,15 @@
 // Presenting: the screen scaled into the window, only what changed.
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
+#include "platform/changed_areas.h"
 #include "platform/changed_rows.h"
 #include "platform/console.h"
 #include "platform/cursor_blink.h"
@@ -81,7 +84,11 @@ void present_whole(SDL_Surface* surf, bool from_graphics) {
     laid_out_surface = surf;
     laid_out_w = surf->w;
     laid_out_h = surf->h;
-    SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    // black bars where the screen does not fill the window (not at the
+    // start: the window is made to its size, and the pass over its pixels
+    // would only delay the first frame)
+    if (layout.x0 > 0 || layout.y0 > 0 || layout.w < surf->w || layout.h < surf->h)
+        SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
     keep_shown(from_graphics, 0, frame_height - 1);
     scale_locked(surf, 0, frame_height - 1, from_graphics);
     SDL_UpdateWindowSurface(host.window);
@@ -101,70 +108,39 @@ bool present_text_changes(SDL_Surface* surf) {
     return true;
 }
 
-// The graphics screen's changes; false when none. A full-speed run changes
-// scattered places (the spring, values, labels, curve points): runs of
-// changed rows are cut into spans of changed columns, and only those are
-// scaled and handed over.
+// The graphics screen's changes, in areas of nearby changed rows and
+// columns, each scaled and handed over alone; false when none changed.
 bool present_graphics_changes(SDL_Surface* surf) {
-    int first = 0, last = graphics_height - 1;
-    changed_rows(&graphics.pixels[0][0], &shown_indexes[0][0], graphics_width, first, last);
-    if (first > last) return false;
-    constexpr int max_rects = 64, joined_gap = 4, chunk = 32, chunks = graphics_width / chunk;
-    auto row_changed = [](int y) { return std::memcmp(graphics.pixels[y], shown_indexes[y], graphics_width) != 0; };
-    SDL_Rect rects[max_rects];
+    constexpr ChangeJoins joins{.rows = 5, .chunks = 1, .max_areas = 64, .band_room = change_row_chunks};
+    SDL_Rect rects[joins.max_areas];
     int n = 0;
     if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
-    for (int y = first; y <= last;) {
-        if (n + chunks > max_rects) {  // no room for another run's spans: whole rows for the rest
-            keep_shown(true, y, last);
-            rects[n++] = scale_rows(surf, y, last, true);
-            break;
-        }
-        // the run: changed rows with gaps of at most joined_gap between them
-        int end = y, gap = 0;
-        for (int k = y + 1; k <= last && gap <= joined_gap; ++k) {
-            if (row_changed(k) || k == last) {
-                end = k;
-                gap = 0;
-            } else {
-                ++gap;
-            }
-        }
-        bool changed[chunks] = {};
-        for (int k = y; k <= end; ++k)
-            for (int c = 0; c < chunks; ++c)
-                if (!changed[c] && std::memcmp(graphics.pixels[k] + c * chunk, shown_indexes[k] + c * chunk, chunk))
-                    changed[c] = true;
-        keep_shown(true, y, end);
-        // its spans: changed chunks, with gaps of up to two chunks joined
-        for (int c = 0; c < chunks;) {
-            if (!changed[c]) {
-                ++c;
-                continue;
-            }
-            int c_end = c;
-            for (int d = c + 1; d < chunks && d <= c_end + 2; ++d)
-                if (changed[d]) c_end = d;
-            rects[n++] = scale_rows(surf, y, end, true, c * chunk, (c_end + 1) * chunk - 1);
-            c = c_end + 1;
-        }
-        y = end + 1;
-        while (y <= last && !row_changed(y)) ++y;
-    }
+    for_each_changed_area(graphics.pixels, shown_indexes, joins, [&](int first, int last, int c0, int c1) {
+        const int x0 = c0 * change_chunk_px, x1 = (c1 + 1) * change_chunk_px - 1;
+        for (int y = first; y <= last; ++y)
+            std::memcpy(shown_indexes[y] + x0, graphics.pixels[y] + x0, static_cast<size_t>(x1 - x0 + 1));
+        rects[n++] = scale_rows(surf, first, last, true, x0, x1);
+    });
     if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (n == 0) return false;
     SDL_UpdateWindowSurfaceRects(host.window, rects, n);
     return true;
 }
 
-// The first frame's time, on stderr with QUIRTO_STATS=1.
-void note_first_present(uint64_t t) {
+// The first frame's time, once handed over (the X server has it), on
+// stderr with QUIRTO_STATS=1.
+void note_first_present() {
     host.presented_once = true;
-    host.figures.first_present_us = t;
-    if (!host.figures.wanted) return;
+    Figures& f = host.figures;
+    f.first_present_us = now_us();
+    if (!f.wanted) return;
     timespec wall;
     clock_gettime(CLOCK_REALTIME, &wall);
-    std::fprintf(stderr, "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started)\n",
-                 static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, t / 1000.0);
+    std::fprintf(stderr,
+                 "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started: display "
+                 "open at %.1f ms, window at %.1f ms, then the first screen and its present)\n",
+                 static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000, f.first_present_us / 1000.0,
+                 f.video_ready_us / 1000.0, f.window_ready_us / 1000.0);
 }
 
 void present_now() {
@@ -185,7 +161,7 @@ void present_now() {
     else if (!(from_graphics ? present_graphics_changes(surf) : present_text_changes(surf)))
         return;
     ++host.figures.frames_presented;
-    if (!host.presented_once) note_first_present(t);
+    if (!host.presented_once) note_first_present();
 }
 
 // What a present has cost lately (window size, screen, machine), so that a
@@ -200,6 +176,28 @@ bool surface_is_xrgb(const SDL_Surface* s) {
 }
 
 uint64_t present_cost_us() { return recent_present_us; }
+
+namespace {
+// Memory the first present writes (megabytes in a 2x window) would be found
+// by the kernel page by page on the way to the first frame; a helper thread
+// asks for it all at once while the host starts SDL or the program draws
+// its first screen. Without the kernel's support it is found as before.
+void populate_in_background(const void* start, size_t length) {
+    const uintptr_t page = 4096, from = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+    const size_t span = reinterpret_cast<uintptr_t>(start) + length - from;
+    std::thread([from, span] { madvise(reinterpret_cast<void*>(from), span, MADV_POPULATE_WRITE); }).detach();
+}
+}  // namespace
+
+void prepare_first_present() {
+    populate_in_background(frame, sizeof frame);
+    populate_in_background(shown, sizeof shown);
+}
+
+void prepare_window_surface() {
+    const SDL_Surface* surf = SDL_GetWindowSurface(host.window);
+    if (surf && surf->pixels) populate_in_background(surf->pixels, static_cast<size_t>(surf->pitch) * surf->h);
+}
 
 void present() {
     const uint64_t t0 = now_us();

@@ -20,9 +20,10 @@ struct Figures {
     bool wanted;
     uint64_t frames_presented;
     uint64_t instants_shown, first_instant_us, last_instant_us;
-    uint64_t first_present_us;
-    uint64_t present_calls, present_total_us, present_max_us;  // time spent presenting
-    uint64_t delay_over_total_us, delays_timed;                // how late the pauses end
+    uint64_t video_ready_us, window_ready_us, first_present_us;  // the start-up's stages
+    uint64_t present_calls, present_total_us, present_max_us;    // time spent presenting
+    uint64_t delay_over_total_us, delays_timed;                  // how late the pauses end
+    uint64_t held_up_total_us;                                   // the program held up between pauses, made up later
 };
 
 // The desktop host's state, shared by its parts.
@@ -47,6 +48,8 @@ void sleep_until_us(uint64_t target_us);
 // present.cpp
 constexpr uint64_t frame_interval_us = 16667;  // presents at most ~60 times a second
 uint64_t present_cost_us();
+void prepare_first_present();   // at the start: the memory the first present writes
+void prepare_window_surface();  // once the window has its surface
 void present();
 void present_if_due();
 void present_if_stale();
