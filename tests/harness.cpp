@@ -57,6 +57,12 @@ void child_shot(const std::string& name) {
     put_val('T');
     put_val(static_cast<uint32_t>(headless.tones.size()));
     for (const ToneRecord& t : headless.tones) put_val(t);
+    put_val(static_cast<uint32_t>(headless.announcements.size()));
+    for (const AnnouncementRecord& a : headless.announcements) {
+        put_val(a.ms);
+        put_val(a.assertive);
+        put_str(a.text);
+    }
     put_val(static_cast<uint32_t>(recorded_texts.size()));
     for (const TextCall& t : recorded_texts) {
         put(&t, offsetof(TextCall, text));
@@ -151,6 +157,14 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         } else if (tag == 'T') {
             auto n = r.val<uint32_t>();
             for (uint32_t i = 0; i < n && r.ok; ++i) result.tones.push_back(r.val<ToneRecord>());
+            auto a = r.val<uint32_t>();
+            for (uint32_t i = 0; i < a && r.ok; ++i) {
+                AnnouncementRecord rec;
+                rec.ms = r.val<uint64_t>();
+                rec.assertive = r.val<bool>();
+                rec.text = r.str();
+                result.announcements.push_back(std::move(rec));
+            }
             auto m = r.val<uint32_t>();
             for (uint32_t i = 0; i < m && r.ok; ++i) {
                 TextCall t{};

@@ -37,6 +37,7 @@ struct RunResult {
     ScreenShot final;     // the screen at the end
     std::map<std::string, ScreenShot> shots;
     std::vector<ToneRecord> tones;
+    std::vector<AnnouncementRecord> announcements;
     std::vector<TextCall> texts;  // every out_text_xy call
     long unmapped_chars = 0;      // characters without a code page 860 code
     long clipped_pixels = 0;      // pixels drawn outside the screen

@@ -47,23 +47,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-ready=0
-for _ in $(seq 100); do
-  # the number is complete once its line ends; then the server must answer
-  if [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ]; then
-    DISPLAY=:$(head -n1 "$work/display")
-    export DISPLAY
-    if ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; then
-      ready=1
-      break
-    fi
-  fi
-  sleep 0.1
-done
-[ $ready = 1 ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+start_xvfb "$work" || exit 1
 
 # The X libraries' own allocations are no leaks of the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

@@ -31,8 +31,9 @@ constexpr int bad_input = 2;
 
 int out_fd = -1;
 std::string out_dir = ".";
-std::string tones_path, texts_path, csv_path;
+std::string tones_path, texts_path, csv_path, announcements_path;
 FILE* tones_file = nullptr;
+FILE* announcements_file = nullptr;
 FILE* texts_file = nullptr;
 FILE* csv_file = nullptr;
 bool csv_written = false;
@@ -105,6 +106,12 @@ void finish_files() {
                          static_cast<unsigned long long>(t.duration_ms));
     }
     close_output(tones_file, tones_path);
+    if (announcements_file) {
+        for (const AnnouncementRecord& a : headless.announcements)
+            std::fprintf(announcements_file, "%llu\t%s\t%s\n", static_cast<unsigned long long>(a.ms),
+                         a.assertive ? "assertive" : "polite", a.text.c_str());
+    }
+    close_output(announcements_file, announcements_path);
     close_output(texts_file, texts_path);
 }
 
@@ -300,7 +307,7 @@ int main(int argc, char** argv) {
     std::string lesson_path;
     bool graphics_fails = false;
     unsigned long time_limit_s = default_time_limit_s;
-    bool tones = false, texts = false, csv = false;
+    bool tones = false, texts = false, csv = false, announcements = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const ReplayOption* option = find_option(a);
@@ -312,6 +319,9 @@ int main(int argc, char** argv) {
         } else if (a == "--tones") {
             tones_path = argv[++i];
             tones = true;
+        } else if (a == "--announcements") {
+            announcements_path = argv[++i];
+            announcements = true;
         } else if (a == "--texts") {
             texts_path = argv[++i];
             texts = true;
@@ -368,6 +378,8 @@ int main(int argc, char** argv) {
     std::vector<Output> outputs;
     if (tones) outputs.push_back({"--tones", &tones_path, &tones_file, file_id(tones_path)});
     if (texts) outputs.push_back({"--texts", &texts_path, &texts_file, file_id(texts_path)});
+    if (announcements)
+        outputs.push_back({"--announcements", &announcements_path, &announcements_file, file_id(announcements_path)});
     if (csv) outputs.push_back({"--csv", &csv_path, &csv_file, file_id(csv_path)});
     check_outputs(outputs, inputs, shot_names);
     open_outputs(outputs);

@@ -127,9 +127,15 @@
     key_arrived();
     return true;
   }
+  // Keys typed on one of the page's own controls (a focused button) act on
+  // it, not on the program.
+  function on_page_control(e) {
+    var t = e.target;
+    return !!(t && t.closest && t.closest('button, a[href], input, select, textarea'));
+  }
   window.addEventListener('keydown', function (e) {
     if (q.key_elsewhere && q.key_elsewhere(e)) return;
-    if (wanted(e) && take_key(e)) e.preventDefault();
+    if (!on_page_control(e) && wanted(e) && take_key(e)) e.preventDefault();
   });
   // The codes of one key of the on-screen panel.
   q.press = function (codes) { take_key({ codes: codes }); };
@@ -242,6 +248,7 @@
     want_frame();
     if (status) status.textContent = 'O programa terminou.';
     if (restart_button) restart_button.hidden = false;
+    document.dispatchEvent(new Event('quirto-ended'));
   };
 
   // Starting again: the memory as it was before main, the waits of the
@@ -269,6 +276,7 @@
     q.ended_status = null;
     if (status) status.textContent = '';
     if (restart_button) restart_button.hidden = true;
+    document.dispatchEvent(new Event('quirto-restarted'));
     want_frame();
     soon(function () { Module._main(0, 0); });
   };

@@ -63,8 +63,22 @@
     Array.prototype.forEach.call(panel.querySelectorAll('button[data-key]'), release);
   });
 
-  // Shown by itself on touch screens; the footer's button shows or hides it.
+  // After the end the keys have nothing to send to: dimmed and disabled
+  // until "Recomeçar".
+  function set_ended(ended) {
+    panel.classList.toggle('ended', ended);
+    Array.prototype.forEach.call(panel.querySelectorAll('button'), function (b) {
+      b.disabled = ended;
+      if (ended) release(b);
+    });
+  }
+  document.addEventListener('quirto-ended', function () { set_ended(true); });
+  document.addEventListener('quirto-restarted', function () { set_ended(false); });
+
+  // Shown by itself on touch screens (the style sheet lays it out so
+  // before the first paint); the footer's button shows or hides it.
   function show(shown) {
+    panel.removeAttribute('data-auto');
     panel.hidden = !shown;
     if (toggle) toggle.setAttribute('aria-expanded', shown ? 'true' : 'false');
   }

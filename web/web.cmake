@@ -50,7 +50,8 @@ add_custom_command(OUTPUT ${quirto_key_words_file}
 add_custom_target(quirto_key_words DEPENDS ${quirto_key_words_file})
 
 set(quirto_web_js ${quirto_key_words_file} ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js
-    ${CMAKE_SOURCE_DIR}/web/qr.js ${CMAKE_SOURCE_DIR}/web/lesson.js)
+    ${CMAKE_SOURCE_DIR}/web/qr.js ${CMAKE_SOURCE_DIR}/web/lesson.js
+    ${CMAKE_SOURCE_DIR}/web/a11y.js)
 
 add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
 target_link_libraries(quirto_web PRIVATE quirto_core)
@@ -75,7 +76,8 @@ target_link_options(quirto_web PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/host.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/keys.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/qr.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/lesson.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/lesson.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/a11y.js")
 
 # The page itself.
 set(quirto_page_files index.html style.css)

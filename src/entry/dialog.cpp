@@ -6,6 +6,7 @@
 #include "entry/entry.h"
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 
@@ -115,9 +116,32 @@ struct DialogPlace {
     int column(int i) const { return left + dialog.fields[i].field_offset; }
 };
 
+// The value a row or an ended entry shows, as text: the selector's word,
+// the time step's count behind its "0,0".
+void describe_value(const DialogPlace& p, int i, long double value, int width) {
+    const DialogField& f = p.dialog.fields[i];
+    if (f.storage == FieldStorage::ModeSelector) {
+        model_set_field_value(i, selector_text());
+        return;
+    }
+    if (f.storage == FieldStorage::StepCount) {
+        const DecimalText count = format_decimal(entry_value(f), f.width, 0);
+        char text[16] = "0,0";
+        int n = 3;
+        for (int k = 0; k < count.length && n < 15; ++k) text[n++] = count.text[k] == ' ' ? '0' : count.text[k];
+        model_set_field_value(i, std::string_view(text, static_cast<size_t>(n)));
+        return;
+    }
+    model_set_field_value(i, trimmed(format_decimal(value, static_cast<unsigned>(width), f.decimals)));
+}
+
 void draw_row(const DialogPlace& p, int i) {
     const DialogField& f = p.dialog.fields[i];
     draw_field_row(p.label_column, p.row(i), f.label, f.unit, row_value(f), f.row_width, f.decimals);
+    const int label_cells = text_length(f.label);
+    model_set_field(i, f.label, f.unit, "", f.storage == FieldStorage::ModeSelector, p.label_column, p.row(i),
+                    label_cells + f.row_width + 4 + text_length(f.unit));
+    describe_value(p, i, row_value(f), f.row_width > 1 ? f.row_width - 1 : 0);
     if (f.storage == FieldStorage::ModeSelector) {
         write_selector(p.column(i), p.row(i));
     } else if (f.storage == FieldStorage::StepCount) {
@@ -145,6 +169,8 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
                               d.fields[next].label);
         show_selector_keys();
         write_selector(p.column(i), p.row(i));
+        model_focus_field(i);
+        describe_value(p, i, 0, 0);
         int c = read_key();
         if (c == 0) {
             c = read_key();
@@ -176,9 +202,12 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
     const ParameterDialog& d = p.dialog;
     highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label, d.fields[previous].label,
                           d.fields[next].label);
+    model_focus_field(i);
     const EntryResult r = edit_numeric_field(static_cast<uint8_t>(p.column(i)), static_cast<uint8_t>(p.row(i)), f.width,
                                              f.decimals, entry_value(f));
     store(f, r.value);
+    model_edit_done();
+    describe_value(p, i, r.value, f.width);
     whole_screen();
     if (r.ending == EntryEnding::Help) {
         show_field_help(f.help);

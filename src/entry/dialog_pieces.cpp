@@ -3,6 +3,7 @@
 // closing.
 #include "entry/entry.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 
@@ -72,6 +73,9 @@ void show_entry_error(EntryError kind) {
     write_text("Erro !  ");
     write_text(e.message);
     show_press_any_key();
+    model_begin(ScreenKind::ErrorBox, "Erro");
+    model_add_line(e.message, 21);
+    model_any_key(true);
     park_cursor();
     error_beep();
     // One code only: of an extended key the scan code is left for the entry
@@ -94,13 +98,19 @@ void show_field_help(const FieldHelp& help) {
     write_at(centred_column(text_length(help.title)), box.top, help.title);
     text_background(Cyan);
     text_color(Blue);
+    model_begin(ScreenKind::FieldHelp, help.title);
     for (const HelpLine& line : help.lines) {
         write_at(box.left + line.column_offset, box.top + line.row_offset, line.text);
-        if (!line.value) continue;
+        if (!line.value) {
+            model_add_line(line.text, line.row_offset);
+            continue;
+        }
         const DecimalText shown = format_decimal(line.value(), 12, line.decimals);
         write_text(trimmed(shown));
         write_text(line.unit);
+        model_add_line(line.text, line.row_offset, trimmed(shown), line.unit);
     }
+    model_any_key(true);
     park_cursor();
     // the whole key: an extended key leaves nothing behind
     read_whole_key();
@@ -117,6 +127,7 @@ void draw_dialog_box(int width, int height, std::string_view title) {
     text_background(LightGrey);
     text_color(Blue);
     write_at(centred_column(text_length(title)), box.top, title);
+    model_begin(ScreenKind::Dialog, title);
 }
 
 void close_dialog() {

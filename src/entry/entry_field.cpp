@@ -2,6 +2,7 @@
 
 #include "entry/entry.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 
@@ -110,6 +111,7 @@ EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8
     EntryEnding ending = EntryEnding::Forward;
     for (bool done = false; !done;) {
         goto_xy(f.cursor, 1);
+        model_edit(std::string_view(f.text, f.length), f.cursor);
         const int c = read_key();
         if (c == 0) {
             switch (read_key()) {

@@ -1,5 +1,6 @@
 #include "help/help.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "textui/screen.h"
 
 namespace {
@@ -74,12 +75,24 @@ void show_about_box(Opening opening) {
 
     show_press_any_key();
 
+    struct AboutLine {
+        int col, row;
+        Colour colour;
+        const char* text;
+    };
+    static constexpr AboutLine about_lines[] = {
+        {30, 10, Blue, "PROGRAMA QUIRTO 1.0"},     {30, 12, Blue, "Oscilador Harmônico"},
+        {30, 13, DarkGrey, "Sistema  Corpo-Mola"}, {30, 15, Red, "Equipe Quirto"},
+        {32, 16, Blue, "Dezembro - 1997"},
+    };
     text_background(LightGrey);
-    write_in_colour(30, 10, Blue, "PROGRAMA QUIRTO 1.0");
-    write_in_colour(30, 12, Blue, "Oscilador Harmônico");
-    write_in_colour(30, 13, DarkGrey, "Sistema  Corpo-Mola");
-    write_in_colour(30, 15, Red, "Equipe Quirto");
-    write_in_colour(32, 16, Blue, "Dezembro - 1997");
+    model_begin(ScreenKind::About, "");
+    for (const AboutLine& l : about_lines) {
+        write_in_colour(l.col, l.row, l.colour, l.text);
+        model_add_line(l.text, l.row);
+    }
+    model_any_key(true);
+    announce_screen();
 
     draw_title_frame(White, DarkGrey, Blue);
 

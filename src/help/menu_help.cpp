@@ -1,5 +1,6 @@
 #include "help/help.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "textui/screen.h"
 
 void show_menu_help(std::span<const char* const> lines) {
@@ -11,11 +12,15 @@ void show_menu_help(std::span<const char* const> lines) {
     goto_xy(36, 6);
     write_text(" Ajuda ");
 
+    model_begin(ScreenKind::MenuHelp, "Ajuda");
     text_background(Cyan);
     text_color(Blue);
     for (size_t i = 0; i < lines.size(); ++i) {
-        goto_xy(11, 8 + static_cast<int>(i));
+        const int row = 8 + static_cast<int>(i);
+        goto_xy(11, row);
         write_text(lines[i]);
+        model_add_line(lines[i], row);
     }
     show_press_any_key();
+    model_any_key(true);
 }

@@ -5,6 +5,7 @@
 #include "platform/cp860.h"
 #include "platform/host.h"
 #include "platform/key_queue.h"
+#include "platform/screen_model.h"
 
 ConsoleState console;
 
@@ -46,6 +47,7 @@ void put_byte(uint8_t b) {
 }  // namespace
 
 void console_reset() {
+    model_reset();
     console.attr = start_attr;
     console.mode = console_start_mode;
     console.unmapped_chars = 0;
@@ -123,7 +125,13 @@ void set_window(int x1, int y1, int x2, int y2) {
     console.cursor_row = y1;
 }
 
+void announce_screen() {
+    if (model_settle()) host_announce(last_announcement.text, last_announcement.assertive);
+}
+
 int read_key() {
+    // what the screen now says, before the wait for the key that answers it
+    announce_screen();
     host_wait_key();
     return key_queue_pop();
 }

@@ -45,7 +45,10 @@ void clear_to_eol();
 void delete_line();
 void set_window(int x1, int y1, int x2, int y2);
 
-int read_key();      // one code; an extended key gives 0, then its scan code
+int read_key();  // one code; an extended key gives 0, then its scan code
+// Says what changed on the screen (read_key does it before each wait; a
+// screen that waits by polling key_pressed calls it first).
+void announce_screen();
 bool key_pressed();  // never consumes
 void delay_ms(long ms);
 void sound(int hz);

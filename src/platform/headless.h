@@ -18,6 +18,12 @@ struct ToneRecord {
     uint64_t duration_ms;
 };
 
+struct AnnouncementRecord {
+    uint64_t ms;
+    bool assertive;
+    std::string text;
+};
+
 struct HeadlessHost {
     std::vector<ScriptWord> script;
     size_t next_word;
@@ -25,6 +31,7 @@ struct HeadlessHost {
     uint64_t now_ms;
     uint64_t last_effect_ms;  // when the previous word took effect
     std::vector<ToneRecord> tones;
+    std::vector<AnnouncementRecord> announcements;
     bool tone_on;
     bool graphics_fails;     // init_graphics reports failure
     uint64_t time_limit_ms;  // virtual time after which the run is stopped (0: none)

@@ -20,5 +20,8 @@ void host_mode_changed();
 // Called once per instant the visualization shows; counted for the
 // frame-rate figures (QUIRTO_STATS=1 in the desktop host).
 void host_count_instant();
+// What the screen now says (UTF-8, Portuguese), when the program is about
+// to wait for a key; assertive for an error or a notice.
+void host_announce(const char* utf8, bool assertive);
 // Ends the program with the given exit status.
 [[noreturn]] void host_exit(int status);

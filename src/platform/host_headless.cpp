@@ -94,6 +94,7 @@ void headless_reset(std::vector<ScriptWord> script) {
     headless.now_ms = 0;
     headless.last_effect_ms = 0;
     headless.tones.clear();
+    headless.announcements.clear();
     headless.tone_on = false;
     headless.graphics_fails = false;
     headless.time_limit_ms = 0;
@@ -142,5 +143,9 @@ void host_mode_changed() {
 }
 
 void host_count_instant() {}
+
+void host_announce(const char* utf8, bool assertive) {
+    headless.announcements.push_back({headless.now_ms, assertive, utf8});
+}
 
 void host_exit(int status) { headless.on_exit(status); }

@@ -187,9 +187,12 @@ void host_mode_changed() {
     present();
 }
 
+void sdl_host_set_voice(bool on) { set_voice(on); }
+
 void host_exit(int status) {
     if (host.figures.wanted) print_figures();
     close_audio();
+    close_voice();
     // No SDL_Quit: destroying the window can race SDL's own wake-up message
     // to it on a second X connection, and the X library then reports the
     // dead window on stderr. Ending the process closes the window cleanly.

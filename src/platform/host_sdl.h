@@ -12,3 +12,7 @@ struct SaveData {
     bool (*write)(int fd);
 };
 void sdl_host_on_save_data(SaveData data);
+
+// Speaks every announcement through speech-dispatcher (Ctrl+Alt+V in the
+// window toggles it); without the service, one line on stderr says why.
+void sdl_host_set_voice(bool on);

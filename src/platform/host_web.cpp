@@ -18,6 +18,7 @@
 #include "platform/key_queue.h"
 #include "platform/pause_pacing.h"
 #include "platform/render.h"
+#include "platform/screen_model.h"
 
 // The waits. Each returns to the browser and resumes the program later.
 EM_JS(void, web_wait_key, (), { Asyncify.handleSleep(function(wake) { Module.quirto.wait_key(wake); }); });
@@ -30,6 +31,10 @@ EM_JS(void, web_sound, (int hz), { Module.quirto.sound(hz); });
 EM_JS(void, web_no_sound, (), { Module.quirto.no_sound(); });
 EM_JS(void, web_ended, (int status), { Module.quirto.ended(status); });
 EM_JS(int, web_can_draw, (), { return Module.quirto.can_draw() ? 1 : 0; });
+// What the screen says, for the page's live regions (web/a11y.js).
+EM_JS(void, web_announce, (const char* text, int length, int assertive), {
+    if (Module.quirto.announce) Module.quirto.announce(text, length, assertive);
+});
 
 namespace {
 
@@ -299,3 +304,30 @@ void host_exit(int status) {
 }
 
 void web_host_start() { last_yield_ms = now(); }
+
+void host_announce(const char* utf8, bool assertive) {
+    web_announce(utf8, static_cast<int>(std::strlen(utf8)), assertive ? 1 : 0);
+}
+
+// What the current screen means, for the page (web/a11y.js): the model as
+// JSON, the screen as lines of text, the results as one sentence, and the
+// keys a tap stands for. Each answer is left in access_text, its length
+// returned.
+namespace {
+char access_text[16384];
+uint8_t tap_codes[32];
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* web_access_text() { return access_text; }
+EMSCRIPTEN_KEEPALIVE int web_model_json() { return model_json(access_text, sizeof access_text); }
+EMSCRIPTEN_KEEPALIVE int web_screen_lines() { return screen_text_lines(access_text, sizeof access_text); }
+EMSCRIPTEN_KEEPALIVE int web_results_text() { return model_results_text(access_text, sizeof access_text); }
+EMSCRIPTEN_KEEPALIVE int web_numeric_entry() { return model_numeric_entry() ? 1 : 0; }
+// The codes of a tap at cell (col, row) (col 0: the graphics screen) in
+// web_tap_codes(); their count.
+EMSCRIPTEN_KEEPALIVE int web_tap(int col, int row) {
+    return tap_keys(graphics.active ? 0 : col, row, tap_codes, sizeof tap_codes);
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_tap_codes() { return tap_codes; }
+}  // extern "C"

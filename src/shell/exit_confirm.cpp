@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "shell/menu.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
@@ -12,6 +13,9 @@ void write_in_colours(int col, int row, Colour fg, Colour bg, const char* utf8) 
 }
 
 void show_choices(bool yes_selected) {
+    model_begin(ScreenKind::ExitQuestion, "ENCERRAR ?");
+    model_add_item(ItemRole::Choice, " SIM ", yes_selected, 40, 13, 5);
+    model_add_item(ItemRole::Choice, " NÃO ", !yes_selected, 47, 13, 5);
     if (yes_selected) {
         write_in_colours(47, 13, Yellow, Red, " NÃO ");
         write_in_colours(40, 13, Black, LightGrey, " SIM ");

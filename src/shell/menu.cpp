@@ -1,6 +1,7 @@
 #include "shell/menu.h"
 
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
 
@@ -65,6 +66,23 @@ void draw_highlight_bar() {
     write_raw(blank_line, menu.box.width - 2);
 }
 
+namespace {
+
+// The bar's titles and the open menu's items, as the screen shows them.
+void describe_menu() {
+    model_begin(ScreenKind::Menu, pull_down_menu(menu.current_menu).title);
+    for (int i = 0; i < menu_count; ++i) {
+        const PullDownMenu& m = pull_down_menus[i];
+        model_add_item(ItemRole::MenuTitle, m.title, i + 1 == menu.current_menu, m.title_column, 2,
+                       text_length(m.title));
+    }
+    for (int i = 1; i <= menu.item_count; ++i)
+        model_add_item(ItemRole::MenuItem, menu.item_texts[i - 1], i == menu.current_item, menu.box.left + 1, 3 + i,
+                       menu.box.width - 2);
+}
+
+}  // namespace
+
 void read_menu_key() {
     if (!menu.repaint_suppressed) {
         clear_menu_items();
@@ -76,6 +94,7 @@ void read_menu_key() {
         goto_xy(menu.box.left + 2, menu.highlight_row);
         write_text(menu.item_texts[menu.current_item - 1]);
         park_cursor();
+        describe_menu();
     }
     menu.menu_key = menu_key_of(static_cast<uint8_t>(read_key()));
     menu.repaint_suppressed = menu.menu_key == MenuKey::None;

@@ -1,7 +1,10 @@
 #include "shell/notices.h"
 
+#include <cstdio>
+
 #include "params/params.h"
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "shell/menus.h"
 #include "textui/format.h"
 #include "textui/screen.h"
@@ -9,7 +12,8 @@
 namespace {
 
 // A red message box with the title " ATENÇÃO ", over a freshly drawn frame.
-void draw_notice_box(const TextBox& box) {
+void draw_notice_box(ScreenKind kind, const TextBox& box) {
+    model_begin(kind, "ATENÇÃO");
     redraw_menu_frame();
     show_press_any_key();
     text_background(Red);
@@ -24,6 +28,7 @@ void draw_notice_box(const TextBox& box) {
 
 // Tone, then one key code.
 void sound_and_wait() {
+    model_any_key(true);
     park_cursor();
     error_beep();
     read_key();
@@ -32,24 +37,31 @@ void sound_and_wait() {
 }  // namespace
 
 void show_error_list() {
-    draw_notice_box({7, 6, 65, 12});
+    draw_notice_box(ScreenKind::PreRunList, {7, 6, 65, 12});
     write_at(10, 8, "Erro(s) encontrado(s):");
+    model_add_line("Erro(s) encontrado(s):", 8);
     const ParameterErrors list = parameter_errors(params);
     for (int i = 0; i < list.count; ++i) {
-        write_at(12, 9 + i, list.errors[i].name);
+        const ParameterError& e = list.errors[i];
+        write_at(12, 9 + i, e.name);
         write_text(" ");
-        write_text(list.errors[i].what);
+        write_text(e.what);
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %s", e.name, e.what);
+        model_add_line(line, 9 + i);
     }
     sound_and_wait();
     show_menu_keys();
 }
 
 void show_time_scale_notice() {
-    draw_notice_box({8, 10, 64, 5});
+    draw_notice_box(ScreenKind::Notice, {8, 10, 64, 5});
     write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
+    const DecimalText shown = format_decimal(params.time_scale, 12, 5);
+    model_add_line("* A Escala do Tempo foi corrigida para ", 12, trimmed(shown), "s/pixel");
     set_window(51, 12, 78, 12);
     goto_xy(1, 1);
-    write_text(trimmed(format_decimal(params.time_scale, 12, 5)));
+    write_text(trimmed(shown));
     write_text(" s/pixel");
     whole_screen();
     sound_and_wait();
@@ -57,8 +69,12 @@ void show_time_scale_notice() {
 }
 
 void show_graphics_failure() {
-    draw_notice_box({12, 9, 55, 7});
-    write_at(18, 11, "Erro encontrado ao inicializar o gráfico!");
-    write_at(18, 13, "Abandonando o programa . . .");
+    draw_notice_box(ScreenKind::Notice, {12, 9, 55, 7});
+    static constexpr const char* notice[] = {"Erro encontrado ao inicializar o gráfico!",
+                                             "Abandonando o programa . . ."};
+    for (int i = 0; i < 2; ++i) {
+        write_at(18, 11 + 2 * i, notice[i]);
+        model_add_line(notice[i], 11 + 2 * i);
+    }
     sound_and_wait();
 }

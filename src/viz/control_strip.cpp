@@ -4,6 +4,7 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/screen_model.h"
 #include "textui/screen.h"
 #include "viz/viz_internal.h"
 
@@ -62,6 +63,7 @@ void draw_mode_indicator() {
     set_text_style(font_stroked, 0, 4);
     set_text_justify(justify_centre, justify_vcentre);
     const char* mode = params.display_mode == Manual ? "MANUAL" : "AUTO";
+    model_set_mode(mode);
     shadowed_text_rel(123, 10, -1, DarkGrey, Yellow, mode);
 }
 
@@ -83,6 +85,7 @@ void draw_speed_indicator() {
         p = shown_speed();
     }
 
+    model_set_speed(p);
     std::snprintf(run.text_buf, sizeof run.text_buf, "%d%%", p);
     set_text_justify(justify_centre, justify_bottom);
     set_text_style(font_bitmap, 0, 1);

@@ -5,6 +5,7 @@
 
 #include "params/params.h"
 #include "platform/graphics.h"
+#include "platform/screen_model.h"
 #include "viz/viz_internal.h"
 
 namespace {
@@ -60,7 +61,10 @@ void draw_graph_titles() {
     set_text_justify(justify_centre, justify_bottom);
     set_text_style(font_stroked, 0, 4);
     set_color(LightRed);
-    for (const MotionGraph& g : graphs) out_text_xy(g.gx + 148, g.gy - 3, g.title);
+    for (int i = 0; i < graph_count; ++i) {
+        out_text_xy(graphs[i].gx + 148, graphs[i].gy - 3, graphs[i].title);
+        model_set_graph(i, graphs[i].title, graphs[i].unit);
+    }
     set_color(Red);
     for (const MotionGraph& g : graphs) out_text_xy(g.gx + 147, g.gy - 3, g.title);
 }
@@ -132,7 +136,10 @@ void draw_graph_labels(int64_t page_number) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
         label(full_scale[i], LabelSlot::FullScaleTop);
+        ModelShort top;
+        top.set(run.text_buf);
         if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom);
+        model_set_graph_range(i, top.view(), i == energy_graph ? "0,00" : run.text_buf);
     }
 
     const long double sweep = static_cast<long double>(sweep_pixels) * params.time_scale;
@@ -146,12 +153,15 @@ void draw_graph_labels(int64_t page_number) {
                                            LabelSlot::MotionTimeMiddle};
     constexpr LabelSlot energy_slots[3] = {LabelSlot::EnergyTimeLeft, LabelSlot::EnergyTimeRight,
                                            LabelSlot::EnergyTimeMiddle};
+    ModelShort left_text;
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < graph_count; ++i) {
             run.origin_x = static_cast<int16_t>(graphs[i].gx);
             run.origin_y = static_cast<int16_t>(graphs[i].gy);
             label(values[k], i == energy_graph ? energy_slots[k] : motion_slots[k]);
         }
+        if (k == 0) left_text.set(run.text_buf);
+        if (k == 1) model_set_graph_times(left_text.view(), run.text_buf);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/screen_model.h"
 #include "viz/viz_internal.h"
 
 namespace {
@@ -56,9 +57,11 @@ void draw_window() {
 
     set_text_justify(justify_left, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
+    model_begin(ScreenKind::HelpWindow, "Ajuda");
     for (const HelpTopic& t : topics) {
         shadowed_text_rel(21, t.label_dy, -1, LightGrey, Red, t.name);
         text_rel(22, t.label_dy, t.name);
+        model_add_item(ItemRole::Topic, t.name, false, 0, 0, 0);
     }
 }
 
@@ -75,6 +78,7 @@ void show_page(int topic) {
     set_fill_style(solid_fill, Yellow);
     bar(run.origin_x + 2, run.origin_y + 2, run.origin_x + 314, run.origin_y + 177);
     draw_title(topics[topic - 1].name);
+    model_begin(ScreenKind::HelpWindow, topics[topic - 1].name);
 
     set_text_style(font_stroked, 0, 4);
     shadowed_text_rel(151, 165, -1, LightGrey, Red, "Pressione qualquer tecla ...");
@@ -84,11 +88,16 @@ void show_page(int topic) {
         set_color(LightGrey);
         for (int i = 0; i < 7; ++i) text_rel(10, key_line_dy[i], key_lines[i]);
         set_color(Blue);
-        for (int i = 0; i < 7; ++i) text_rel(11, key_line_dy[i], key_lines[i]);
+        for (int i = 0; i < 7; ++i) {
+            text_rel(11, key_line_dy[i], key_lines[i]);
+            model_add_line(key_lines[i], key_line_dy[i]);
+        }
     } else {
         set_color(Blue);
         text_rel(10, 60, "              * Não há ajuda *                 ");
+        model_add_line("Não há ajuda", 60);
     }
+    model_any_key(true);
     read_key();
 }
 
@@ -101,6 +110,7 @@ void show_graphics_help() {
         draw_frame(above(topic), Yellow);
         draw_frame(below(topic), Yellow);
         draw_frame(topic, Blue);
+        model_highlight(topic - 1);
         // One code per read: an extended key's 0 is ignored and its scan code
         // (72 up, 80 down) does the moving.
         switch (read_key()) {

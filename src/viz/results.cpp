@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
 
@@ -79,8 +80,10 @@ int format_row_value(long double value, const ResultRow& r) {
     return format_run_text(value, 12, 5, value_place(r), smaller_value_size);
 }
 
-// The formatted value in white with a grey shadow on its left, at its size.
-void write_value(const ResultRow& r, int size) {
+// The formatted value in white with a grey shadow on its left, at its size;
+// `index` is the row's place in the described results (0 the time).
+void write_value(const ResultRow& r, int size, int index) {
+    model_set_result(index, "", run.text_buf, "");
     if (size != value_size) set_text_style(font_stroked, 0, size);
     set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
@@ -91,6 +94,9 @@ void write_value(const ResultRow& r, int size) {
 
 template <int N>
 void draw_view(const ResultRow (&rows)[N]) {
+    model_results_view(N == period_row_count);
+    model_set_result(0, time_row.label, "", time_row.unit);
+    for (int i = 0; i < N; ++i) model_set_result(1 + i, rows[i].label, "", rows[i].unit);
     set_text_style(font_stroked, 0, 5);
     for (int shift = 0; shift <= 2; ++shift) {
         set_color(shift == 2 ? Yellow : DarkGrey);
@@ -299,18 +305,18 @@ void update_results() {
     const int time_size = format_row_value(m.time, time_row);
     delay_ms(1);
     draw_row_box(time_row);
-    write_value(time_row, time_size);
+    write_value(time_row, time_size, 0);
 
     if (run.show_period_values) {
         // Constant for the whole run: written over themselves, boxes kept.
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
-            write_value(period_rows[i], format_row_value(constant[i], period_rows[i]));
+            write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
         }
         const int force_size = format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
-        write_value(period_rows[row_force], force_size);
+        write_value(period_rows[row_force], force_size, 1 + row_force);
         return;
     }
 
@@ -325,6 +331,6 @@ void update_results() {
             draw_value_box_edges(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2);
         else
             draw_row_box(r);
-        write_value(r, size);
+        write_value(r, size, 1 + i);
     }
 }

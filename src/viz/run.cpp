@@ -4,6 +4,7 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/screen_model.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 
@@ -51,6 +52,9 @@ void toggle_view() {
 }
 
 void draw_layout() {
+    const char* title =
+        params.friction == 0 ? "Gráficos do Movimento Harmônico Simples" : "Gráficos do Movimento Harmônico Amortecido";
+    model_visual_begin(title);
     draw_animation_panel();
     draw_results_panel();
     draw_spring_and_body();
@@ -58,8 +62,6 @@ void draw_layout() {
     draw_panel(graphs_panel, LightGrey);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
-    const char* title =
-        params.friction == 0 ? "Gráficos do Movimento Harmônico Simples" : "Gráficos do Movimento Harmônico Amortecido";
     set_color(LightBlue);
     out_text_xy(321, 192, title);
     set_color(Blue);
@@ -114,6 +116,9 @@ Next step() {
         }
     }
     advance_time();
+    // A Manual step's numbers are said as soon as they are drawn, not after
+    // the pause that precedes the wait for the next Enter.
+    if (params.display_mode == Manual) announce_screen();
     delay_ms(static_cast<long>(std::trunc(params.frame_delay_ms)));
     if (params.display_mode == Manual) return Next::ManualWait;
     return key_pressed() ? Next::PauseLoop : Next::Step;
@@ -214,7 +219,9 @@ void run_visualization() {
 
     draw_layout();
     draw_start_prompt();
+    model_any_key(true);
     read_key();  // any key starts; a function key's scan code is read next
+    model_any_key(false);
     draw_control_strip();
 
     Next next = Next::LoopTop;

@@ -103,6 +103,7 @@ void host_no_sound() {}
 bool host_graphics_available() { return true; }
 void host_mode_changed() {}
 void host_count_instant() {}
+void host_announce(const char*, bool) {}
 void host_exit(int) { finish("program ended"); }
 
 int main() {

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
@@ -46,12 +47,12 @@ function rebuild(version) {
 }
 
 describe('the installable site', () => {
-  test('has a manifest with the icons, in Portuguese, standalone and landscape', () => {
+  test('has a manifest with the icons, in Portuguese, standalone, in either orientation', () => {
     const m = JSON.parse(readFileSync(join(site_dir, 'manifest.webmanifest'), 'utf8'));
     assert.equal(m.name, 'Quirto');
     assert.equal(m.lang, 'pt');
     assert.equal(m.display, 'standalone');
-    assert.equal(m.orientation, 'landscape');
+    assert.equal(m.orientation ?? 'any', 'any', 'a phone may hold it upright');
     assert.match(m.description, /oscilador massa-mola/);
     const icons = m.icons.map((i) => {
       const png = decode_png(readFileSync(join(site_dir, i.src)));
@@ -122,6 +123,37 @@ describe('the installable site', () => {
     } finally {
       await context.close();
       await server.close();
+    }
+  });
+
+  test('loads from its cache after a few seconds when the server takes the connection and never answers', async () => {
+    const server = await serve(site);
+    const port = Number(new URL(server.url).port);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 1000 }, deviceScaleFactor: 1 });
+    const held = [];
+    let mute = null, served = true;
+    try {
+      const { page } = await open_in(context, server.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+      await server.close();
+      served = false;
+      // the same address, a server that accepts and says nothing
+      mute = createServer((socket) => { held.push(socket); });
+      await new Promise((ok) => mute.listen(port, '127.0.0.1', ok));
+      const start = Date.now();
+      await page.reload({ waitUntil: 'commit', timeout: 20000 });
+      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 20000 });
+      const took = Date.now() - start;
+      assert.ok(held.length > 0, 'the page asked the silent server first');
+      assert.ok(took < 12000, `loaded after ${took} ms`);
+      await runs(page);
+    } finally {
+      await context.close();
+      // no new connection, then every held one ended (close waits for them)
+      const closed = mute ? new Promise((ok) => mute.close(ok)) : null;
+      for (const s of held) s.destroy();
+      await closed;
+      if (served) await server.close();
     }
   });
 });

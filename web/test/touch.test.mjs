@@ -313,7 +313,7 @@ describe('after the end, sound', () => {
 
 describe('accessibility', () => {
   const names = {
-    F1: 'Ajuda (F1)', F2: 'Modo (F2)', F3: 'Resultados (F3)', Down: 'Seta para baixo', Up: 'Seta para cima',
+    F1: 'F1 Ajuda', F2: 'F2 Modo', F3: 'F3 Resultados', Tab: 'Tab: próximo campo', Del: 'Del: apagar', Down: 'Seta para baixo', Up: 'Seta para cima',
     Left: 'Seta para a esquerda', Right: 'Seta para a direita', Space: 'Espaço', ',': 'Vírgula',
   };
 

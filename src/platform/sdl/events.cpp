@@ -62,6 +62,11 @@ void on_key_down(const SDL_KeyboardEvent& k) {
         drop_keypad_text = true;
         return;
     }
+    // the window's own key, which the program never reads
+    if (k.keysym.sym == SDLK_v && (mod & KMOD_CTRL) && (mod & KMOD_ALT)) {
+        if (!k.repeat) toggle_voice();
+        return;
+    }
     switch (k.keysym.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -73,6 +73,12 @@ void restore_title_if_due();
 // audio.cpp
 void close_audio();
 
+// voice.cpp: the announcements spoken (--voz, Ctrl+Alt+V) and logged
+// (QUIRTO_ANNOUNCE_LOG)
+void set_voice(bool on);
+void toggle_voice();
+void close_voice();
+
 // figures.cpp (QUIRTO_STATS=1)
 void print_figures();
 
