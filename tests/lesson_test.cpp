@@ -17,7 +17,7 @@ namespace {
 
 SimulationParameters defaults() {
     const SimulationParameters held = params;
-    set_default_parameters();
+    params = default_parameters();
     const SimulationParameters d = params;
     params = held;
     return d;
@@ -169,7 +169,7 @@ TEST(Lesson, WholeTextLimits) {
 
 TEST(Lesson, WrittenLessonReadsBackTheSameValues) {
     const SimulationParameters held = params;
-    set_default_parameters();
+    params = default_parameters();
     params.amplitude = -0.123456L;  // more decimals than the field shows, as typed
     params.phase_degrees = 30;
     params.phase_radians = 30 * pi_ld / 180;
@@ -287,7 +287,7 @@ void expect_rows_from_model(const std::string& csv, const SimulationParameters& 
     const SimulationParameters held = params;
     params = p;
     OscillatorConstants k;
-    compute_constants(k);
+    compute_constants(params, k);
     long double v = 0;
     ASSERT_TRUE(number_cell(rows[2][1], v));
     EXPECT_NEAR(v, p.spring_constant, 1e-9);
@@ -298,7 +298,7 @@ void expect_rows_from_model(const std::string& csv, const SimulationParameters& 
         ASSERT_EQ(row.size(), 8u) << i;
         MotionState m{};
         m.time = p.start_time + static_cast<long double>(i) * p.time_step;
-        evaluate_motion(k, m);
+        evaluate_motion(params, k, m);
         const long double want[] = {
             m.time,           m.position, m.velocity, m.acceleration, m.mechanical_energy, m.potential_energy,
             m.kinetic_energy, m.force};

@@ -161,16 +161,16 @@ TEST(VizLimits, LabelsAndValuesReadWholeInsideTheirBoxesAtTheLimits) {
         EXPECT_EQ(r.clipped_pixels, 0);
 
         // What the program shows, from the values as the model gives them.
-        set_default_parameters();
+        params = default_parameters();
         params.amplitude = c.a;
         params.spring_constant = c.k;
         params.mass = c.m;
         params.start_time = c.t0;
         OscillatorConstants k{};
-        compute_constants(k);
+        compute_constants(params, k);
         MotionState m{};
         m.time = c.t0;
-        evaluate_motion(k, m);
+        evaluate_motion(params, k, m);
 
         const long double scales[4] = {std::fabs(c.a), k.velocity_scale, k.acceleration_scale, k.energy_scale};
         for (int g = 0; g < 4; ++g) {

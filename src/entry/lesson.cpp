@@ -426,7 +426,7 @@ bool read_lesson(const char* text, size_t length, LessonSource source) {
     }
 
     const SimulationParameters before = params;
-    set_default_parameters();
+    params = default_parameters();
     for (int s = 0; s < name_count; ++s)
         if (slots[s].count > 0) apply_slot(s);
     lesson.values = params;
