@@ -31,14 +31,9 @@ long max_rss_kb() {
 // The run's screen as it stands at its first instant.
 void start_step_screen() {
     headless_reset({});
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
-    run = RunState{};
-    run.motion.time = params.start_time;
-    run.page_number = 1;
-    run.page_step = 1;
-    run.plot_new_point = true;
-    compute_constants(run.constants);
+    run = fresh_run(params);
     draw_animation_panel();
     draw_results_panel();
     draw_graph_frames();
@@ -46,9 +41,9 @@ void start_step_screen() {
 
 void BM_Step(benchmark::State& state) {
     start_step_screen();
-    const int64_t points = 201;
+    const int64_t points = run.points_per_page;
     for (auto _ : state) {
-        evaluate_motion(run.constants, run.motion);
+        evaluate_motion(params, run.constants, run.motion);
         draw_spring_and_body();
         update_results();
         draw_graph_labels(run.page_number);
@@ -78,7 +73,7 @@ void BM_StepPart(benchmark::State& state) {
     start_step_screen();
     const int part = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        evaluate_motion(run.constants, run.motion);
+        evaluate_motion(params, run.constants, run.motion);
         switch (part) {
         case 0: draw_spring_and_body(); break;
         case 1: update_results(); break;
@@ -91,7 +86,7 @@ void BM_StepPart(benchmark::State& state) {
             set_text_justify(justify_right, justify_vcentre);
             set_text_style(font_stroked, 0, 4);
             set_color(15);
-            format_value(run.motion.time, 12, 2, 4);
+            format_value(run.motion.time, 12, 2, LabelSlot::MotionTimeLeft);
             break;
         default: break;
         }
@@ -130,7 +125,7 @@ void BM_LongRun(benchmark::State& state) {
         const long rss_before = max_rss_kb();
         headless_reset(script_of({"Space", "wait:" + std::to_string(steps), "Esc"}));
         headless.on_script_end = throw_script_end;
-        set_default_parameters();
+        params = default_parameters();
         params.frame_delay_ms = 0;
         text_observer = keep_labels;
         start_graphics();

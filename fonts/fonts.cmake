@@ -27,4 +27,5 @@ add_custom_command(
   VERBATIM)
 set(QUIRTO_FONT_SOURCES ${QUIRTO_FONT_DATA})
 set_source_files_properties(${QUIRTO_FONT_DATA} ${CMAKE_SOURCE_DIR}/src/platform/fonts.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/font_cache.cpp
   PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/fonts)

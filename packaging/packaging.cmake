@@ -86,8 +86,15 @@ endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
 install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
 install(FILES ${_pkg}/pt/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man6 COMPONENT quirto)
-# the users' README (Portuguese, with an English part), not the developers'
-install(FILES LEIAME.md RENAME README.md DESTINATION ${_doc}/quirto COMPONENT quirto)
+# the users' README (Portuguese, with an English part), not the developers'.
+# Its links name the repository's files: installed, what docs/ holds sits
+# beside it (the screenshot), and the guide is the built one in guia/.
+file(READ LEIAME.md _readme)
+string(REGEX REPLACE "\\]\\(docs/guia/([a-z0-9-]+)\\.md" "](guia/\\1.html" _readme "${_readme}")
+string(REPLACE "](docs/" "](" _readme "${_readme}")
+file(WRITE ${_pkg}/README.md "${_readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LEIAME.md)
+install(FILES ${_pkg}/README.md DESTINATION ${_doc}/quirto COMPONENT quirto)
 install(FILES THIRD-PARTY-NOTICES fonts/HERSHEY-NOTICE.txt docs/screenshot.png
         DESTINATION ${_doc}/quirto COMPONENT quirto)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/guia/ DESTINATION ${_doc}/quirto/guia COMPONENT quirto OPTIONAL)

@@ -9,7 +9,7 @@
   worker (a page from disk has no origin for them);
 - with --notices, SITE/licencas.html ("Licenças"), the licence and the
   third-party notices of what the page holds, which ONEFILE carries too, in
-  a comment at its top.
+  a comment at its top (ONEFILE drops the page's link to licencas.html).
 
     pack-web.py --site DIR --version V --sw-template web/sw.js.in --onefile quirto.html
                 [--notices LICENSE THIRD-PARTY-NOTICES]
@@ -137,6 +137,9 @@ def one_file(site, out, notices=''):
         return '<script>\n%s</script>' % text
 
     page = re.sub(r'<link\b[^>]*>', link, page, flags=re.I)
+    # A file opened from disk has no licencas.html beside it: its notices
+    # ride in the comment at its top, so the page's link to them goes.
+    page = re.sub(r'[ \t]*<a\b[^>]*\shref="licencas\.html"[^>]*>.*?</a>[ \t]*\n?', '', page, flags=re.I | re.S)
     page = re.sub(r'<script\b([^>]*)>\s*</script>', script, page, flags=re.I)
     if not seen_program:
         sys.exit('pack-web: %s/index.html does not load quirto.js' % site)

@@ -3,8 +3,6 @@
 // long random-key run through the dialogs.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "script.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
 
@@ -35,13 +35,12 @@ class ChecksInProcess : public ::testing::Test {
     void SetUp() override {
         headless_reset(script_of("Right"));
         headless.on_script_end = throw_script_end;
-        init_screen_strings();
-        set_default_parameters();
+        params = default_parameters();
     }
     void TearDown() override {
         EXPECT_EQ(console.unmapped_chars, 0);
         headless_reset({});
-        set_default_parameters();
+        params = default_parameters();
     }
 };
 
@@ -128,14 +127,14 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
-        set_default_parameters();
+        params = default_parameters();
         c.set();
-        const bool pass = check_parameters();
+        const bool pass = check_parameters(params);
         EXPECT_EQ(pass, c.lines.empty());
         if (pass) continue;
         SetUp();
         c.set();
-        EXPECT_FALSE(check_parameters());
+        EXPECT_FALSE(check_parameters(params));
         try {
             show_error_list();
         } catch (const ScriptEnded&) {
@@ -188,10 +187,15 @@ TEST_F(ChecksInProcess, TimeScaleFitsWhenASweepIsAWholeNumberOfSteps) {
     for (const FitCase& c : cases) {
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        EXPECT_EQ(time_scale_fits(), c.fits)
+        EXPECT_EQ(time_scale_fits(params), c.fits)
             << static_cast<double>(c.time_scale) << " / " << static_cast<double>(c.time_step);
-        EXPECT_EQ(sweep_span, c.sweep);
+        EXPECT_EQ(sweep_span(params), c.sweep);
     }
+}
+
+// What "Visualizar" does with a misfit: the correction, told when it shows.
+void correct_and_tell() {
+    if (correct_time_scale(params)) show_time_scale_notice();
 }
 
 // The significand of x fits in 40 bits.
@@ -223,12 +227,12 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
         SetUp();
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        ASSERT_FALSE(time_scale_fits());
-        correct_time_scale();
+        ASSERT_FALSE(time_scale_fits(params));
+        correct_and_tell();
         // within the 40-bit rounding
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
         EXPECT_TRUE(has_40_bit_significand(params.time_scale));
-        EXPECT_TRUE(check_parameters());
+        EXPECT_TRUE(check_parameters(params));
         if (c.shown) {
             EXPECT_TRUE(shows(12, 12, std::string("* A Escala do Tempo foi corrigida para ") + c.shown + " s/pixel"));
         }
@@ -245,8 +249,8 @@ TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
     params.time_step = 0.03L;
     SetUp();
     params.time_step = 0.03L;
-    correct_time_scale();
-    EXPECT_TRUE(time_scale_fits());
+    correct_and_tell();
+    EXPECT_TRUE(time_scale_fits(params));
 }
 
 // Corrections whose value shows as the time scale already does: no box, no
@@ -269,11 +273,11 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         SetUp();
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
-        ASSERT_FALSE(time_scale_fits());
-        correct_time_scale();
+        ASSERT_FALSE(time_scale_fits(params));
+        correct_and_tell();
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);
         EXPECT_TRUE(has_40_bit_significand(params.time_scale));  // the corrected value, stored
-        EXPECT_TRUE(check_parameters());
+        EXPECT_TRUE(check_parameters(params));
         EXPECT_EQ(tones_of(1000, 100), 0);
         EXPECT_FALSE(shows(35, 10, " ATENÇÃO "));
         EXPECT_EQ(headless.key_asks, 0u);
@@ -289,7 +293,7 @@ TEST_F(ChecksInProcess, CorrectionRoundsTiesOfTheFortyBitSignificandAwayFromZero
     // between two 40-bit values
     params.time_step = 200 * (1 + std::ldexp(1.0L, -40));
     params.time_scale = params.time_step / 200 * 1.2L;
-    correct_time_scale();
+    correct_and_tell();
     EXPECT_EQ(params.time_scale, 1 + std::ldexp(1.0L, -39));
 }
 
@@ -411,13 +415,13 @@ void put_report(char kind) {
     report.kind = kind;
     report.unmapped = console.unmapped_chars + graphics.unmapped_chars;
     report.words = headless.next_word;
-    if (::write(report_fd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(98);
+    if (!write_all(report_fd, &report, sizeof report)) _exit(98);
 }
 
 void check_run(const std::string&) {
     if (graphics.active && !in_run) ++report.runs;
     in_run = graphics.active;
-    if (in_run && (!check_parameters() || !(params.time_scale > 0))) {
+    if (in_run && (!check_parameters(params) || !(params.time_scale > 0))) {
         put_report('F');
         _exit(0);
     }
@@ -438,16 +442,8 @@ struct RandomOutcome {
 
 RandomOutcome run_random(const std::vector<ScriptWord>& script) {
     RandomOutcome out;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        out.crash = "pipe";
-        return out;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        report_fd = fds[1];
+    const ChildEnd child = run_in_child(120, [&](int fd) {  // a hang in real time
+        report_fd = fd;
         report = {};
         in_run = false;
         headless_reset(script);
@@ -455,22 +451,12 @@ RandomOutcome run_random(const std::vector<ScriptWord>& script) {
         headless.on_shot = check_run;
         headless.on_exit = child_ends;
         headless.on_script_end = child_script_ends;
-        alarm(120);  // a hang in real time
         program_main();
-    }
-    ::close(fds[1]);
-    ssize_t got = 0, n;
-    char* buf = reinterpret_cast<char*>(&out.report);
-    while (got < static_cast<ssize_t>(sizeof out.report) &&
-           (n = ::read(fds[0], buf + got, sizeof out.report - static_cast<size_t>(got))) > 0)
-        got += n;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (got != static_cast<ssize_t>(sizeof out.report)) {
-        out.crash = WIFSIGNALED(status) ? std::string("signal ") + strsignal(WTERMSIG(status))
-                                        : "no report, status " + std::to_string(status);
-    }
+    });
+    if (child.output.size() == sizeof out.report)
+        std::memcpy(&out.report, child.output.data(), sizeof out.report);
+    else
+        out.crash = child.fault().empty() ? "no report" : child.fault();
     return out;
 }
 

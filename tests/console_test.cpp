@@ -24,10 +24,10 @@ class ConsoleOps : public ::testing::Test {
     }
     static std::string row_text(int row, int from, int to) {
         std::string s;
-        for (int c = from; c <= to; ++c) s += static_cast<char>(console.cells[row - 1][c - 1].ch);
+        for (int c = from; c <= to; ++c) s += static_cast<char>(ch_at(console.cells, c, row));
         return s;
     }
-    static uint8_t attr_at(int col, int row) { return console.cells[row - 1][col - 1].attr; }
+    static uint8_t attr_at(int col, int row) { return ::attr_at(console.cells, col, row); }
 };
 
 TEST_F(ConsoleOps, PositionsAreRelativeToTheWindow) {

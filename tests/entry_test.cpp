@@ -135,9 +135,6 @@ void take_shot(const std::string& name) { shots[name] = {console, params}; }
 // Codes handed over as they are, e.g. a 0 followed by a digit.
 ScriptWord raw_codes(const std::string& codes) { return {ScriptWord::Key, codes, "raw", 0}; }
 
-int fg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr & 0x0F; }
-int bg_of(const ConsoleState& c, int col, int row) { return c.cells[row - 1][col - 1].attr >> 4; }
-
 class EntryInProcess : public ::testing::Test {
   protected:
     void start(const std::vector<ScriptWord>& script) {
@@ -145,8 +142,7 @@ class EntryInProcess : public ::testing::Test {
         headless.on_script_end = throw_script_end;
         headless.on_shot = take_shot;
         shots.clear();
-        init_screen_strings();
-        set_default_parameters();
+        params = default_parameters();
         text_background(7);
         text_color(7);
         clear_screen();
@@ -175,7 +171,7 @@ class EntryInProcess : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(console.unmapped_chars, 0);
         headless_reset({});
-        set_default_parameters();
+        params = default_parameters();
     }
 };
 
@@ -257,8 +253,8 @@ TEST_F(EntryInProcess, FieldStartsLeftAlignedInGreyWithTheCursorOnItsFirstCell) 
     const ConsoleState& s = shot("start").screen;
     EXPECT_EQ(cells_text(s, field_col, field_row, 13), "0,5          ");
     for (int c = field_col; c <= field_col + 12; ++c) {
-        EXPECT_EQ(fg_of(s, c, field_row), 0);
-        EXPECT_EQ(bg_of(s, c, field_row), 7);
+        EXPECT_EQ(fg_at(s.cells, c, field_row), 0);
+        EXPECT_EQ(bg_at(s.cells, c, field_row), 7);
     }
     EXPECT_EQ(s.cursor_col, field_col);
     EXPECT_EQ(s.cursor_row, field_row);
@@ -346,8 +342,8 @@ TEST_F(EntryInProcess, ErrorBoxSitsOnRowsTwentyToTwentyTwoAndLeavesTheDesktop) {
     EXPECT_EQ(z.cells[19][13].ch, 0xDA);  // (14, 20)
     EXPECT_EQ(z.cells[21][64].ch, 0xD9);  // (65, 22)
     EXPECT_EQ(cells_text(z, 17, 21, 46), "Erro !  O valor dessa grandeza não pode ser 0.");
-    EXPECT_EQ(fg_of(z, 17, 21), 14);
-    EXPECT_EQ(bg_of(z, 17, 21), 4);
+    EXPECT_EQ(fg_at(z.cells, 17, 21), 14);
+    EXPECT_EQ(bg_at(z.cells, 17, 21), 4);
     EXPECT_EQ(cells_text(z, 19, 25, 42), "Pressione qualquer tecla para continuar...");
     const ConsoleState& b = shot("below").screen;
     EXPECT_EQ(b.cells[19][3].ch, 0xDA);   // (4, 20)
@@ -367,13 +363,13 @@ TEST_F(EntryInProcess, FieldRowLaysLabelValueAreaAndUnit) {
     draw_field_row(17, 8, "Amplitude do Movimento: ", "m", 0.5L, 12, 5);
     // column 41, between the label and the value area, is not written
     EXPECT_EQ(cells_text(console, 17, 8, 41), "Amplitude do Movimento: ░      0,50000  m");
-    EXPECT_EQ(fg_of(console, 17, 8), 15);
-    EXPECT_EQ(bg_of(console, 17, 8), 1);
+    EXPECT_EQ(fg_at(console.cells, 17, 8), 15);
+    EXPECT_EQ(bg_at(console.cells, 17, 8), 1);
     // grey value area: columns 42 to 55; the value ends on column 54
-    EXPECT_EQ(bg_of(console, 41, 8), 3);
-    EXPECT_EQ(bg_of(console, 42, 8), 7);
-    EXPECT_EQ(bg_of(console, 55, 8), 7);
-    EXPECT_EQ(bg_of(console, 56, 8), 1);
+    EXPECT_EQ(bg_at(console.cells, 41, 8), 3);
+    EXPECT_EQ(bg_at(console.cells, 42, 8), 7);
+    EXPECT_EQ(bg_at(console.cells, 55, 8), 7);
+    EXPECT_EQ(bg_at(console.cells, 56, 8), 1);
     EXPECT_EQ(console.cells[7][53].ch, '0');
     EXPECT_EQ(console.cells[7][56].ch, 'm');
 }
@@ -512,16 +508,16 @@ TEST_F(EntryInProcess, MotionDialogLayoutAndFrictionHelp) {
     EXPECT_TRUE(shows(o, 17, 14, "Massa do Corpo:       10,00000  Kg"));
     EXPECT_TRUE(shows(o, 17, 16, "Coeficiente de Atrito:        0,00000  Kg/s"));
     EXPECT_TRUE(shows(o, 43, 8, "0,50000      "));  // field 1 under edit
-    EXPECT_EQ(fg_of(o, 17, 8), 14);
-    EXPECT_EQ(fg_of(o, 17, 10), 15);
+    EXPECT_EQ(fg_at(o.cells, 17, 8), 14);
+    EXPECT_EQ(fg_at(o.cells, 17, 10), 15);
     EXPECT_EQ(cells_text(o, 6, 25, 70), "← → - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Cancela");
     const ConsoleState& h = shot("help").screen;
     EXPECT_TRUE(shows(h, 28, 8, " Coeficiente de Atrito "));
     EXPECT_TRUE(shows(h, 19, 10, "Informe o valor do Coeficiente de Atrito."));
     EXPECT_TRUE(shows(h, 27, 12, "Valor Máximo = 89,44270 Kg/s"));
     EXPECT_TRUE(shows(h, 27, 13, "Valor Mínimo = 0,00001 Kg/s"));
-    EXPECT_EQ(fg_of(h, 27, 12), 1);
-    EXPECT_EQ(bg_of(h, 27, 12), 3);
+    EXPECT_EQ(fg_at(h.cells, 27, 12), 1);
+    EXPECT_EQ(bg_at(h.cells, 27, 12), 3);
 }
 
 TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
@@ -544,7 +540,7 @@ TEST_F(EntryInProcess, MotionDialogTinySpringAndMassStillLetFrictionZeroOut) {
         EXPECT_EQ(params.friction, 0);
         EXPECT_EQ(tones_of(1000, 100), 0);  // nothing refused
         // the pre-run checks hold the true bound
-        EXPECT_EQ(check_parameters(), c.runs);
+        EXPECT_EQ(check_parameters(params), c.runs);
     }
 }
 
@@ -580,7 +576,7 @@ TEST_F(EntryInProcess, MotionDialogEscRightAfterOpeningChangesNothing) {
     start("Esc");
     EXPECT_TRUE(runs_to_end(edit_motion_values));
     const SimulationParameters p = params;
-    set_default_parameters();
+    params = default_parameters();
     EXPECT_EQ(p.amplitude, params.amplitude);
     EXPECT_EQ(p.phase_degrees, params.phase_degrees);
     EXPECT_EQ(p.phase_radians, params.phase_radians);
@@ -631,7 +627,8 @@ TEST_F(EntryInProcess, DialogsCycleThroughTheirFields) {
                                                      : display_rows;
         const int count = c.dialog == Dialog::Motion ? 5 : c.dialog == Dialog::Time ? 2 : 3;
         const int col = c.dialog == Dialog::Motion ? 17 : c.dialog == Dialog::Time ? 22 : 20;
-        for (int i = 0; i < count; ++i) EXPECT_EQ(fg_of(s, col, rows[i]), rows[i] == c.label_row ? 14 : 15) << rows[i];
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(fg_at(s.cells, col, rows[i]), rows[i] == c.label_row ? 14 : 15) << rows[i];
     }
 }
 
@@ -641,8 +638,8 @@ TEST_F(EntryInProcess, TimeDialogShowsTheCountBehindTheFixedDigits) {
     const ConsoleState& o = shot("open").screen;
     EXPECT_TRUE(shows(o, 36, 9, " Opções "));
     EXPECT_TRUE(shows(o, 22, 11, "Intervalo de Tempo (dt):  0,01000  s"));
-    for (int col = 51; col <= 55; ++col) EXPECT_EQ(bg_of(o, col, 11), 7);
-    EXPECT_EQ(bg_of(o, 50, 11), 1);
+    for (int col = 51; col <= 55; ++col) EXPECT_EQ(bg_at(o.cells, col, 11), 7);
+    EXPECT_EQ(bg_at(o.cells, 50, 11), 1);
     EXPECT_TRUE(shows(o, 22, 13, "Tempo Inicial (t0):        0,00000  s"));
     EXPECT_EQ(shot("stored").values.time_step, 0.000015L);
     EXPECT_EQ(cells_text(shot("stored").screen, 51, 11, 4), "0002");
@@ -658,7 +655,7 @@ TEST_F(EntryInProcess, TimeDialogStartHelpWipesTheDialogFirst) {
     EXPECT_TRUE(shows(h, 26, 13, "Valor Máximo = 99999,99999 s"));
     const ConsoleState& b = shot("back").screen;
     EXPECT_EQ(b.cells[8][18].ch, 0xDA);
-    EXPECT_EQ(fg_of(b, 22, 13), 14);
+    EXPECT_EQ(fg_at(b.cells, 22, 13), 14);
     EXPECT_EQ(b.cursor_col, 44);  // first cell of the start time field
 }
 
@@ -667,13 +664,13 @@ TEST_F(EntryInProcess, DisplayDialogSelectorTogglesAndStoresAtOnce) {
     EXPECT_TRUE(runs_to_end(edit_display_options));
     const ConsoleState& o = shot("open").screen;
     EXPECT_EQ(cells_text(o, 40, 10, 6), " AUTO ");
-    EXPECT_EQ(fg_of(o, 40, 10), 0);
-    EXPECT_EQ(bg_of(o, 40, 10), 7);
+    EXPECT_EQ(fg_at(o.cells, 40, 10), 0);
+    EXPECT_EQ(bg_at(o.cells, 40, 10), 7);
     EXPECT_EQ(cells_text(o, 17, 25, 48), "SPACE - Seleciona    F1 - Ajuda    ESC - Cancela");
-    EXPECT_EQ(fg_of(o, 17, 25), 14);
-    EXPECT_EQ(fg_of(o, 23, 25), 7);
-    EXPECT_EQ(fg_of(o, 38, 25), 14);
-    EXPECT_EQ(fg_of(o, 52, 25), 14);
+    EXPECT_EQ(fg_at(o.cells, 17, 25), 14);
+    EXPECT_EQ(fg_at(o.cells, 23, 25), 7);
+    EXPECT_EQ(fg_at(o.cells, 38, 25), 14);
+    EXPECT_EQ(fg_at(o.cells, 52, 25), 14);
     EXPECT_TRUE(shows(o, 20, 12, "Velocidade de Exibição:    70  %"));
     EXPECT_TRUE(shows(o, 20, 14, "Escala do Tempo:        0,01000  s/pixel"));
     EXPECT_EQ(shot("manual").values.display_mode, Manual);
@@ -708,7 +705,7 @@ TEST_F(EntryInProcess, DisplayDialogHelpBoxesStandOnAFreshDesktop) {
     const ConsoleState& t = shot("scale").screen;
     EXPECT_TRUE(shows(t, 31, 8, " Escala do Tempo "));
     EXPECT_TRUE(shows(t, 24, 13, "Valor Máximo = 100,00000 s/pixel"));
-    EXPECT_EQ(fg_of(shot("back").screen, 20, 14), 14);
+    EXPECT_EQ(fg_at(shot("back").screen.cells, 20, 14), 14);
 }
 
 }  // namespace

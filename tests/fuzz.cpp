@@ -43,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "child.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/fonts.h"
@@ -118,14 +119,7 @@ void check_run_drawing();
     std::string keys;
     for (const std::string& w : recent) keys += w + " ";
     std::snprintf(report.last_keys, sizeof report.last_keys, "%s", keys.c_str());
-    const char* p = reinterpret_cast<const char*>(&report);
-    size_t n = sizeof report;
-    while (n > 0) {
-        const ssize_t w = ::write(report_fd, p, n);
-        if (w <= 0) _exit(98);
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (!write_all(report_fd, &report, sizeof report)) _exit(98);
     _exit(0);
 }
 
@@ -193,8 +187,10 @@ bool is_number_text(std::string_view s) {
     return i == s.size();
 }
 
-std::string run_values;                  // of the run on the screen
-constexpr int16_t no_point = INT16_MIN;  // before a run's first step
+std::string run_values;  // of the run on the screen
+// A run asks for its first key at its start prompt, before it has plotted
+// any point.
+bool before_first_step = false;
 
 void watch_number(int x, int y, std::string_view utf8) {
     TextExtent e = graphics_text_extent(x - graphics.vp_x1, y - graphics.vp_y1, utf8);  // ASCII: its own cp860
@@ -216,8 +212,7 @@ void watch_points() {
     static constexpr int curve_box[curve_count] = {0, 1, 2, 3, 3, 3};
     for (int c = 0; c < curve_count; ++c) {
         const int* b = graph_boxes[curve_box[c]];
-        const GraphPoint p = graph_current[c];
-        if (p.x == no_point) continue;
+        const GraphPoint p = run.graph_current[c];
         const Area sweep{b[0] + 50, b[1] + 2, b[0] + 250, b[1] + b[3] - 2};
         if (!sweep.holds(p.x, p.y))
             note(Stray, "curve " + std::to_string(c) + " plotted at " + std::to_string(p.x) + "," +
@@ -262,12 +257,12 @@ void watch_mode() {
         return;
     }
     ++report.runs;
-    for (GraphPoint& p : graph_current) p = {no_point, no_point};
+    before_first_step = true;
     const std::string values = values_now();
     run_values = values;
     shapes_before = shapes_off_screen();
     cut_before = graphics.clipped_text_pixels;
-    if (!check_parameters())
+    if (!check_parameters(params))
         note(BadRun, "a run started with values that fail the checks" + values);
     else if (!(std::nearbyint(200 * params.time_scale / params.time_step) >= 1))
         note(BadRun, "a run started with a sweep of no time step" + values);
@@ -427,7 +422,8 @@ bool key_wanted(bool block) {
     const Screen s = screen_now();
     if (s == Screen::Graphics) {
         // every step ends with a key asked for or polled, after its points
-        watch_points();
+        if (!before_first_step) watch_points();
+        before_first_step = false;
         keys_since_menu = escape_keys = 0;
         // an Auto run polls once a step: hand a key over now and then
         if (!block && pick(24)) return false;
@@ -506,60 +502,20 @@ struct Totals {
     uint64_t found[finding_count] = {};
 };
 
-void put_all(int fd, const void* p, size_t n) {
-    const char* c = static_cast<const char*>(p);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, c, n);
-        if (w <= 0) return;
-        c += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
-bool get_all(int fd, void* p, size_t n) {
-    char* c = static_cast<char*>(p);
-    while (n > 0) {
-        const ssize_t r = ::read(fd, c, n);
-        if (r <= 0) return false;
-        c += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
 // One session in a child process, with a real-time bound.
 SessionReport one_session(uint64_t seed, uint64_t budget, unsigned stuck_seconds) {
     SessionReport r{};
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        r.found[Crash] = 1;
-        std::snprintf(r.detail[Crash], sizeof r.detail[Crash], "pipe failed");
-        return r;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        alarm(stuck_seconds);
-        run_session(seed, budget, fds[1]);
-    }
-    ::close(fds[1]);
-    const bool got = get_all(fds[0], &r, sizeof r);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!got) {
+    const ChildEnd child = run_in_child(stuck_seconds, [&](int fd) { run_session(seed, budget, fd); });
+    if (child.output.size() == sizeof r) {
+        std::memcpy(&r, child.output.data(), sizeof r);
+    } else {
         r = SessionReport{};
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+        if (child.killed_by(SIGALRM)) {
             r.found[Stuck] = 1;
             std::snprintf(r.detail[Stuck], sizeof r.detail[Stuck], "no end after %u s of real time", stuck_seconds);
         } else {
             r.found[Crash] = 1;
-            if (WIFSIGNALED(status))
-                std::snprintf(r.detail[Crash], sizeof r.detail[Crash], "killed by signal %s",
-                              strsignal(WTERMSIG(status)));
-            else
-                std::snprintf(r.detail[Crash], sizeof r.detail[Crash], "ended with status %d", WEXITSTATUS(status));
+            std::snprintf(r.detail[Crash], sizeof r.detail[Crash], "%s", child.fault().c_str());
         }
     }
     return r;
@@ -580,7 +536,7 @@ struct WorkerLine {
         WorkerLine line{seed, one_session(seed, budget, stuck_seconds)};
         // a session that ends early (exit confirmed) still counts its keys
         spent += std::max<uint64_t>(line.report.keys, 1);
-        put_all(fd, &line, sizeof line);
+        write_all(fd, &line, sizeof line);
     }
     _exit(0);
 }
@@ -640,7 +596,7 @@ int main(int argc, char** argv) {
 
     Totals t;
     uint64_t shown[finding_count] = {};  // examples printed of each kind
-    for (WorkerLine line; get_all(fds[0], &line, sizeof line);) {
+    for (WorkerLine line; read_all(fds[0], &line, sizeof line);) {
         const SessionReport& r = line.report;
         ++t.sessions;
         t.keys += r.keys;

@@ -16,6 +16,14 @@ trap 'rm -rf "$got"' EXIT
 "$source_dir/tests/golden/run_golden.sh" "$build_dir/quirto-replay" "$got" \
   "$source_dir/tests/golden/scripts.txt" || exit 1
 
+# The first lines of what changed in a text file (characters, attributes,
+# logs, results): the golden lines, then what the program shows now; a
+# picture only by name (its .txt and .attr, or the texts.log, say it in words).
+show_change() {
+  case $1 in *.png) return ;; esac
+  diff -u --label "golden/$rel" --label "now/$rel" "$1" "$2" | head -n "${GOLDEN_DIFF_LINES:-20}" | sed 's/^/    /'
+}
+
 failed=0
 while IFS= read -r -d '' f; do
   rel=${f#"$want"/}
@@ -23,6 +31,7 @@ while IFS= read -r -d '' f; do
     echo "missing: $rel"; failed=1
   elif ! cmp -s "$f" "$got/$rel"; then
     echo "differs: $rel"; failed=1
+    show_change "$f" "$got/$rel"
   fi
 done < <(find "$want" -type f -print0 | sort -z)
 while IFS= read -r -d '' f; do

@@ -1,7 +1,7 @@
+// The whole program in a child process: its shots, tones, texts and end sent
+// back over a pipe and read into a RunResult.
 #include "harness.h"
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "child.h"
 #include "script.h"
 #include "shell/shell.h"
 
@@ -27,13 +28,7 @@ namespace {
 int out_fd = -1;
 
 void put(const void* p, size_t n) {
-    const char* c = static_cast<const char*>(p);
-    while (n > 0) {
-        ssize_t w = ::write(out_fd, c, n);
-        if (w <= 0) _exit(99);
-        c += w;
-        n -= static_cast<size_t>(w);
-    }
+    if (!write_all(out_fd, p, n)) _exit(99);
 }
 template <class T>
 void put_val(const T& v) {
@@ -138,16 +133,8 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         result.crash = "bad script word: " + bad;
         return result;
     }
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        result.crash = "pipe failed";
-        return result;
-    }
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        out_fd = fds[1];
+    const ChildEnd child = run_in_child(120, [&](int fd) {  // a hang in real time is a failure too
+        out_fd = fd;
         headless_reset(script);
         headless.graphics_fails = options.graphics_fails;
         headless.time_limit_ms = options.time_limit_ms ? options.time_limit_ms : 24ull * 3600 * 1000;
@@ -156,20 +143,9 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
         headless.on_script_end = child_script_end;
         recorded_texts.clear();  // what this process recorded before is not the child's
         if (options.record_texts) text_observer = record_text;
-        alarm(120);  // a hang in real time is a failure too
         program_main();
-    }
-    ::close(fds[1]);
-    std::string buf;
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        buf.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
+    });
+    const std::string& buf = child.output;
 
     Reader r{buf};
     bool ended = false;
@@ -215,10 +191,8 @@ RunResult run_program(const std::vector<std::string>& words, const RunOptions& o
     }
     if (!ended) {
         result.end = RunResult::Crashed;
-        if (WIFSIGNALED(wstatus))
-            result.crash = std::string("killed by signal ") + strsignal(WTERMSIG(wstatus));
-        else
-            result.crash = "child ended with status " + std::to_string(WEXITSTATUS(wstatus)) + " without a result";
+        result.crash = child.fault();
+        if (result.crash.empty()) result.crash = "the child ended without a result";
     }
     return result;
 }

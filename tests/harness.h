@@ -21,10 +21,10 @@ struct ScreenShot {
     // Text screen helpers, 1-based column and row.
     std::string text(int col, int row, int len) const;  // UTF-8
     std::string row_text(int row) const { return text(1, row, console_cols); }
-    uint8_t attr(int col, int row) const { return cells[row - 1][col - 1].attr; }
-    uint8_t ch(int col, int row) const { return cells[row - 1][col - 1].ch; }
-    int fg(int col, int row) const { return attr(col, row) & 0x0F; }
-    int bg(int col, int row) const { return attr(col, row) >> 4; }
+    uint8_t attr(int col, int row) const { return attr_at(cells, col, row); }
+    uint8_t ch(int col, int row) const { return ch_at(cells, col, row); }
+    int fg(int col, int row) const { return fg_at(cells, col, row); }
+    int bg(int col, int row) const { return bg_at(cells, col, row); }
     // Graphics helper.
     int pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * graphics_width + x]; }
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails on any include in src/ of a folder above the includer's own layer,
-or of a peer in the same layer. Usage: include_layers.py SRC_DIR"""
+or of a peer in the same layer, and on any include of a host's own headers
+outside platform/. Usage: include_layers.py SRC_DIR"""
 import re
 import sys
 from pathlib import Path
@@ -16,6 +17,12 @@ LAYERS = [
     ["textui"],
     ["platform"],
 ]
+
+# What a host realises, and the desktop host's parts, are the platform's
+# own: the program reaches a host only through the console and graphics
+# facades. (app/ starts a host through its own header, host_sdl.h or
+# host_web.h.)
+HOST_ONLY = ("platform/host.h", "platform/sdl/")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -36,6 +43,9 @@ def main(src: Path) -> int:
                 continue  # generated headers (font_data.h) sit beside the build
             there = m.group(1).split("/")[0]
             where = f"{path.relative_to(src)}:{number}: includes {m.group(1)}"
+            if here != "platform" and m.group(1).startswith(HOST_ONLY):
+                faults.append(f"{where}, a host's own header outside platform/")
+                continue
             if there == here:
                 continue
             if there not in rank:

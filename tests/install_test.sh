@@ -51,6 +51,18 @@ while IFS= read -r f; do
   [ -s "$root/$f" ] || fail "$f was not installed"
 done <<<"$expected"
 grep -q '^## English' "$root/share/doc/quirto/README.md" || fail "the installed README is not the users' one (LEIAME.md)"
+# every relative link of the README leads to a file, in the repository and
+# installed
+broken_links() {
+  grep -o '\]([^)]*)' "$1" | sed 's/^](//; s/)$//; s/#.*//' | grep -v -E '^([a-z][a-z0-9+.-]*:|$)' |
+    while IFS= read -r target; do
+      [ -e "$2/$target" ] || echo "$target"
+    done
+}
+for readme in "$source_dir/LEIAME.md:$source_dir" "$root/share/doc/quirto/README.md:$root/share/doc/quirto"; do
+  missing=$(broken_links "${readme%%:*}" "${readme#*:}")
+  [ -z "$missing" ] || fail "${readme%%:*} links what is not there: $missing"
+done
 for exe in quirto quirto-replay; do
   [ -x "$root/bin/$exe" ] || fail "bin/$exe is not executable"
 done

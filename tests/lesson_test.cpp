@@ -17,7 +17,7 @@ namespace {
 
 SimulationParameters defaults() {
     const SimulationParameters held = params;
-    set_default_parameters();
+    params = default_parameters();
     const SimulationParameters d = params;
     params = held;
     return d;
@@ -109,7 +109,7 @@ TEST(Lesson, RefusedItemsAreListedAndTheRestApply) {
 
     // More refusals than are listed are counted in one more line.
     std::string many;
-    for (int i = 0; i < 40; ++i) many += "x" + std::to_string(i) + "=1\n";
+    for (int i = 0; i < 40; ++i) many.append("x").append(std::to_string(i)).append("=1\n");
     ASSERT_TRUE(read_file_text(many));
     EXPECT_EQ(lesson.report.refused_items, 40);
     EXPECT_EQ(report_lines().back(), "e mais 24 item(ns) recusado(s)");
@@ -169,7 +169,7 @@ TEST(Lesson, WholeTextLimits) {
 
 TEST(Lesson, WrittenLessonReadsBackTheSameValues) {
     const SimulationParameters held = params;
-    set_default_parameters();
+    params = default_parameters();
     params.amplitude = -0.123456L;  // more decimals than the field shows, as typed
     params.phase_degrees = 30;
     params.phase_radians = 30 * pi_ld / 180;
@@ -287,7 +287,7 @@ void expect_rows_from_model(const std::string& csv, const SimulationParameters& 
     const SimulationParameters held = params;
     params = p;
     OscillatorConstants k;
-    compute_constants(k);
+    compute_constants(params, k);
     long double v = 0;
     ASSERT_TRUE(number_cell(rows[2][1], v));
     EXPECT_NEAR(v, p.spring_constant, 1e-9);
@@ -298,7 +298,7 @@ void expect_rows_from_model(const std::string& csv, const SimulationParameters& 
         ASSERT_EQ(row.size(), 8u) << i;
         MotionState m{};
         m.time = p.start_time + static_cast<long double>(i) * p.time_step;
-        evaluate_motion(k, m);
+        evaluate_motion(params, k, m);
         const long double want[] = {
             m.time,           m.position, m.velocity, m.acceleration, m.mechanical_energy, m.potential_energy,
             m.kinetic_energy, m.force};

@@ -1,3 +1,5 @@
+// The closed-form oscillator model against a fifty-digit reference table, its
+// energy balance with friction, and its regimes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +25,7 @@ const char* const quantity_names[Count] = {
     "Ep",    "Ec",     "F"};
 
 void load(const ReferenceRow& r) {
-    set_default_parameters();
+    params = default_parameters();
     params.amplitude = r.amplitude;
     params.phase_degrees = r.phase_degrees;
     params.phase_radians = r.phase_degrees * pi_ld / 180.0L;
@@ -61,10 +63,10 @@ TEST(ModelReference, EveryQuantityAgreesWithTheFiftyDigitTable) {
     for (const ReferenceRow& r : reference_rows) {
         load(r);
         OscillatorConstants c{};
-        compute_constants(c);
+        compute_constants(params, c);
         MotionState s{};
         s.time = r.time;
-        evaluate_motion(c, s);
+        evaluate_motion(params, c, s);
         const long double got[Count] = {
             c.angular_frequency, c.period,         c.frequency, c.velocity_scale, c.acceleration_scale,
             c.energy_scale,      s.position,       s.velocity,  s.acceleration,   s.mechanical_energy,
@@ -99,11 +101,11 @@ TEST(ModelReference, DampedEnergyBalancesAndDecays) {
         if (r.friction == 0) continue;
         load(r);
         OscillatorConstants c{};
-        compute_constants(c);
+        compute_constants(params, c);
         for (long double t : {r.time, r.time + 0.37L, r.time + 1.234L}) {
             MotionState s{};
             s.time = t;
-            evaluate_motion(c, s);
+            evaluate_motion(params, c, s);
             EXPECT_NEAR(static_cast<double>(s.mechanical_energy),
                         static_cast<double>(s.potential_energy + s.kinetic_energy),
                         static_cast<double>(1e-15L * c.energy_scale))
@@ -119,11 +121,11 @@ TEST(ModelReference, DampedEnergyBalancesAndDecays) {
 }
 
 TEST(ModelFacts, DefaultsRegimesAndMirroring) {
-    set_default_parameters();
+    params = default_parameters();
     OscillatorConstants c{};
-    compute_constants(c);
+    compute_constants(params, c);
     MotionState s{};
-    evaluate_motion(c, s);
+    evaluate_motion(params, c, s);
     EXPECT_NEAR(static_cast<double>(c.angular_frequency), 4.47214, 1e-5);
     EXPECT_NEAR(static_cast<double>(c.period), 1.40496, 1e-5);
     EXPECT_NEAR(static_cast<double>(c.frequency), 0.71176, 1e-5);
@@ -136,13 +138,13 @@ TEST(ModelFacts, DefaultsRegimesAndMirroring) {
 
     // A negative amplitude mirrors x, v, a and F and keeps energies and scales.
     s.time = 0.73L;
-    evaluate_motion(c, s);
+    evaluate_motion(params, c, s);
     params.amplitude = -0.5L;
     OscillatorConstants cm{};
-    compute_constants(cm);
+    compute_constants(params, cm);
     MotionState sm{};
     sm.time = 0.73L;
-    evaluate_motion(cm, sm);
+    evaluate_motion(params, cm, sm);
     EXPECT_EQ(sm.position, -s.position);
     EXPECT_EQ(sm.velocity, -s.velocity);
     EXPECT_EQ(sm.acceleration, -s.acceleration);
@@ -156,33 +158,33 @@ TEST(ModelFacts, DefaultsRegimesAndMirroring) {
     // Any non-zero friction, however small, takes the damped formulas: the
     // kinetic energy is then the envelope's, not m·v²/2, and the scales stay
     // the undamped ones.
-    set_default_parameters();
+    params = default_parameters();
     params.friction = 5.0L;
-    compute_constants(c);
+    compute_constants(params, c);
     EXPECT_EQ(c.damping_rate, 0.25L);
     EXPECT_EQ(c.velocity_scale, std::sqrt(20.0L) * 0.5L);
     EXPECT_EQ(c.acceleration_scale, 10.0L);
     s.time = 0.3L;
-    evaluate_motion(c, s);
+    evaluate_motion(params, c, s);
     EXPECT_GT(std::fabs(s.kinetic_energy - params.mass * s.velocity * s.velocity / 2), 1e-3L);
 
     params.friction = 0.000001L;
-    compute_constants(c);
+    compute_constants(params, c);
     EXPECT_GT(c.damping_rate, 0.0L);
     EXPECT_NE(c.angular_frequency, std::sqrt(20.0L));
     EXPECT_NEAR(static_cast<double>(c.angular_frequency), std::sqrt(20.0), 1e-12);
 }
 
 TEST(ModelFacts, ZeroAmplitudeGivesZeroEverywhere) {
-    set_default_parameters();
+    params = default_parameters();
     params.amplitude = 0;
     for (long double b : {0.0L, 3.0L}) {
         params.friction = b;
         OscillatorConstants c{};
-        compute_constants(c);
+        compute_constants(params, c);
         MotionState s{};
         s.time = 1.7L;
-        evaluate_motion(c, s);
+        evaluate_motion(params, c, s);
         EXPECT_EQ(c.velocity_scale, 0.0L);
         EXPECT_EQ(c.acceleration_scale, 0.0L);
         EXPECT_EQ(c.energy_scale, 0.0L);

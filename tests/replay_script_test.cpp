@@ -56,6 +56,31 @@ TEST(ReplayScript, ScriptLinesSplitIntoWords) {
     }
 }
 
+struct RepeatCase {
+    const char* word;
+    size_t keys;  // 0: the word is refused
+};
+
+TEST(ReplayScript, ARepeatedKeyIsThatKeyNTimes) {
+    const RepeatCase cases[] = {
+        {"Del*10", 10}, {"F1*1", 1},   {"S-Tab*999", 999}, {"Del*0", 0}, {"Del*1000", 0},
+        {"Del*", 0},    {"Del*07", 0}, {"Del*1x", 0},      {"'a'*2", 0}, {"Dell*2", 0},
+    };
+    for (const RepeatCase& c : cases) {
+        std::vector<ScriptWord> script;
+        std::string bad;
+        ASSERT_EQ(parse_script({c.word}, script, bad), c.keys > 0) << c.word;
+        if (c.keys == 0) {
+            EXPECT_EQ(bad, c.word);
+            continue;
+        }
+        std::vector<ScriptWord> once;
+        ASSERT_TRUE(parse_script({std::string(c.word).substr(0, std::string(c.word).find('*'))}, once, bad));
+        ASSERT_EQ(script.size(), c.keys) << c.word;
+        for (const ScriptWord& w : script) EXPECT_EQ(w.codes, once[0].codes) << c.word;
+    }
+}
+
 TEST(ReplayScript, Utf8IsReadStrictly) {
     // the first and last of each length, and the edges of the surrogates
     for (const char* ok : {"a\x7f", "\xc2\x80", "\xc3\xa7\xc3\xa3o", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf",

@@ -1,3 +1,6 @@
+// The shell: key legends, boxes and the menu bar in-process; the first
+// screen, the pull-down menus, their keys, the exit confirmation and what
+// each item leads to, through the whole program.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t shade = 0xB0;
 constexpr int title_columns[] = {3, 12, 24};
 const std::string menu_legend = "   ← → ↑ ↓ - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Encerra   ";
 
@@ -33,14 +35,14 @@ OpenMenu open_menu(const ScreenShot& s) {
     OpenMenu m;
     int titles = 0;
     for (int i = 0; i < 3; ++i)
-        if (s.bg(title_columns[i], 2) == 7) {
+        if (s.bg(title_columns[i], 2) == LightGrey) {
             m.menu = i + 1;
             ++titles;
         }
     if (titles != 1) return {};
     const int left = title_columns[m.menu - 1];
     for (int item = 1; item <= 2; ++item)
-        if (s.bg(left + 1, 3 + item) == 7) m.item = item;
+        if (s.bg(left + 1, 3 + item) == LightGrey) m.item = item;
     return m;
 }
 
@@ -50,34 +52,25 @@ class ShellInProcess : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_menu = menu;
-        saved_box = text_box;
-        saved_key = last_key;
-        saved_suppressed = repaint_suppressed;
         console_reset();
-        init_screen_strings();
     }
     void TearDown() override {
         menu = saved_menu;
-        text_box = saved_box;
-        last_key = saved_key;
-        repaint_suppressed = saved_suppressed;
         headless_reset({});
     }
-    static int fg(int col, int row) { return console.cells[row - 1][col - 1].attr & 0x0F; }
-    static int bg(int col, int row) { return console.cells[row - 1][col - 1].attr >> 4; }
-    static uint8_t ch(int col, int row) { return console.cells[row - 1][col - 1].ch; }
+    static int fg(int col, int row) { return fg_at(console.cells, col, row); }
+    static int bg(int col, int row) { return bg_at(console.cells, col, row); }
+    static uint8_t ch(int col, int row) { return ch_at(console.cells, col, row); }
 
     MenuState saved_menu{};
-    TextBox saved_box{};
-    uint8_t saved_key = 0;
-    bool saved_suppressed = false;
 };
 
 }  // namespace
 
 TEST_F(ShellInProcess, KeyLegendsAndPrompt) {
     struct Span {
-        int from, to, color;
+        int from, to;
+        Colour color;
     };
     struct Case {
         void (*show)();
@@ -87,28 +80,47 @@ TEST_F(ShellInProcess, KeyLegendsAndPrompt) {
     const Case cases[] = {
         {show_menu_keys,
          menu_legend,
-         {{4, 10, 14}, {11, 28, 7}, {29, 33, 14}, {34, 49, 7}, {50, 51, 14}, {52, 64, 7}, {65, 67, 14}, {68, 77, 7}}},
+         {{4, 10, Yellow},
+          {11, 28, LightGrey},
+          {29, 33, Yellow},
+          {34, 49, LightGrey},
+          {50, 51, Yellow},
+          {52, 64, LightGrey},
+          {65, 67, Yellow},
+          {68, 77, LightGrey}}},
         {show_dialog_keys,
          "     ← → - Movimentos     ENTER - Confirma     F1 - Ajuda     ESC - Cancela     ",
-         {{6, 8, 14}, {9, 26, 7}, {27, 31, 14}, {32, 47, 7}, {48, 49, 14}, {50, 62, 7}, {63, 65, 14}, {66, 75, 7}}},
+         {{6, 8, Yellow},
+          {9, 26, LightGrey},
+          {27, 31, Yellow},
+          {32, 47, LightGrey},
+          {48, 49, Yellow},
+          {50, 62, LightGrey},
+          {63, 65, Yellow},
+          {66, 75, LightGrey}}},
         {show_exit_keys,
          "            ← → - Movimentos     ENTER - Confirma     ESC - Cancela             ",
-         {{13, 15, 14}, {16, 33, 7}, {34, 38, 14}, {39, 54, 7}, {55, 57, 14}, {58, 67, 7}}},
+         {{13, 15, Yellow},
+          {16, 33, LightGrey},
+          {34, 38, Yellow},
+          {39, 54, LightGrey},
+          {55, 57, Yellow},
+          {58, 67, LightGrey}}},
         {show_press_any_key,
          "                  Pressione qualquer tecla para continuar...                    ",
-         {{19, 60, 7}}},
+         {{19, 60, LightGrey}}},
     };
     for (const Case& c : cases) {
         console_reset();
         // row 25 starts dirty so the legend must clear it
         goto_xy(1, 25);
-        text_background(4);
+        text_background(Red);
         write_text("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
         c.show();
         ScreenShot s;
         std::memcpy(s.cells, console.cells, sizeof s.cells);
         EXPECT_EQ(s.row_text(25), c.row);
-        for (int col = 1; col <= 80; ++col) EXPECT_EQ(bg(col, 25), 0) << c.row << " col " << col;
+        for (int col = 1; col <= 80; ++col) EXPECT_EQ(bg(col, 25), Black) << c.row << " col " << col;
         for (const Span& sp : c.spans)
             for (int col = sp.from; col <= sp.to; ++col) EXPECT_EQ(fg(col, 25), sp.color) << c.row << " col " << col;
         // nothing scrolled up into row 24
@@ -116,45 +128,29 @@ TEST_F(ShellInProcess, KeyLegendsAndPrompt) {
         EXPECT_EQ(console.unmapped_chars, 0);
     }
     show_menu_keys();
-    EXPECT_EQ(console.attr, 0x0E);  // legends leave yellow on black
+    EXPECT_EQ(console.attr, colours(Yellow, Black));  // legends leave yellow on black
 }
 
 TEST_F(ShellInProcess, BoxBorderShadowAndColoursLeft) {
     // the smallest box (no sides) and the "Ajuda" menu with one inner row
     for (TextBox box : {TextBox{24, 3, 12, 3}, TextBox{10, 10, 2, 2}, TextBox{5, 20, 7, 2}}) {
         console_reset();
-        text_box = box;
-        text_background(1);
-        text_color(15);
-        draw_box();
+        text_background(Blue);
+        text_color(White);
+        draw_box(box);
         const int l = box.left, t = box.top, r = box.left + box.width - 1, b = box.top + box.height - 1;
-        for (int row = t; row <= b; ++row)
-            for (int col = l; col <= r; ++col) {
-                uint8_t want = ' ';
-                if (row == t || row == b) want = 0xC4;
-                if (col == l || col == r) want = (row == t || row == b) ? 0 : 0xB3;
-                if (want) {
-                    EXPECT_EQ(ch(col, row), want) << col << "," << row;
-                }
-                EXPECT_EQ(console.cells[row - 1][col - 1].attr, 0x1F) << col << "," << row;
+        const uint8_t white_on_blue = colours(White, Blue);
+        expect_box(console.cells, {l, t, r, b}, {white_on_blue, white_on_blue});
+        for (int row = t + 1; row < b; ++row)
+            for (int col = l + 1; col < r; ++col) {
+                EXPECT_EQ(ch(col, row), ' ') << col << "," << row;
+                EXPECT_EQ(attr_at(console.cells, col, row), white_on_blue) << col << "," << row;
             }
-        EXPECT_EQ(ch(l, t), 0xDA);
-        EXPECT_EQ(ch(r, t), 0xBF);
-        EXPECT_EQ(ch(l, b), 0xC0);
-        EXPECT_EQ(ch(r, b), 0xD9);
-        for (int col = l + 1; col <= r + 1; ++col) {
-            EXPECT_EQ(ch(col, b + 1), shade);
-            EXPECT_EQ(console.cells[b][col - 1].attr, 0x08);
-        }
-        for (int row = t + 1; row <= b; ++row) {
-            EXPECT_EQ(ch(r + 1, row), shade);
-            EXPECT_EQ(console.cells[row - 1][r].attr, 0x08);
-        }
         // the cells just beyond the shadow stay as they were
         EXPECT_EQ(ch(l, b + 1), ' ');
         EXPECT_EQ(ch(r + 1, t), ' ');
         EXPECT_EQ(ch(r + 2, t + 1), ' ');
-        EXPECT_EQ(console.attr, 0x08);
+        EXPECT_EQ(console.attr, colours(DarkGrey, Black));
     }
 }
 
@@ -164,33 +160,32 @@ TEST_F(ShellInProcess, OnlyKeysOfTheTableRepaintTheMenu) {
     for (const char* ignored : {"Tab", "Space", "'x'", "'5'", "Bksp"}) {
         SCOPED_TRACE(ignored);
         headless_reset(script_of({ignored, "Down", "'z'"}));
-        init_screen_strings();
         menu.current_menu = 1;
         menu.current_item = 1;
-        text_box = {3, 3, 0, 0};
+        menu.box = {3, 3, 0, 0};
         size_menu_box();
-        menu.menu_command = Stay;
-        repaint_suppressed = false;
+        menu.menu_command = MenuCommand::Stay;
+        menu.repaint_suppressed = false;
 
         menu_step(menu.current_item);  // repaints, then reads the ignored key
-        EXPECT_TRUE(repaint_suppressed);
+        EXPECT_TRUE(menu.repaint_suppressed);
         EXPECT_EQ(menu.current_item, 1);
-        EXPECT_EQ(bg(4, 4), 7);
+        EXPECT_EQ(bg(4, 4), LightGrey);
         console.cells[3][4].ch = '#';  // a mark on "Alterar Valores" that a repaint would wipe
 
         menu_step(menu.current_item);  // the zero of Down
         EXPECT_EQ(ch(5, 4), '#');
-        EXPECT_TRUE(repaint_suppressed);
+        EXPECT_TRUE(menu.repaint_suppressed);
         menu_step(menu.current_item);  // its scan code, read without a repaint
         EXPECT_EQ(ch(5, 4), '#');
         EXPECT_EQ(menu.current_item, 2);
-        EXPECT_FALSE(repaint_suppressed);
-        EXPECT_EQ(menu.menu_command, Stay);
+        EXPECT_FALSE(menu.repaint_suppressed);
+        EXPECT_EQ(menu.menu_command, MenuCommand::Stay);
 
         menu_step(menu.current_item);  // repaints, then reads 'z'
         EXPECT_EQ(ch(5, 4), 'A');
-        EXPECT_EQ(bg(4, 4), 1);
-        EXPECT_EQ(bg(4, 5), 7);
+        EXPECT_EQ(bg(4, 4), Blue);
+        EXPECT_EQ(bg(4, 5), LightGrey);
         EXPECT_EQ(menu.current_item, 2);
     }
 }
@@ -200,25 +195,25 @@ TEST(ShellFrame, FirstScreenAndMenuLegend) {
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     const ScreenShot& s = r.shot("first");
     for (int col = 1; col <= 80; ++col) {
-        EXPECT_EQ(s.bg(col, 1), 7) << col;
-        EXPECT_EQ(s.bg(col, 24), 7) << col;
+        EXPECT_EQ(s.bg(col, 1), LightGrey) << col;
+        EXPECT_EQ(s.bg(col, 24), LightGrey) << col;
         EXPECT_EQ(s.ch(col, 24), ' ') << col;
     }
     for (int row = 2; row <= 24; ++row)
         for (int col : {1, 80}) {
-            EXPECT_EQ(s.bg(col, row), 7) << col << "," << row;
+            EXPECT_EQ(s.bg(col, row), LightGrey) << col << "," << row;
             EXPECT_EQ(s.ch(col, row), ' ') << col << "," << row;
         }
     EXPECT_EQ(s.text(30, 1, 19), "PROGRAMA QUIRTO 1.0");
-    for (int col = 30; col <= 48; ++col) EXPECT_EQ(s.attr(col, 1), 0x71) << col;
+    for (int col = 30; col <= 48; ++col) EXPECT_EQ(s.attr(col, 1), colours(Blue, LightGrey)) << col;
     EXPECT_EQ(s.ch(29, 1), ' ');
     EXPECT_EQ(s.ch(49, 1), ' ');
     // rows 2-23 shaded green on cyan around the about box and its shadow
     for (int row = 2; row <= 23; ++row)
         for (int col = 2; col <= 79; ++col) {
             if (row >= 7 && row <= 19 && col >= 15 && col <= 65) continue;
-            EXPECT_EQ(s.ch(col, row), shade) << col << "," << row;
-            EXPECT_EQ(s.attr(col, row), 0x32) << col << "," << row;
+            EXPECT_EQ(s.ch(col, row), light_shade) << col << "," << row;
+            EXPECT_EQ(s.attr(col, row), colours(Green, Cyan)) << col << "," << row;
         }
     EXPECT_EQ(s.row_text(25), "                  Pressione qualquer tecla para continuar...                    ");
     EXPECT_EQ(s.cursor_col, 1);
@@ -226,8 +221,8 @@ TEST(ShellFrame, FirstScreenAndMenuLegend) {
 
     const ScreenShot& m = r.shot("menu");
     EXPECT_EQ(m.row_text(25), menu_legend);
-    EXPECT_EQ(m.fg(4, 25), 14);
-    EXPECT_EQ(m.fg(11, 25), 7);
+    EXPECT_EQ(m.fg(4, 25), Yellow);
+    EXPECT_EQ(m.fg(11, 25), LightGrey);
     EXPECT_EQ(m.cursor_col, 1);
     EXPECT_EQ(m.cursor_row, 24);
     EXPECT_EQ(r.unmapped_chars, 0);
@@ -254,37 +249,25 @@ TEST(ShellMenus, BoxHighlightAndShadow) {
         // the bar, with the open menu's title standing out
         const int open_from = title_columns[c.menu - 1];
         const int open_to = open_from + cells_of(titles[c.menu - 1]) - 1;
-        for (int col = 2; col <= 79; ++col) EXPECT_EQ(s.bg(col, 2), col >= open_from && col <= open_to ? 7 : 1) << col;
+        for (int col = 2; col <= 79; ++col)
+            EXPECT_EQ(s.bg(col, 2), col >= open_from && col <= open_to ? LightGrey : Blue) << col;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(s.text(title_columns[i], 2, cells_of(titles[i])), titles[i]);
-            EXPECT_EQ(s.attr(title_columns[i] + 1, 2), i + 1 == c.menu ? 0x71 : 0x1F);
+            EXPECT_EQ(s.attr(title_columns[i] + 1, 2),
+                      i + 1 == c.menu ? colours(Blue, LightGrey) : colours(White, Blue));
         }
         const int l = c.left, t = 3, r_ = l + c.width - 1, b = t + c.height - 1;
-        EXPECT_EQ(s.ch(l, t), 0xDA);
-        EXPECT_EQ(s.ch(r_, t), 0xBF);
-        EXPECT_EQ(s.ch(l, b), 0xC0);
-        EXPECT_EQ(s.ch(r_, b), 0xD9);
-        EXPECT_EQ(s.attr(l, t), 0x1F);
-        EXPECT_EQ(s.attr(r_, b), 0x1F);
+        expect_box(s.cells, {l, t, r_, b}, {colours(White, Blue), colours(White, Blue)});
         for (size_t i = 0; i < c.items.size(); ++i) {
             const int row = 4 + static_cast<int>(i);
-            EXPECT_EQ(s.ch(l, row), 0xB3);
-            EXPECT_EQ(s.ch(r_, row), 0xB3);
             EXPECT_EQ(s.text(l + 2, row, cells_of(c.items[i])), c.items[i]);
             // item 1 under the light grey bar, border to border; the rest white on blue
             for (int col = l + 1; col <= r_ - 1; ++col)
-                EXPECT_EQ(s.attr(col, row), i == 0 ? 0x71 : 0x1F) << col << "," << row;
+                EXPECT_EQ(s.attr(col, row), i == 0 ? colours(Blue, LightGrey) : colours(White, Blue))
+                    << col << "," << row;
         }
-        for (int col = l + 1; col <= r_ + 1; ++col) {
-            EXPECT_EQ(s.ch(col, b + 1), shade) << col;
-            EXPECT_EQ(s.attr(col, b + 1), 0x08) << col;
-        }
-        for (int row = t + 1; row <= b; ++row) {
-            EXPECT_EQ(s.ch(r_ + 1, row), shade) << row;
-            EXPECT_EQ(s.attr(r_ + 1, row), 0x08) << row;
-        }
-        EXPECT_EQ(s.attr(l, b + 1), 0x32);
-        EXPECT_EQ(s.attr(r_ + 2, b + 1), 0x32);
+        EXPECT_EQ(s.attr(l, b + 1), colours(Green, Cyan));
+        EXPECT_EQ(s.attr(r_ + 2, b + 1), colours(Green, Cyan));
         EXPECT_EQ(s.row_text(25), menu_legend);
     }
 }
@@ -356,23 +339,17 @@ TEST(ShellExit, ConfirmationBoxAndTone) {
     RunResult r = run_program(in_menu("Esc shot:yes Right shot:no"));
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     const ScreenShot& s = r.shot("yes");
-    EXPECT_EQ(s.ch(23, 12), 0xDA);
-    EXPECT_EQ(s.ch(56, 12), 0xBF);
-    EXPECT_EQ(s.ch(23, 14), 0xC0);
-    EXPECT_EQ(s.ch(56, 14), 0xD9);
-    EXPECT_EQ(s.attr(23, 12), 0x4E);
-    EXPECT_EQ(s.ch(57, 13), shade);
-    EXPECT_EQ(s.attr(57, 15), 0x08);
+    expect_box(s.cells, {23, 12, 56, 14}, {colours(Yellow, Red), colours(Yellow, Red)});
     EXPECT_EQ(s.text(24, 13, 32), "  ENCERRAR ?     SIM    NÃO     ");
-    EXPECT_EQ(s.attr(26, 13), 0x4E);
-    for (int col = 40; col <= 44; ++col) EXPECT_EQ(s.attr(col, 13), 0x70) << col;
-    for (int col = 47; col <= 51; ++col) EXPECT_EQ(s.attr(col, 13), 0x4E) << col;
+    EXPECT_EQ(s.attr(26, 13), colours(Yellow, Red));
+    for (int col = 40; col <= 44; ++col) EXPECT_EQ(s.attr(col, 13), colours(Black, LightGrey)) << col;
+    for (int col = 47; col <= 51; ++col) EXPECT_EQ(s.attr(col, 13), colours(Yellow, Red)) << col;
     EXPECT_EQ(s.row_text(25), "            ← → - Movimentos     ENTER - Confirma     ESC - Cancela             ");
     EXPECT_EQ(s.cursor_row, 24);
 
     const ScreenShot& n = r.shot("no");
-    for (int col = 40; col <= 44; ++col) EXPECT_EQ(n.attr(col, 13), 0x4E) << col;
-    for (int col = 47; col <= 51; ++col) EXPECT_EQ(n.attr(col, 13), 0x70) << col;
+    for (int col = 40; col <= 44; ++col) EXPECT_EQ(n.attr(col, 13), colours(Yellow, Red)) << col;
+    for (int col = 47; col <= 51; ++col) EXPECT_EQ(n.attr(col, 13), colours(Black, LightGrey)) << col;
 
     ASSERT_EQ(r.tones.size(), 5u);  // the jingle, then the question's tone
     EXPECT_EQ(r.tones[4].hz, 150);
@@ -418,7 +395,7 @@ TEST(ShellExit, LeavesOrStays) {
             EXPECT_EQ(m.menu, c.menu) << c.keys;
             EXPECT_EQ(m.item, c.item) << c.keys;
             EXPECT_EQ(r.shot("after").row_text(25), menu_legend) << c.keys;
-            EXPECT_EQ(r.shot("after").ch(26, 13), shade) << c.keys;  // the box is gone
+            EXPECT_EQ(r.shot("after").ch(26, 13), light_shade) << c.keys;  // the box is gone
         }
     }
 }
@@ -446,8 +423,8 @@ TEST(ShellDispatch, ItemsComeBackToTheirMenu) {
         EXPECT_EQ(m.item, c.item) << c.keys;
         EXPECT_EQ(s.row_text(25), menu_legend) << c.keys;
         EXPECT_EQ(s.text(30, 1, 19), "PROGRAMA QUIRTO 1.0") << c.keys;
-        EXPECT_EQ(s.bg(1, 24), 7) << c.keys;
-        EXPECT_EQ(s.bg(80, 12), 7) << c.keys;
+        EXPECT_EQ(s.bg(1, 24), LightGrey) << c.keys;
+        EXPECT_EQ(s.bg(80, 12), LightGrey) << c.keys;
         EXPECT_EQ(r.unmapped_chars, 0) << c.keys;
     }
 }
@@ -463,7 +440,7 @@ TEST(ShellDispatch, GraphicsFailureEndsWithStatusOne) {
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col) {
             ASSERT_EQ(r.final.ch(col, row), ' ') << col << "," << row;
-            ASSERT_EQ(r.final.attr(col, row), 0x4E) << col << "," << row;
+            ASSERT_EQ(r.final.attr(col, row), colours(Yellow, Red)) << col << "," << row;
         }
 }
 

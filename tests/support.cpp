@@ -1,10 +1,12 @@
 #include "support.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "textui/screen.h"
 
 void throw_script_end(bool time_limit) { throw ScriptEnded{time_limit}; }
 void throw_exit(int) { throw ScriptEnded{false}; }
@@ -51,8 +53,40 @@ int cells_of(std::string_view utf8) {
 
 std::string cells_text(const ScreenCells& cells, int col, int row, int len) {
     std::string s;
-    for (int c = col; c < col + len && c <= console_cols; ++c) s += static_cast<char>(cells[row - 1][c - 1].ch);
+    for (int c = col; c < col + len && c <= console_cols; ++c) s += static_cast<char>(ch_at(cells, c, row));
     return cp860_to_utf8(s);
+}
+
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, std::source_location where) {
+    const auto [l, t, r, b] = box;
+    std::string fault;
+    auto expect = [&](int col, int row, uint8_t ch, uint8_t attr) {
+        if (!fault.empty() || (ch_at(cells, col, row) == ch && attr_at(cells, col, row) == attr)) return;
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d, %d) is 0x%02X in 0x%02X, not 0x%02X in 0x%02X", col, row,
+                      ch_at(cells, col, row), attr_at(cells, col, row), ch, attr);
+        fault = text;
+    };
+    expect(l, t, corner_top_left, look.lit);
+    expect(r, t, corner_top_right, look.shaded);
+    expect(l, b, corner_bottom_left, look.lit);
+    expect(r, b, corner_bottom_right, look.shaded);
+    for (int col = l + 1; col < r; ++col) {
+        if (col < look.title_from || col > look.title_to) expect(col, t, horizontal, look.lit);
+        expect(col, b, horizontal, look.shaded);
+    }
+    for (int row = t + 1; row < b; ++row) {
+        expect(l, row, vertical, look.lit);
+        expect(r, row, vertical, look.shaded);
+    }
+    if (look.shadow) {
+        const uint8_t dark = colours(DarkGrey, Black);
+        for (int col = l + 1; col <= r + 1; ++col) expect(col, b + 1, light_shade, dark);
+        for (int row = t + 1; row <= b; ++row) expect(r + 1, row, light_shade, dark);
+    }
+    if (fault.empty()) return;
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
 }
 
 ::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/fonts.h"
 #include "script.h"
+#include "textui/screen.h"  // the box characters by name
 
 // Thrown by the hooks below: the script was used up (or the virtual time
 // limit passed), or the program asked to end.
@@ -38,9 +40,39 @@ inline std::string deletes(int n) { return repeated("Del", n); }
 // Screen cells a UTF-8 text takes.
 int cells_of(std::string_view utf8);
 
+// A text-screen attribute by its colours: the foreground on the background.
+constexpr uint8_t colours(Colour fg, Colour bg) { return static_cast<uint8_t>(bg << 4 | fg); }
+
+// One cell of a screen, 1-based column and row: the console's own cells or
+// a shot's.
+using ScreenCells = ConsoleCell[console_rows][console_cols];
+inline uint8_t ch_at(const ScreenCells& cells, int col, int row) { return cells[row - 1][col - 1].ch; }
+inline uint8_t attr_at(const ScreenCells& cells, int col, int row) { return cells[row - 1][col - 1].attr; }
+inline int fg_at(const ScreenCells& cells, int col, int row) { return attr_at(cells, col, row) & 0x0F; }
+inline int bg_at(const ScreenCells& cells, int col, int row) { return attr_at(cells, col, row) >> 4; }
+
+// A framed box's outer cells, borders included, 1-based.
+struct BoxArea {
+    int left, top, right, bottom;
+};
+// How a box is drawn: a single-line frame whose top and left sides are in
+// `lit` and whose bottom and right sides are in `shaded` (the top right
+// corner goes with the right side, the bottom left with the left); a flat
+// box has both the same. With `shadow`, the shade draw_box casts: dark grey
+// on black, one column right and one row down. A title over the top border
+// covers its columns title_from to title_to.
+struct BoxLook {
+    uint8_t lit, shaded;
+    bool shadow = true;
+    int title_from = 0, title_to = -1;
+};
+// Fails, at the caller's line and naming the first wrong cell, where the
+// screen does not show that box.
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look,
+                std::source_location where = std::source_location::current());
+
 // The cells from (col, row), 1-based, as UTF-8: len of them, or up to the
 // row's end.
-using ScreenCells = ConsoleCell[console_rows][console_cols];
 std::string cells_text(const ScreenCells& cells, int col, int row, int len);
 inline std::string cells_text(const ConsoleState& c, int col, int row, int len) {
     return cells_text(c.cells, col, row, len);

@@ -35,7 +35,7 @@ class VizDraw : public ::testing::Test {
     void SetUp() override {
         headless_reset({});
         init_graphics();
-        set_default_parameters();
+        params = default_parameters();
         run = RunState{};
         // The constants of the default parameters.
         const long double w = std::sqrt(20.0L);
@@ -334,16 +334,16 @@ TEST_F(VizDrawGraphs, AmplitudeZeroAndNegativeAmplitude) {
 
 TEST_F(VizDrawGraphs, DampedEnergiesFallAndAddUpWithinAPixel) {
     params.friction = 2;
-    compute_constants(run.constants);
+    compute_constants(params, run.constants);
     const int zy = 347 + 110;
     int last_em = 0;
     for (int64_t step = 1; step <= 201; ++step) {
         run.motion.time = (step - 1) * params.time_step;
-        evaluate_motion(run.constants, run.motion);
+        evaluate_motion(params, run.constants, run.motion);
         advance_graph_points(run.motion, run.constants, run.motion.time, step);
-        const int em = zy - graph_current[curve_em].y;
-        const int ep = zy - graph_current[curve_ep].y;
-        const int ec = zy - graph_current[curve_ec].y;
+        const int em = zy - run.graph_current[curve_em].y;
+        const int ep = zy - run.graph_current[curve_ep].y;
+        const int ec = zy - run.graph_current[curve_ec].y;
         SCOPED_TRACE(step);
         if (step == 1) {
             EXPECT_EQ(em, 95);  // on the full-scale mark
@@ -356,8 +356,8 @@ TEST_F(VizDrawGraphs, DampedEnergiesFallAndAddUpWithinAPixel) {
         // the motion curves stay between the full-scale marks
         for (int c : {curve_x, curve_v, curve_a}) {
             const int top = (c == curve_a ? 217 : c == curve_v ? 347 : 217) + 15;
-            EXPECT_GE(graph_current[c].y, top);
-            EXPECT_LE(graph_current[c].y, top + 90);
+            EXPECT_GE(run.graph_current[c].y, top);
+            EXPECT_LE(run.graph_current[c].y, top + 90);
         }
         last_em = em;
     }
@@ -371,17 +371,17 @@ TEST_F(VizDrawGraphs, HalfPixelStepsAdvanceByZeroOrOnePixel) {
     for (int64_t step = 1; step <= 401; ++step) {
         advance_graph_points(run.motion, run.constants, elapsed, step);
         if (step == 1) {
-            EXPECT_EQ(graph_current[curve_x].x, 68);
+            EXPECT_EQ(run.graph_current[curve_x].x, 68);
         } else {
-            const int advance = graph_current[curve_x].x - graph_previous[curve_x].x;
+            const int advance = run.graph_current[curve_x].x - run.graph_previous[curve_x].x;
             EXPECT_TRUE(advance == 0 || advance == 1) << step;
         }
-        EXPECT_EQ(graph_current[curve_v].x, graph_current[curve_x].x);
+        EXPECT_EQ(run.graph_current[curve_v].x, run.graph_current[curve_x].x);
         for (int c : {curve_a, curve_em, curve_ep, curve_ec})
-            EXPECT_EQ(graph_current[c].x, graph_current[curve_x].x + 309);
+            EXPECT_EQ(run.graph_current[c].x, run.graph_current[curve_x].x + 309);
         elapsed += params.time_step;
     }
-    EXPECT_EQ(graph_current[curve_x].x, 268);  // the right end of the axis
+    EXPECT_EQ(run.graph_current[curve_x].x, 268);  // the right end of the axis
 }
 
 // ------------------------------------------------------------- animation
@@ -591,7 +591,7 @@ TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
         {-0.000001L, 12, 5, "    -0,00000"},  {1000000000.5L, 5, 2, "1000000000,50"},
     };
     for (const FormatCase& c : cases) {
-        format_value(c.value, c.width, c.decimals, text_only_slot);
+        format_value(c.value, c.width, c.decimals, LabelSlot::TextOnly);
         EXPECT_STREQ(run.text_buf, c.text);
     }
     EXPECT_TRUE(drawn.empty());
@@ -600,21 +600,24 @@ TEST_F(VizDrawResults, FormatValueRoundsAndUsesADecimalComma) {
 TEST_F(VizDrawResults, FormatValueDrawsAtItsSlot) {
     run.origin_x = 100;
     run.origin_y = 50;
+    using enum LabelSlot;
     const struct {
-        int slot, x, y;  // x < 0: nothing drawn
-    } cases[] = {{1, 149, 66},  {2, 149, 155}, {3, -1, 0},    {4, 149, 117}, {5, 363, 117}, {6, 264, 117},
-                 {7, 149, 166}, {8, 363, 166}, {9, 264, 166}, {0, -1, 0},    {10, -1, 0},   {-1, -1, 0}};
+        LabelSlot slot;
+        int x, y;  // x < 0: nothing drawn
+    } cases[] = {{FullScaleTop, 149, 66},    {FullScaleBottom, 149, 155}, {TextOnly, -1, 0},
+                 {MotionTimeLeft, 149, 117}, {MotionTimeRight, 363, 117}, {MotionTimeMiddle, 264, 117},
+                 {EnergyTimeLeft, 149, 166}, {EnergyTimeRight, 363, 166}, {EnergyTimeMiddle, 264, 166}};
     for (const auto& c : cases) {
         drawn.clear();
         format_value(2.5L, 12, 2, c.slot);
         EXPECT_STREQ(run.text_buf, "        2,50");
         if (c.x < 0) {
-            EXPECT_TRUE(drawn.empty()) << c.slot;
+            EXPECT_TRUE(drawn.empty()) << static_cast<int>(c.slot);
             continue;
         }
-        ASSERT_EQ(drawn.size(), 1u) << c.slot;
-        EXPECT_EQ(drawn[0].x, c.x) << c.slot;
-        EXPECT_EQ(drawn[0].y, c.y) << c.slot;
+        ASSERT_EQ(drawn.size(), 1u) << static_cast<int>(c.slot);
+        EXPECT_EQ(drawn[0].x, c.x) << static_cast<int>(c.slot);
+        EXPECT_EQ(drawn[0].y, c.y) << static_cast<int>(c.slot);
         EXPECT_EQ(drawn[0].text, "        2,50");
     }
 }

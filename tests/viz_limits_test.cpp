@@ -129,7 +129,9 @@ TEST(VizLimits, EverySweepEndsOnTheAxisRightEndAtTinyTimeScales) {
         std::vector<Box> boxes(std::begin(graph_boxes), std::end(graph_boxes));
         for (int y = graphs_panel.y1; y <= graphs_panel.y2; ++y)
             for (int x = graphs_panel.x1; x <= graphs_panel.x2; ++x)
-                if (!in_any(boxes, x, y)) ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                if (!in_any(boxes, x, y)) {
+                    ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                }
     }
 }
 
@@ -159,16 +161,16 @@ TEST(VizLimits, LabelsAndValuesReadWholeInsideTheirBoxesAtTheLimits) {
         EXPECT_EQ(r.clipped_pixels, 0);
 
         // What the program shows, from the values as the model gives them.
-        set_default_parameters();
+        params = default_parameters();
         params.amplitude = c.a;
         params.spring_constant = c.k;
         params.mass = c.m;
         params.start_time = c.t0;
         OscillatorConstants k{};
-        compute_constants(k);
+        compute_constants(params, k);
         MotionState m{};
         m.time = c.t0;
-        evaluate_motion(k, m);
+        evaluate_motion(params, k, m);
 
         const long double scales[4] = {std::fabs(c.a), k.velocity_scale, k.acceleration_scale, k.energy_scale};
         for (int g = 0; g < 4; ++g) {
@@ -237,7 +239,9 @@ TEST(VizLimits, NoPixelOfAnEarlierValueIsLeftOutsideItsBox) {
     for (const Box& area : {graphs_panel, results_panel})
         for (int y = area.y1; y <= area.y2; ++y)
             for (int x = area.x1; x <= area.x2; ++x)
-                if (!in_any(boxes, x, y)) ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                if (!in_any(boxes, x, y)) {
+                    ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                }
     // the strip's "+" beside the results panel
     for (int y = 124; y <= 180; ++y)
         for (int x = 286; x <= 319; ++x) ASSERT_EQ(end.pixel(x, y), plain.shot("end").pixel(x, y)) << x << "," << y;

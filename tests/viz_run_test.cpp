@@ -1,5 +1,7 @@
+// The visualization run through the whole program: panels, control strip,
+// sweeps and their timing, the help window, texts that fit, random keys,
+// and the replay tool's list of graphics texts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "harness.h"
 #include "params/params.h"
 #include "platform/graphics.h"
@@ -59,10 +62,9 @@ struct VizEnd {
 // (then setup), or stay as the previous run left them.
 VizEnd run_viz(const std::string& words, const std::function<void()>& setup = nullptr, bool keep_params = false) {
     fresh_host(words);
-    if (!keep_params) set_default_parameters();
+    if (!keep_params) params = default_parameters();
     if (setup) setup();
-    graphics_failed = 0;
-    start_graphics();
+    EXPECT_TRUE(start_graphics());
     VizEnd end;
     try {
         run_visualization();
@@ -161,7 +163,7 @@ TEST(VizPanels, TileTheScreenWithoutGapsOrStrayPixels) {
 
 TEST(VizPanels, HelpWindowLeavesNoTraceOnTheResultsPanel) {
     fresh_host("Enter Esc Down Down Esc");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     run.show_period_values = false;
     draw_results_panel();
@@ -187,7 +189,7 @@ TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
     const int cx = 2, cy = 123;
     for (const Case& c : cases) {
         fresh_host("");
-        set_default_parameters();
+        params = default_parameters();
         params.frame_delay_ms = c.delay;
         init_graphics();
         draw_control_strip();
@@ -212,7 +214,7 @@ TEST(VizControlStrip, KnobAndPercentageFollowThePause) {
 
 TEST(VizControlStrip, ModeBoxErasesThePreviousText) {
     fresh_host("");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     draw_control_strip();
     params.display_mode = Auto;
@@ -406,7 +408,7 @@ std::vector<int> points_x;
 size_t instants_wanted = 0;
 bool next_instant(bool block) {
     if (!block) return false;
-    if (headless.key_asks > 1) points_x.push_back(graph_current[curve_x].x);  // not at the start prompt
+    if (headless.key_asks > 1) points_x.push_back(run.graph_current[curve_x].x);  // not at the start prompt
     if (points_x.size() >= instants_wanted) return false;
     key_queue_push(key::enter);
     return true;
@@ -441,9 +443,9 @@ TEST(VizRunFlow, ATimeScaleCorrectedWithinItsLastDecimalIsStoredAndPlotsBy) {
             params.time_step = dt;
             params.time_scale = c.time_scale;
             params.display_mode = Manual;
-            ASSERT_FALSE(time_scale_fits());
-            correct_time_scale();
-            EXPECT_EQ(headless.key_asks, 0u);  // no notice
+            ASSERT_FALSE(time_scale_fits(params));
+            EXPECT_FALSE(correct_time_scale(params));  // no notice due
+            EXPECT_EQ(headless.key_asks, 0u);
             EXPECT_TRUE(headless.tones.empty());
             EXPECT_EQ(params.time_scale, stored);
             headless.on_key_wanted = next_instant;
@@ -545,7 +547,7 @@ TEST(VizHelpWindow, TopicMenuMovesCyclicallyAndReopensOnTeclas) {
     fresh_host(
         "shot:open Up shot:up Down shot:down Down Down Down Down shot:last Down shot:wrap "
         "'P' shot:p 'H' shot:h 'x' shot:x Up Esc shot:again Esc");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     show_graphics_help();
     EXPECT_EQ(selected_topic(shots.at("open")), 1);
@@ -566,7 +568,7 @@ TEST(VizHelpWindow, PagesAndTheirKeys) {
     // Teclas page; an arrow closes the page with its 0 and moves with its scan
     // code; the Gráficos page has no help; Esc on a page closes only the page.
     fresh_host("Enter shot:teclas Down shot:moved Enter shot:graficos Esc shot:menu Esc");
-    set_default_parameters();
+    params = default_parameters();
     init_graphics();
     show_graphics_help();
     text_observer = nullptr;
@@ -838,28 +840,12 @@ std::string random_runs(unsigned seed, int runs) {
 
 TEST(VizRandomKeys, WholeRunsNeverCrashHangOrDrawOffScreen) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            alarm(300);
+        const ChildEnd child = run_in_child(300, [seed](int fd) {
             const std::string fault = random_runs(seed, 150);
-            if (!fault.empty()) (void)!write(fds[1], fault.data(), fault.size());
+            write_all(fd, fault.data(), fault.size());
             _exit(fault.empty() ? 0 : 1);
-        }
-        close(fds[1]);
-        std::string fault;
-        char buf[256];
-        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) fault.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status)) << "seed " << seed << ": child killed by signal "
-                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(fault, "");
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        });
+        EXPECT_EQ(child.fault(), "") << "seed " << seed << ": " << child.output;
     }
 }
 

@@ -3,7 +3,8 @@
 # stand-in site here, so that no emscripten build is needed): the site gets
 # its "Licenças" page, kept by the service worker like every other file, and
 # the one-file page carries the same text in a comment at its top, the
-# emscripten runtime's notice included.
+# emscripten runtime's notice included, and drops the page's link to
+# licencas.html, which no file from disk has beside it.
 #
 # Usage: web_notices_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -16,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 site=$work/site
 mkdir "$site"
-printf '<!DOCTYPE html>\n<html><head><title>Quirto</title></head>\n<body><script src="quirto.js"></script></body></html>\n' \
+printf '<!DOCTYPE html>\n<html><head><title>Quirto</title></head>\n<body>\n<footer><a href="guia/index.html">Guia</a>\n  <a id="licences" href="licencas.html" target="_blank">Licenças</a>\n</footer>\n<script src="quirto.js"></script></body></html>\n' \
   >"$site/index.html"
 echo 'var x = 1;' >"$site/quirto.js"
 printf '\0asm' >"$site/quirto.wasm"
@@ -47,6 +48,9 @@ for want in ('MIT License', 'The Emscripten Authors', 'Rich Felker', 'Dmitry Bol
         sys.exit('the comment lacks ' + want)
 if '<html>' not in rest[rest.index('-->'):]:
     sys.exit('the page does not go on after the comment')
+# a file from disk has no licencas.html beside it; the rest of its footer stays
+if 'licencas.html' in rest[rest.index('-->'):] or '<a href="guia/index.html">Guia</a>\n</footer>' not in page:
+    sys.exit('the one-file page keeps its link to licencas.html, or lost more: ' + rest[rest.index('-->'):])
 PY
 
 if [ $failures -ne 0 ]; then

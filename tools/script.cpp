@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp860.h"
 #include "platform/keys.h"
@@ -45,6 +46,18 @@ bool plain_file_name(const std::string& s) {
     return true;
 }
 
+// The N of a repeated key word (Del*10): 1 to 999, in plain digits; 0 when
+// it is not one.
+long repeat_count(std::string_view digits) {
+    if (digits.empty() || digits.size() > 3 || digits[0] == '0') return 0;
+    long n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
 
 bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out, std::string& bad_word) {
@@ -54,13 +67,16 @@ bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>
             bad_word = w;
             return false;
         }
+        const size_t star = w.find('*');
+        const std::string key = w.substr(0, star);
+        const long times = star == std::string::npos ? 1 : repeat_count(std::string_view(w).substr(star + 1));
         bool ok = false;
         for (const KeyWord& k : key_words) {
-            if (w == k.word) {
+            if (key == k.word && times > 0) {
                 std::string codes;
                 if (k.extended) codes += '\0';
                 codes += static_cast<char>(k.code);
-                out.push_back({ScriptWord::Key, codes, w, 0});
+                for (long i = 0; i < times; ++i) out.push_back({ScriptWord::Key, codes, key, 0});
                 ok = true;
                 break;
             }

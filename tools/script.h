@@ -1,5 +1,6 @@
-// Replay words: key names, quoted texts, shot:NAME and wait:MS, read from
-// the command line or a script file, as the headless host's script.
+// Replay words: key names (KEY*N: the key N times), quoted texts, shot:NAME
+// and wait:MS, read from the command line or a script file, as the headless
+// host's script.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -13,8 +13,9 @@
   };
   Module.quirto = q;
 
-  // The text cursor blinks as a PC's does, as long on as off.
-  var blink_ms = 267;
+  // The text cursor blinks as a PC's does, as long on as off (the period
+  // is the program's, written for the page by the build).
+  var blink_ms = Module.quirto_blink_ms;
 
   var canvas = document.getElementById('screen');
   var ctx = canvas ? canvas.getContext('2d', { alpha: false }) : null;

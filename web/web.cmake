@@ -31,8 +31,9 @@ set(quirto_em_env ${CMAKE_COMMAND} -E env "NODE_PATH=${QUIRTO_NODE_PATH}"
 
 set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-# The key codes for the page's scripts, written by a small program from the
-# program's own table, so that the scripts repeat no number.
+# The key codes and the cursor's blink period for the page's scripts, written
+# by a small program from the program's own headers, so that the scripts
+# repeat no number.
 add_executable(quirto_key_words_js web/key_words_js.cpp)
 target_include_directories(quirto_key_words_js PRIVATE src)
 set_target_properties(quirto_key_words_js PROPERTIES

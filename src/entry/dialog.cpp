@@ -1,5 +1,6 @@
-// The pieces the three parameter dialogs share: field rows, label highlight,
-// error and help boxes, desktop repaints, the dialog box and its closing.
+// The field engine of the three parameter dialogs: what a field shows and
+// stores, the tests of a typed value, and the dialog's walk through its
+// fields. Its boxes are in dialog_pieces.cpp.
 #include <cmath>
 
 #include "entry/entry.h"
@@ -11,148 +12,11 @@
 
 namespace {
 
-struct ErrorText {
-    const char* message;
-    int box_width;
-};
-
-const ErrorText error_texts[] = {
-    {"O valor dessa grandeza não pode ser 0.", 52},
-    {"O valor inserido é menor que o valor mínimo dessa grandeza.", 72},
-    {"O valor inserido é maior que o valor máximo dessa grandeza.", 72},
-};
-
-}  // namespace
-
-void draw_field_row(int column, int row, std::string_view label, std::string_view unit, long double value, int width,
-                    int decimals) {
-    const int n = text_length(label);
-    text_background(Blue);
-    text_color(White);
-    write_at(column, row, label);
-    goto_xy(column + n + width + 3, row);
-    write_text(" ");
-    write_text(unit);
-    text_background(LightGrey);
-    text_color(Black);
-    goto_xy(column + n + 1, row);
-    write_raw(blank_line, width + 2);
-    const int value_width = width > 1 ? width - 1 : 0;
-    write_at(column + n + 3, row,
-             format_decimal(value, static_cast<unsigned>(value_width), static_cast<unsigned>(decimals)).view());
-}
-
-void highlight_field_label(int column, int row, int other_row_1, int other_row_2, std::string_view label,
-                           std::string_view other_label_1, std::string_view other_label_2) {
-    show_dialog_keys();
-    text_background(Blue);
-    text_color(White);
-    write_at(column, other_row_1, other_label_1);
-    write_at(column, other_row_2, other_label_2);
-    text_color(Yellow);
-    write_at(column, row, label);
-}
-
-void repaint_desktop_rows(int first_row, int last_row) {
-    text_background(Cyan);
-    text_color(Green);
-    for (int row = first_row; row <= last_row; ++row) {
-        goto_xy(2, row);
-        write_raw(shade_line, screen_line_length);
-    }
-}
-
-void show_entry_error(EntryError kind) {
-    whole_screen();
-    const ErrorText& e = error_texts[static_cast<int>(kind)];
-    text_box.width = static_cast<uint8_t>(e.box_width);
-    text_box.height = 3;
-    text_box.left = static_cast<uint8_t>(centred_column(e.box_width));
-    text_box.top = 20;
-    text_background(Red);
-    text_color(Yellow);
-    draw_box();
-    text_background(Red);
-    text_color(Yellow);
-    goto_xy(text_box.left + 3, 21);
-    write_text("Erro !  ");
-    write_text(e.message);
-    show_press_any_key();
-    model_begin(ScreenKind::ErrorBox, "Erro");
-    model_add_line(e.message, 21);
-    model_any_key(true);
-    park_cursor();
-    error_beep();
-    // One code only: of an extended key the scan code is left for the entry
-    // that follows.
-    last_key = static_cast<uint8_t>(read_key());
-    repaint_desktop_rows(20, 23);
-}
-
-void show_field_help(const FieldHelp& help) {
-    whole_screen();
-    if (help.before == DesktopRepaint::Repaint) repaint_desktop_rows(8, 19);
-    show_press_any_key();
-    text_box.width = help.width;
-    text_box.height = help.height;
-    text_box.left = static_cast<uint8_t>(centred_column(help.width));
-    text_box.top = static_cast<uint8_t>(centred_row(help.height));
-    text_background(Cyan);
-    text_color(Blue);
-    draw_box();
-    text_background(LightGrey);
-    text_color(Blue);
-    write_at(centred_column(text_length(help.title)), text_box.top, help.title);
-    text_background(Cyan);
-    text_color(Blue);
-    model_begin(ScreenKind::FieldHelp, help.title);
-    for (const HelpLine& line : help.lines) {
-        write_at(text_box.left + line.column_offset, text_box.top + line.row_offset, line.text);
-        if (!line.value) {
-            model_add_line(line.text, line.row_offset);
-            continue;
-        }
-        const DecimalText shown = format_decimal(line.value(), 12, line.decimals);
-        write_text(trimmed(shown));
-        write_text(line.unit);
-        model_add_line(line.text, line.row_offset, trimmed(shown), line.unit);
-    }
-    model_any_key(true);
-    park_cursor();
-    // the whole key: an extended key leaves nothing behind
-    last_key = static_cast<uint8_t>(read_key());
-    if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
-    if (help.after == DesktopRepaint::Repaint) repaint_desktop_rows(8, 19);
-}
-
-void draw_dialog_box(int width, int height, std::string_view title) {
-    whole_screen();
-    text_box.width = static_cast<uint8_t>(width);
-    text_box.height = static_cast<uint8_t>(height);
-    text_box.left = static_cast<uint8_t>(centred_column(width));
-    text_box.top = static_cast<uint8_t>(centred_row(height));
-    text_background(Blue);
-    text_color(White);
-    draw_box();
-    text_background(LightGrey);
-    text_color(Blue);
-    write_at(centred_column(text_length(title)), text_box.top, title);
-    model_begin(ScreenKind::Dialog, title);
-}
-
-void close_dialog() {
-    whole_screen();
-    park_cursor();
-    show_menu_keys();
-}
-
-namespace {
-
 // The value a field's entry starts on, in the units the student types.
 long double entry_value(const DialogField& f) {
     switch (f.storage) {
     case FieldStorage::StepCount: return std::nearbyint(params.time_step * time_step_count_unit);  // halves to even
-    case FieldStorage::DisplaySpeed: return display_speed();
+    case FieldStorage::DisplaySpeed: return display_speed(params);
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees:
     case FieldStorage::ModeSelector: break;
@@ -164,7 +28,7 @@ long double entry_value(const DialogField& f) {
 long double row_value(const DialogField& f) {
     switch (f.storage) {
     case FieldStorage::StepCount: return params.time_step;  // covered by the count, see draw_row
-    case FieldStorage::DisplaySpeed: return std::trunc(display_speed());
+    case FieldStorage::DisplaySpeed: return std::trunc(display_speed(params));
     case FieldStorage::ModeSelector: return 0;
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees: break;
@@ -190,7 +54,7 @@ void store(const DialogField& f, long double typed) {
 long double tested_value(const DialogField& f) {
     switch (f.storage) {
     case FieldStorage::StepCount: return params.time_step;
-    case FieldStorage::DisplaySpeed: return display_speed();
+    case FieldStorage::DisplaySpeed: return display_speed(params);
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees:
     case FieldStorage::ModeSelector: break;
@@ -202,7 +66,7 @@ long double tested_value(const DialogField& f) {
 // negative; friction 0 must still pass so that the dialog can be left. The
 // pre-run checks keep the true bound and name the friction there.
 long double dialog_friction_maximum() {
-    const long double bound = friction_maximum();
+    const long double bound = friction_maximum(params);
     return bound < 0 ? 0 : bound;
 }
 
@@ -238,19 +102,11 @@ void write_selector(int column, int row) {
 }
 
 void show_selector_keys() {
-    text_background(Black);
-    goto_xy(1, 25);
-    delete_line();
-    text_color(LightGrey);
-    goto_xy(17, 25);
-    write_text("SPACE - Seleciona    F1 - Ajuda    ESC - Cancela");
-    text_color(Yellow);
-    goto_xy(17, 25);
-    write_text("SPACE");
-    goto_xy(38, 25);
-    write_text("F1");
-    goto_xy(52, 25);
-    write_text("ESC");
+    static const LegendPart parts[] = {
+        {"SPACE", true}, {" - Seleciona    ", false}, {"F1", true}, {" - Ajuda    ", false},
+        {"ESC", true},   {" - Cancela", false},
+    };
+    write_legend(17, parts);
 }
 
 struct DialogPlace {
@@ -316,10 +172,8 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
         model_focus_field(i);
         describe_value(p, i, 0, 0);
         int c = read_key();
-        last_key = static_cast<uint8_t>(c);
         if (c == 0) {
             c = read_key();
-            last_key = static_cast<uint8_t>(c);
             if (c == key::shift_tab) return DialogStep::Previous;
             if (c == key::f1) {
                 show_field_help(f.help);
@@ -402,7 +256,7 @@ long double shown_friction_maximum() {
 }
 
 long double help_friction_maximum() {
-    const long double bound = friction_maximum();
+    const long double bound = friction_maximum(params);
     return bound < 0 ? 0 : bound - friction_margin;
 }
 

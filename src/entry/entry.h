@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "params/params.h"
 #include "textui/format.h"
 
 // How an entry ended.
@@ -54,6 +55,15 @@ template <const long double& value>
 long double fixed_value() {
     return value;
 }
+// The limits of a parameter's range rule, as its help box names them.
+template <long double SimulationParameters::*field>
+long double rule_maximum() {
+    return range_rule(field).maximum;
+}
+template <long double SimulationParameters::*field>
+long double rule_minimum() {
+    return least_accepted_shown(range_rule(field));
+}
 
 // A line of a help box, placed relative to the box's corner: a text, and
 // when `value` is set, that number after it (with `decimals`, no blanks)
@@ -91,8 +101,7 @@ void show_field_help(const FieldHelp& help);
 // The desktop pattern on every row from first_row to last_row.
 void repaint_desktop_rows(int first_row, int last_row);
 
-// Draws a dialog's box (white on blue) centred on the screen with its title;
-// the box's corner is left in text_box.
+// Draws a dialog's box (white on blue) centred on the screen with its title.
 void draw_dialog_box(int width, int height, std::string_view title);
 // Leaves a dialog: whole-screen window, cursor parked, menu legend.
 void close_dialog();
@@ -168,8 +177,6 @@ void field_typed_range(const DialogField& f, long double& lowest, long double& h
 // Runs a dialog until the student leaves it with Esc on a field that holds
 // an acceptable value.
 void run_dialog(const ParameterDialog& dialog);
-
-// Characters of a UTF-8 text.
 
 // The three dialogs.
 extern const ParameterDialog motion_dialog, time_dialog, display_dialog;

@@ -11,12 +11,6 @@ namespace {
 // The click of a key the field refuses.
 void refused_key_beep() { beep(200, 30); }
 
-int read_code() {
-    const int c = read_key();
-    last_key = static_cast<uint8_t>(c);
-    return c;
-}
-
 // The text as it stands, from the field's first cell. Only the editable
 // columns are written: the field's last cell stays grey, and a starting text
 // longer than the field (a refused value of a million or more) shows its
@@ -118,9 +112,9 @@ EntryResult edit_numeric_field(uint8_t column, uint8_t row, uint8_t width, uint8
     for (bool done = false; !done;) {
         goto_xy(f.cursor, 1);
         model_edit(std::string_view(f.text, f.length), f.cursor);
-        const int c = read_code();
+        const int c = read_key();
         if (c == 0) {
-            switch (read_code()) {
+            switch (read_key()) {
             case key::shift_tab:
                 ending = EntryEnding::Backward;
                 done = true;

@@ -265,15 +265,28 @@ const char* unit_of(const DialogField& f) {
     return f.unit;
 }
 
-void range_text(const DialogField& f, char* out, size_t capacity) {
+// A range's bound as compact_number writes it: no field's bound reaches
+// 100000 (the friction's bound is 2 sqrt(k m) at most), so it takes a sign,
+// five whole digits, the comma and five decimals at most.
+constexpr char widest_bound[] = "-99999,99999";
+static_assert(amplitude_maximum < 100000 && phase_maximum_degrees < 100000 && start_time_maximum < 100000 &&
+              time_step_count_maximum < 100000 && speed_maximum < 100000 && time_scale_maximum < 100000 &&
+              spring_constant_maximum * mass_maximum < 2.5e9L);
+constexpr char range_prefix[] = "valores aceitos: de ";
+// The longest unit a field is shown with, the time step's included.
+constexpr size_t unit_capacity = 24;
+constexpr size_t range_text_capacity =
+    (sizeof range_prefix - 1) + 2 * (sizeof widest_bound - 1) + (sizeof " a " - 1) + 1 + unit_capacity + 1;
+
+void range_text(const DialogField& f, char (&out)[range_text_capacity]) {
     long double lowest = 0, highest = 0;
     field_typed_range(f, lowest, highest);
-    char lo[48], hi[48];
+    char lo[sizeof widest_bound], hi[sizeof widest_bound];
     const int decimals = f.decimals == 0 ? 0 : 5;
     compact_number(lowest, decimals, lo, sizeof lo);
     compact_number(highest, decimals, hi, sizeof hi);
     const char* unit = unit_of(f);
-    std::snprintf(out, capacity, "valores aceitos: de %s a %s%s%s", lo, hi,
+    std::snprintf(out, sizeof out, "%s%s a %s%s%s", range_prefix, lo, hi,
                   unit[0] == ' ' || unit[0] == ',' || unit[0] == '\0' ? "" : " ", unit);
 }
 
@@ -301,14 +314,14 @@ void refuse_value(int s, const char* why, const char* allowed) {
 void apply_slot(int s) {
     const Slot& slot = slots[s];
     const DialogField& f = names[s].dialog.fields[static_cast<size_t>(names[s].field)];
-    char allowed[120];
+    char allowed[range_text_capacity];
     if (slot.count > 1) {
         char why[80];
         std::snprintf(why, sizeof why, "aparece %d vezes, nenhuma delas aplicada", slot.count);
         if (f.storage == FieldStorage::ModeSelector)
             std::snprintf(allowed, sizeof allowed, "valores aceitos: auto ou manual");
         else
-            range_text(f, allowed, sizeof allowed);
+            range_text(f, allowed);
         refuse_value(s, why, allowed);
         return;
     }
@@ -322,7 +335,7 @@ void apply_slot(int s) {
         }
         return;
     }
-    range_text(f, allowed, sizeof allowed);
+    range_text(f, allowed);
     if (slot.length > kept_value || !number_form(slot.value, slot.length)) {
         refuse_value(s, "não é um número", allowed);
         return;
@@ -413,7 +426,7 @@ bool read_lesson(const char* text, size_t length, LessonSource source) {
     }
 
     const SimulationParameters before = params;
-    set_default_parameters();
+    params = default_parameters();
     for (int s = 0; s < name_count; ++s)
         if (slots[s].count > 0) apply_slot(s);
     lesson.values = params;

@@ -3,8 +3,6 @@
 #include "platform/screen_model.h"
 #include "textui/screen.h"
 
-uint8_t about_at_start;
-
 namespace {
 
 void put(int col, int row, uint8_t ch) {
@@ -57,11 +55,11 @@ void tone(int hz, long ms) {
 
 }  // namespace
 
-void show_about_box() {
-    text_box = {15, 7, 50, 12};
+void show_about_box(Opening opening) {
+    const bool at_start = opening == Opening::AtStart;
     text_background(LightGrey);
     text_color(White);
-    draw_box();
+    draw_box({15, 7, 50, 12});
 
     // the bottom and right sides darkened, so the box looks raised
     text_background(LightGrey);
@@ -73,7 +71,6 @@ void show_about_box() {
     put(64, 18, corner_bottom_right);
 
     // the inner frame, engraved: dark above and left, light below and right
-    text_box = {17, 8, 46, 10};
     draw_two_tone_frame(17, 8, 62, 17, DarkGrey, White);
 
     show_press_any_key();
@@ -99,7 +96,7 @@ void show_about_box() {
 
     draw_title_frame(White, DarkGrey, Blue);
 
-    if (about_at_start == 1) {
+    if (at_start) {
         tone(500, 120);
         tone(600, 120);
         tone(700, 120);
@@ -112,10 +109,9 @@ void show_about_box() {
             draw_title_frame(White, DarkGrey, Blue);
         else
             draw_title_frame(DarkGrey, White, DarkGrey);
-        delay_ms(pass == 1 && about_at_start == 1 ? 10 : 750);
+        delay_ms(pass == 1 && at_start ? 10 : 750);
         if (key_pressed()) break;
     }
 
-    last_key = static_cast<uint8_t>(read_key());
-    if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
+    read_whole_key();
 }

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-// 1 while the about box opens the program (a shorter first blink).
-extern uint8_t about_at_start;
-
-void show_about_box();
-// The help of a menu, 1 to 3.
-void show_menu_help(int menu_number);
+// Whether the about box opens the program: then with its jingle and a
+// shorter first blink.
+enum class Opening : uint8_t { AtStart, FromMenu };
+void show_about_box(Opening opening);
+// The help box of a menu, with its lines.
+void show_menu_help(std::span<const char* const> lines);

@@ -4,11 +4,11 @@
 
 #include "params/params.h"
 
-void compute_constants(OscillatorConstants& c) {
-    const long double k = params.spring_constant;
-    const long double m = params.mass;
-    const long double b = params.friction;
-    const long double a = std::fabs(params.amplitude);
+void compute_constants(const SimulationParameters& p, OscillatorConstants& c) {
+    const long double k = p.spring_constant;
+    const long double m = p.mass;
+    const long double b = p.friction;
+    const long double a = std::fabs(p.amplitude);
 
     c.natural_angular_frequency = std::sqrt(k / m);
     if (b == 0.0L) {
@@ -24,17 +24,17 @@ void compute_constants(OscillatorConstants& c) {
     // |v| and |a| for every t >= 0.
     c.velocity_scale = std::sqrt(k / m) * a;
     c.acceleration_scale = k * a / m;
-    c.energy_scale = k * params.amplitude * params.amplitude / 2.0L;
+    c.energy_scale = k * p.amplitude * p.amplitude / 2.0L;
 }
 
-void evaluate_motion(const OscillatorConstants& c, MotionState& s) {
-    const long double A = params.amplitude;
-    const long double k = params.spring_constant;
-    const long double m = params.mass;
-    const long double b = params.friction;
+void evaluate_motion(const SimulationParameters& p, const OscillatorConstants& c, MotionState& s) {
+    const long double A = p.amplitude;
+    const long double k = p.spring_constant;
+    const long double m = p.mass;
+    const long double b = p.friction;
     const long double t = s.time;
     const long double w = c.angular_frequency;
-    const long double theta = w * t + params.phase_radians;
+    const long double theta = w * t + p.phase_radians;
     const long double cos_t = std::cos(theta);
     const long double sin_t = std::sin(theta);
     const long double e0 = k * A * A / 2.0L;

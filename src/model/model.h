@@ -1,6 +1,8 @@
 // The closed-form motion of the undamped and underdamped oscillator.
 #pragma once
 
+#include "params/params.h"
+
 struct OscillatorConstants {
     long double natural_angular_frequency;
     long double damping_rate;
@@ -23,7 +25,7 @@ struct MotionState {
     long double force;
 };
 
-// From the current SimulationParameters.
-void compute_constants(OscillatorConstants& constants);
+// The constants of a run of these parameters.
+void compute_constants(const SimulationParameters& p, OscillatorConstants& constants);
 // The quantities at motion.time.
-void evaluate_motion(const OscillatorConstants& constants, MotionState& motion);
+void evaluate_motion(const SimulationParameters& p, const OscillatorConstants& constants, MotionState& motion);

@@ -1,45 +1,73 @@
 // The checks made between "Visualizar" and the graphics screen: the range of
-// every parameter, the fit of the time scale to the time step, and the notice
-// shown when the graphics screen cannot be started.
+// every parameter from one table of rules, and the fit of the time scale to
+// the time step.
 #include <cmath>
-#include <cstring>
 
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
-#include "textui/screen.h"
-
-long double sweep_span;
 
 namespace {
 
-// A red message box with the title " ATENÇÃO ", over a freshly drawn frame.
-void draw_notice_box(ScreenKind kind, int left, int top, int width, int height) {
-    model_begin(kind, "ATENÇÃO");
-    redraw_frame();
-    show_press_any_key();
-    text_box.left = static_cast<uint8_t>(left);
-    text_box.top = static_cast<uint8_t>(top);
-    text_box.width = static_cast<uint8_t>(width);
-    text_box.height = static_cast<uint8_t>(height);
-    text_background(Red);
-    text_color(Yellow);
-    draw_box();
-    text_background(LightGrey);
-    text_color(Blue);
-    write_at(35, top, " ATENÇÃO ");
-    text_background(Red);
-    text_color(Yellow);
+long double critical_friction(const SimulationParameters& p) { return friction_maximum(p); }
+
+// In the order of the error list.
+const RangeRule range_rules[] = {
+    {.field = &SimulationParameters::amplitude,
+     .name = "Amplitude",
+     .minimum = amplitude_minimum,
+     .maximum = amplitude_maximum},
+    {.field = &SimulationParameters::phase_degrees,
+     .name = "Constante de Fase",
+     .minimum = phase_minimum_degrees,
+     .maximum = phase_maximum_degrees},
+    {.field = &SimulationParameters::spring_constant,
+     .name = "Constante Elástica da Mola",
+     .minimum = 0,
+     .maximum = spring_constant_maximum,
+     .zero = ZeroLine::Refused,
+     .zero_line = "= 0."},
+    {.field = &SimulationParameters::mass,
+     .name = "Massa do Corpo",
+     .minimum = 0,
+     .maximum = mass_maximum,
+     .zero = ZeroLine::Refused,
+     .zero_line = "= 0."},
+    {.field = &SimulationParameters::friction,
+     .name = "Coeficiente de Atrito",
+     .minimum = 0,
+     .maximum = 0,
+     .maximum_of = critical_friction},
+    // The smallest step a count of the dialog makes, as the error list and
+    // the help name it: a typed count below 1 (0,5) is not a step the
+    // dialog can show, and the list calls it too small.
+    {.field = &SimulationParameters::time_step,
+     .name = "Intervalo de Tempo",
+     .minimum = time_step_minimum,
+     .maximum = time_step_maximum,
+     .zero = ZeroLine::Refused,
+     .zero_line = "= 0."},
+    {.field = &SimulationParameters::start_time,
+     .name = "Tempo Inicial",
+     .minimum = start_time_minimum,
+     .maximum = start_time_maximum},
+    {.field = &SimulationParameters::time_scale,
+     .name = "Escala do Tempo",
+     .minimum = 0,
+     .maximum = time_scale_maximum,
+     .zero = ZeroLine::Refused,
+     .zero_line = "= 0"},
+};
+static_assert(std::size(range_rules) == parameter_error_lines_maximum);
+
+long double maximum(const RangeRule& r, const SimulationParameters& p) {
+    return r.maximum_of ? r.maximum_of(p) : r.maximum;
 }
 
-// Tone, then one key code: of an extended key the scan code is left for the
-// menu that reopens.
-void sound_and_wait() {
-    model_any_key(true);
-    park_cursor();
-    error_beep();
-    last_key = static_cast<uint8_t>(read_key());
+// A NaN fails every test, and is named by no line.
+bool within(const RangeRule& r, const SimulationParameters& p) {
+    const long double x = p.*r.field;
+    const bool low_ok = x >= r.minimum && (r.zero != ZeroLine::Refused || x > 0);
+    return low_ok && x <= maximum(r, p);
 }
 
 // Rounds to a 40-bit significand, to nearest with ties away from zero.
@@ -53,159 +81,84 @@ long double round_to_40_bits(long double x) {
 
 }  // namespace
 
-long double friction_maximum() {
-    long double product = params.spring_constant * params.mass;
+const RangeRule& range_rule(long double SimulationParameters::*field) {
+    for (const RangeRule& r : range_rules)
+        if (r.field == field) return r;
+    return range_rules[0];  // every field a caller names has its rule
+}
+
+long double least_accepted_shown(const RangeRule& r) {
+    return r.zero == ZeroLine::Refused && r.minimum == 0 ? smallest_shown_value : r.minimum;
+}
+
+long double friction_maximum(const SimulationParameters& p) {
+    long double product = p.spring_constant * p.mass;
     if (!(product > 0)) product = 0;
     return 2 * std::sqrt(product) - friction_margin;
 }
 
-bool check_parameters() {
-    const SimulationParameters& p = params;
-    if (!(p.amplitude <= amplitude_maximum)) return false;
-    if (!(p.amplitude >= amplitude_minimum)) return false;
-    if (!(p.phase_degrees <= phase_maximum_degrees)) return false;
-    if (!(p.phase_degrees >= phase_minimum_degrees)) return false;
-    if (!(p.spring_constant <= spring_constant_maximum)) return false;
-    if (!(p.spring_constant > 0)) return false;
-    if (!(p.mass <= mass_maximum)) return false;
-    if (!(p.mass > 0)) return false;
-    if (!(p.friction >= 0)) return false;
-    if (!(p.friction <= friction_maximum())) return false;
-    // The smallest step a count of the dialog makes, as the error list and
-    // the help name it: a typed count below 1 (0,5) is not a step the
-    // dialog can show, and the list calls it too small.
-    if (!(p.time_step >= time_step_minimum)) return false;
-    if (!(p.time_step <= time_step_maximum)) return false;
-    if (!(p.start_time >= start_time_minimum)) return false;
-    if (!(p.start_time <= start_time_maximum)) return false;
-    if (!(p.time_scale > 0)) return false;
-    if (!(p.time_scale <= time_scale_maximum)) return false;
+bool check_parameters(const SimulationParameters& p) {
+    for (const RangeRule& r : range_rules)
+        if (!within(r, p)) return false;
     return true;
 }
 
-void show_error_list() {
-    draw_notice_box(ScreenKind::PreRunList, 7, 6, 65, 12);
-    write_at(10, 8, "Erro(s) encontrado(s):");
-    model_add_line("Erro(s) encontrado(s):", 8);
-
-    const SimulationParameters& p = params;
-    const char* lines[8];
-    int count = 0;
-    if (p.amplitude > amplitude_maximum)
-        lines[count++] = "Amplitude maior que o seu valor máximo.";
-    else if (p.amplitude < amplitude_minimum)
-        lines[count++] = "Amplitude menor que o seu valor mínimo.";
-
-    if (p.phase_degrees > phase_maximum_degrees)
-        lines[count++] = "Constante de Fase maior que o seu valor máximo.";
-    else if (p.phase_degrees < phase_minimum_degrees)
-        lines[count++] = "Constante de Fase menor que o seu valor mínimo.";
-
-    if (p.spring_constant < 0)
-        lines[count++] = "Constante Elástica da Mola menor que o seu valor mínimo.";
-    else if (p.spring_constant == 0)
-        lines[count++] = "Constante Elástica da Mola = 0.";
-    else if (p.spring_constant > spring_constant_maximum)
-        lines[count++] = "Constante Elástica da Mola maior que o seu valor máximo.";
-
-    if (p.mass < 0)
-        lines[count++] = "Massa do Corpo menor que o seu valor mínimo.";
-    else if (p.mass == 0)
-        lines[count++] = "Massa do Corpo = 0.";
-    else if (p.mass > mass_maximum)
-        lines[count++] = "Massa do Corpo maior que o seu valor máximo.";
-
-    if (p.friction < 0)
-        lines[count++] = "Coeficiente de Atrito menor que o seu valor mínimo.";
-    else if (p.friction > friction_maximum())
-        lines[count++] = "Coeficiente de Atrito maior que o seu valor máximo.";
-
-    if (p.time_step == 0)
-        lines[count++] = "Intervalo de Tempo = 0.";
-    else if (p.time_step > time_step_maximum)
-        lines[count++] = "Intervalo de Tempo maior que o seu valor máximo.";
-    else if (p.time_step < time_step_minimum)
-        lines[count++] = "Intervalo de Tempo menor que o seu valor mínimo.";
-
-    if (p.start_time < start_time_minimum)
-        lines[count++] = "Tempo Inicial menor que o seu valor mínimo.";
-    else if (p.start_time > start_time_maximum)
-        lines[count++] = "Tempo Inicial maior que o seu valor máximo.";
-
-    if (p.time_scale < 0)
-        lines[count++] = "Escala do Tempo menor que o seu valor mínimo.";
-    else if (p.time_scale == 0)
-        lines[count++] = "Escala do Tempo = 0";
-    else if (p.time_scale > time_scale_maximum)
-        lines[count++] = "Escala do Tempo maior que o seu valor máximo.";
-
-    for (int i = 0; i < count; ++i) {
-        write_at(12, 9 + i, lines[i]);
-        model_add_line(lines[i], 9 + i);
+ParameterErrors parameter_errors(const SimulationParameters& p) {
+    ParameterErrors e{};
+    for (const RangeRule& r : range_rules) {
+        const long double x = p.*r.field;
+        const char* what = nullptr;
+        if (r.zero == ZeroLine::Refused && x == 0)
+            what = r.zero_line;
+        else if (x > maximum(r, p))
+            what = "maior que o seu valor máximo.";
+        else if (x < r.minimum)
+            what = "menor que o seu valor mínimo.";
+        if (what) e.errors[e.count++] = {r.name, what};
     }
-    sound_and_wait();
-    show_menu_keys();
+    return e;
 }
 
-long double sweep_steps() { return std::nearbyint(params.time_scale * sweep_pixels / params.time_step); }
+long double sweep_steps(const SimulationParameters& p) {
+    return std::nearbyint(p.time_scale * sweep_pixels / p.time_step);
+}
 
-bool time_scale_fits() {
-    long double s = params.time_scale * sweep_pixels;
+long double sweep_span(const SimulationParameters& p) {
+    long double s = p.time_scale * sweep_pixels;
     const long double whole = std::trunc(s);
-    s = whole + std::nearbyint((s - whole) * 100000) / 100000;
-    sweep_span = s;
+    return whole + std::nearbyint((s - whole) * 100000) / 100000;
+}
+
+bool time_scale_fits(const SimulationParameters& p) {
+    const long double s = sweep_span(p);
     // A sweep that rounds to no time at all holds no step: it is corrected
     // like a count of steps that rounds to 0.
     if (s == 0) return false;
-    const long double steps = s / params.time_step;
+    const long double steps = s / p.time_step;
     if (steps - std::trunc(steps) != 0) return false;
     // Five decimals of a sweep hide most of a time scale below 0,00001: the
     // run counts its points from the unrounded scale, and its last point
     // must still fall on the right end of the axis (0,000000075 s/pixel over
     // 0,00001 s rounds to a sweep of 2 steps, which the run draws 133 pixels
     // apart, the last at 267).
-    return std::nearbyint(sweep_steps() * params.time_step / params.time_scale) == sweep_pixels;
+    return std::nearbyint(sweep_steps(p) * p.time_step / p.time_scale) == sweep_pixels;
 }
 
-void correct_time_scale() {
-    long double n = sweep_steps();
+bool correct_time_scale(SimulationParameters& p) {
+    long double n = sweep_steps(p);
     // A sweep shorter than half a step would round to no step at all: keep
     // one step per sweep so that the time scale never becomes 0.
     if (n < 1) n = 1;
-    long double corrected = round_to_40_bits(n * params.time_step / sweep_pixels);
+    long double corrected = round_to_40_bits(n * p.time_step / sweep_pixels);
     // Rounding up must not carry the scale past its maximum, which the next
     // check would refuse: take the whole count of steps just below instead.
-    if (corrected > time_scale_maximum && n > 1)
-        corrected = round_to_40_bits((n - 1) * params.time_step / sweep_pixels);
+    if (corrected > time_scale_maximum && n > 1) corrected = round_to_40_bits((n - 1) * p.time_step / sweep_pixels);
 
     // The corrected value is stored whenever it differs, even by the 40-bit
     // rounding alone, but a correction that shows as the value already
     // shown tells the student nothing: no notice then.
     const DecimalText shown = format_decimal(corrected, 12, 5);
-    const DecimalText before = format_decimal(params.time_scale, 12, 5);
-    params.time_scale = corrected;
-    if (trimmed(shown) == trimmed(before)) return;
-
-    draw_notice_box(ScreenKind::Notice, 8, 10, 64, 5);
-    write_at(12, 12, "* A Escala do Tempo foi corrigida para ");
-    model_add_line("* A Escala do Tempo foi corrigida para ", 12, trimmed(shown), "s/pixel");
-    set_window(51, 12, 78, 12);
-    goto_xy(1, 1);
-    write_text(trimmed(shown));
-    write_text(" s/pixel");
-
-    whole_screen();
-    sound_and_wait();
-    show_menu_keys();
-}
-
-void show_graphics_failure() {
-    draw_notice_box(ScreenKind::Notice, 12, 9, 55, 7);
-    static constexpr const char* notice[] = {"Erro encontrado ao inicializar o gráfico!",
-                                             "Abandonando o programa . . ."};
-    for (int i = 0; i < 2; ++i) {
-        write_at(18, 11 + 2 * i, notice[i]);
-        model_add_line(notice[i], 11 + 2 * i);
-    }
-    sound_and_wait();
+    const DecimalText before = format_decimal(p.time_scale, 12, 5);
+    p.time_scale = corrected;
+    return trimmed(shown) != trimmed(before);
 }

@@ -1,5 +1,5 @@
-// The one record of values that define a run, and the checks made on it
-// before a run starts.
+// The one record of values that define a run, their ranges, and the checks
+// made on them before a run starts.
 #pragma once
 #include <cstdint>
 
@@ -17,14 +17,18 @@ struct SimulationParameters {
     long double frame_delay_ms;   // ms
     long double time_scale;       // s per pixel
     DisplayMode display_mode;
+
+    bool operator==(const SimulationParameters&) const = default;
 };
 
+// The values the program starts with.
+SimulationParameters default_parameters();
+
+// The values the dialogs edit and the next run shows.
 extern SimulationParameters params;
 
 // pi to full extended precision
 constexpr long double pi_ld = 3.141592653589793238462643383279502884L;
-
-void set_default_parameters();
 
 // The ranges of the parameters, read by the pre-run checks, the dialogs'
 // tests and their help texts.
@@ -57,25 +61,59 @@ constexpr long double speed_minimum_shown = 1;  // the help's minimum; any speed
 static_assert(slowest_delay_ms == 495);
 static_assert(time_step_count_maximum / time_step_count_unit == time_step_maximum);
 // The speed of the current pause, fraction included.
-long double display_speed();
+long double display_speed(const SimulationParameters& p);
 
 // Pixels across one sweep of the graphs' time axis.
 constexpr int sweep_pixels = 200;
 
+// The range of one parameter, as the pre-run checks, the error list and
+// the dialogs' help boxes read it.
+enum class ZeroLine : uint8_t { None, Refused };
+struct RangeRule {
+    long double SimulationParameters::*field;
+    const char* name;  // as the error list names it
+    long double minimum, maximum;
+    long double (*maximum_of)(const SimulationParameters&) = nullptr;  // set: the maximum depends on other values
+    // A refused 0 fails the checks too, and the list says zero_line after the
+    // name (a value below the minimum is "menor" all the same).
+    ZeroLine zero = ZeroLine::None;
+    const char* zero_line = nullptr;
+};
+// The rule of a checked parameter.
+const RangeRule& range_rule(long double SimulationParameters::*field);
+// The least value a rule accepts as five decimals show it: above a refused
+// 0, the smallest they show.
+long double least_accepted_shown(const RangeRule& r);
+
 // Pre-run checks.
 // The largest friction that keeps the motion underdamped:
 // 2*sqrt(k*m) - 0.00001, with a product k*m below 0 taken as 0.
-long double friction_maximum();
-// Simulated seconds across one sweep of the graphs, 200 * time_scale to five
-// decimals, as the last time_scale_fits found it.
-extern long double sweep_span;
-bool check_parameters();
-void show_error_list();
+long double friction_maximum(const SimulationParameters& p);
+// Whether every value is in its range.
+bool check_parameters(const SimulationParameters& p);
+
+// What the error list says of the values out of their range, in its order:
+// a name, then what is wrong with it ("maior que o seu valor máximo.").
+struct ParameterError {
+    const char* name;
+    const char* what;
+};
+constexpr int parameter_error_lines_maximum = 8;  // one a parameter checked
+struct ParameterErrors {
+    ParameterError errors[parameter_error_lines_maximum];
+    int count;
+};
+ParameterErrors parameter_errors(const SimulationParameters& p);
+
+// Simulated seconds across one sweep of the graphs: 200 * time_scale to five
+// decimals.
+long double sweep_span(const SimulationParameters& p);
 // Time steps across one sweep as the run counts them: 200 * time_scale /
 // time_step to the nearest whole number. A sweep holds one point more.
-long double sweep_steps();
+long double sweep_steps(const SimulationParameters& p);
 // True when sweep_span is a whole number of time steps and the last of the
 // run's points of a sweep falls on the right end of the time axis.
-bool time_scale_fits();
-void correct_time_scale();
-void show_graphics_failure();
+bool time_scale_fits(const SimulationParameters& p);
+// Makes the time scale fit a whole count of steps; true when the change
+// shows in the value's five decimals, and the student is to be told.
+bool correct_time_scale(SimulationParameters& p);

@@ -4,6 +4,7 @@
 
 #include "platform/cp860.h"
 #include "platform/host.h"
+#include "platform/key_queue.h"
 #include "platform/screen_model.h"
 
 ConsoleState console;
@@ -131,11 +132,16 @@ void announce_screen() {
 int read_key() {
     // what the screen now says, before the wait for the key that answers it
     announce_screen();
-    return host_read_key();
+    host_wait_key();
+    return key_queue_pop();
 }
-bool key_pressed() { return host_key_pressed(); }
+bool key_pressed() {
+    host_poll_keys();
+    return !key_queue_empty();
+}
 void delay_ms(long ms) {
     if (ms > 0) host_delay_ms(ms);
 }
 void sound(int hz) { host_sound(hz); }
 void no_sound() { host_no_sound(); }
+void end_program(int status) { host_exit(status); }

@@ -53,3 +53,5 @@ bool key_pressed();  // never consumes
 void delay_ms(long ms);
 void sound(int hz);
 void no_sound();
+// Ends the program with the given exit status.
+[[noreturn]] void end_program(int status);

@@ -115,6 +115,8 @@ int graph_result() {
     return r;
 }
 
+void count_instant_shown() { host_count_instant(); }
+
 void close_graphics() {
     if (!graphics.active) return;
     graphics.active = false;

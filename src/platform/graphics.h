@@ -40,6 +40,9 @@ extern TextObserver text_observer;
 void init_graphics();
 int graph_result();
 void close_graphics();
+// One instant of the visualization was drawn (counted for the desktop's and
+// the page's frame-rate figures).
+void count_instant_shown();
 void set_viewport(int x1, int y1, int x2, int y2, bool clip);
 void clear_viewport();
 int get_max_x();

@@ -1,18 +1,16 @@
 // What a host realises for the program: keys, time, tones, presentation and
 // the end of the program. One source file per host implements these; the
-// host is chosen when an executable is linked.
+// host is chosen when an executable is linked. Only the platform's facades
+// (console, graphics) call them: the program never sees a host.
 #pragma once
-#include <cstdint>
 
-// Waits for and returns one key code (DOS codes: an extended key is 0, then
-// its scan code). Presents the screen before it blocks.
-int host_read_key();
-// Whether a key code waits; never consumes it.
-bool host_key_pressed();
+// Returns once a key code waits in the key queue, which the console then
+// reads. Presents the screen before it blocks.
+void host_wait_key();
+// Takes in what was typed meanwhile, into the key queue, without blocking.
+void host_poll_keys();
 // Waits ms milliseconds (a virtual clock in the headless host).
 void host_delay_ms(long ms);
-// Milliseconds since the program started (virtual in the headless host).
-uint64_t host_now_ms();
 void host_sound(int hz);
 void host_no_sound();
 // Whether the graphics screen can be opened.

@@ -115,22 +115,14 @@ size_t headless_codes_waiting() {
     return n;
 }
 
-int host_read_key() {
-    advance_script(true);
-    return key_queue_pop();
-}
+void host_wait_key() { advance_script(true); }
 
-bool host_key_pressed() {
-    advance_script(false);
-    return !key_queue_empty();
-}
+void host_poll_keys() { advance_script(false); }
 
 void host_delay_ms(long ms) {
     headless.now_ms += static_cast<uint64_t>(ms);
     check_time_limit();
 }
-
-uint64_t host_now_ms() { return headless.now_ms; }
 
 void host_sound(int hz) {
     if (headless.tone_on) host_no_sound();

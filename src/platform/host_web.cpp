@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/changed_areas.h"
 #include "platform/console.h"
 #include "platform/cp860.h"
+#include "platform/cursor_blink.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/host_web.h"
 #include "platform/key_queue.h"
+#include "platform/pause_pacing.h"
 #include "platform/render.h"
 #include "platform/screen_model.h"
 
@@ -37,12 +40,12 @@ namespace {
 
 bool waiting_for_key;
 bool ended;
-double start_ms;
 double last_yield_ms;
 uint64_t instants;
 // When the last instants were shown (page ms), for the speed figures.
 constexpr int instant_log_size = 16384;
 double instant_log[instant_log_size];
+double instant_copy[instant_log_size];
 
 // Longest stretch the program may compute without letting the browser
 // handle keys and frames; a step at full speed only polls the keyboard.
@@ -61,6 +64,9 @@ int shown_cursor_col, shown_cursor_row;
 int shown_kind = -1;  // 0 text without cursor, 1 text with cursor, 2 graphics
 
 double now() { return emscripten_get_now(); }
+int64_t us_of(double ms) { return static_cast<int64_t>(ms * 1000.0); }
+
+PausePacing pacing;
 
 // Where a run's time goes, for the speed figures (page ms): the program's
 // own work between pauses and how much of it the program was held up, the
@@ -68,7 +74,6 @@ double now() { return emscripten_get_now(); }
 // of changes for the canvas, and the number of pauses.
 enum Spent { between_pauses, held_up, in_pauses, browser_in_pauses, converting, pauses_taken, spent_kinds };
 double spent[spent_kinds];
-double pause_ended_ms = -1e9;
 bool in_pause;
 
 void yield_now() {
@@ -76,15 +81,6 @@ void yield_now() {
     web_sleep(0);
     last_yield_ms = now();
     if (in_pause) spent[browser_in_pauses] += last_yield_ms - t;
-}
-
-// Whether the cursor's underline shows on its cell: not where the cell's
-// colours are the same (the row the program parks it on between screens).
-bool cursor_shows() {
-    const int col = console.cursor_col - 1, row = console.cursor_row - 1;
-    if (col < 0 || col >= console_cols || row < 0 || row >= console_rows) return false;
-    const uint8_t attr = console.cells[row][col].attr;
-    return (attr & 0x0F) != ((attr >> 4) & 0x07);
 }
 
 bool screen_unchanged(int kind) {
@@ -109,36 +105,6 @@ void set_one_changed_rect(int x, int y, int w, int h) {
     changed_rects[4] = h;
 }
 
-// A graphics screen row is compared and converted in chunks of this many
-// pixels; a full-speed run changes a few small places per frame (the
-// spring, values, labels, curve points), spread from top to bottom, and a
-// slow device cannot afford the whole screen sixty times a second.
-constexpr int chunk_px = 32, row_chunks = graphics_width / chunk_px;
-static_assert(row_chunks <= 32, "a row's chunks fit a 32-bit mask");
-// Rows with no change between two changed ones are taken in with them when
-// the gap is this small; so are chunks between changed chunks.
-constexpr int joined_rows = 4, joined_chunks = 2;
-constexpr int max_runs_per_band = (row_chunks + joined_chunks + 1) / (joined_chunks + 2);
-
-// Which chunks of row y differ from what the page shows, as a bit mask.
-// Eight bytes at a time: the C library compares byte by byte.
-uint32_t changed_chunks(int y) {
-    const uint8_t* now_row = graphics.pixels[y];
-    const uint8_t* was_row = shown_pixels[y];
-    uint32_t mask = 0;
-    for (int c = 0; c < row_chunks; ++c) {
-        uint64_t diff = 0;
-        for (int k = c * chunk_px; k < (c + 1) * chunk_px; k += 8) {
-            uint64_t a, b;
-            std::memcpy(&a, now_row + k, 8);
-            std::memcpy(&b, was_row + k, 8);
-            diff |= a ^ b;
-        }
-        if (diff) mask |= 1u << c;
-    }
-    return mask;
-}
-
 // palette_argb is 0xAARRGGBB; the canvas wants the bytes R, G, B, A.
 constexpr uint32_t rgba_of(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
 
@@ -148,7 +114,7 @@ void take_graphics_area(int first, int last, int c0, int c1) {
     static uint32_t palette_rgba[16];
     if (!palette_rgba[0])
         for (int i = 0; i < 16; ++i) palette_rgba[i] = rgba_of(palette_argb[i]);
-    const int x0 = c0 * chunk_px, n = (c1 - c0 + 1) * chunk_px;
+    const int x0 = c0 * change_chunk_px, n = (c1 - c0 + 1) * change_chunk_px;
     for (int y = first; y <= last; ++y) {
         const uint8_t* in = graphics.pixels[y] + x0;
         uint32_t* out = frame + y * frame_width + x0;
@@ -162,51 +128,16 @@ void take_graphics_area(int first, int last, int c0, int c1) {
     r[3] = last - first + 1;
 }
 
-// The graphics screen's changes since it was last shown, into the frame, as
-// bands of nearby changed rows cut into runs of changed chunks. False when
-// nothing changed.
+// The graphics screen's changes since it was last shown, into the frame: a
+// slow device cannot afford the whole screen sixty times a second. False
+// when nothing changed.
 bool render_graphics_changes() {
+    // Rows with no change between two changed ones are taken in with them
+    // when the gap is small; so are chunks between changed chunks.
+    constexpr ChangeJoins joins{
+        .rows = 4, .chunks = 2, .max_areas = max_changed_rects, .band_room = most_runs_per_band(2)};
     changed_rects[0] = 0;
-    int y = 0;
-    uint32_t mask = 0;
-    while (y < graphics_height && !(mask = changed_chunks(y))) ++y;
-    while (y < graphics_height) {
-        // the band: y..end, with every chunk that changed in one of its rows
-        uint32_t band = mask;
-        int end = y, gap = 0;
-        for (int k = y + 1; k < graphics_height && gap < joined_rows; ++k) {
-            if (const uint32_t m = changed_chunks(k)) {
-                band |= m;
-                end = k;
-                gap = 0;
-            } else {
-                ++gap;
-            }
-        }
-        const int room = max_changed_rects - changed_rects[0];
-        if (room < max_runs_per_band) {
-            // perhaps no room for this band's runs: the rest of the screen
-            // whole, from here to its last changed row
-            int last = graphics_height - 1;
-            while (last > end && !changed_chunks(last)) --last;
-            take_graphics_area(y, last, 0, row_chunks - 1);
-            return true;
-        }
-        for (int c = 0; c < row_chunks;) {
-            if (!(band >> c & 1)) {
-                ++c;
-                continue;
-            }
-            int c_end = c;
-            for (int d = c + 1; d < row_chunks && d <= c_end + joined_chunks + 1; ++d)
-                if (band >> d & 1) c_end = d;
-            take_graphics_area(y, end, c, c_end);
-            c = c_end + 1;
-        }
-        y = end + 1;
-        while (y < graphics_height && !(mask = changed_chunks(y))) ++y;
-    }
-    return changed_rects[0] > 0;
+    return for_each_changed_area(graphics.pixels, shown_pixels, joins, take_graphics_area) > 0;
 }
 
 // The current screen into the 640x480 frame (the text screen stretched to
@@ -294,7 +225,6 @@ EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants
 
 // The page times of the last instants shown, oldest first, into
 // web_instant_copy(); returns how many.
-double instant_copy[instant_log_size];
 EMSCRIPTEN_KEEPALIVE int web_instant_times() {
     const int n = static_cast<int>(std::min<uint64_t>(instants, instant_log_size));
     for (int i = 0; i < n; ++i) instant_copy[i] = instant_log[(instants - n + i) % instant_log_size];
@@ -310,55 +240,34 @@ EMSCRIPTEN_KEEPALIVE const double* web_time_spent() { return &spent[between_paus
 
 }  // extern "C"
 
-int host_read_key() {
+void host_wait_key() {
+    pause_key_waited(pacing);  // the wait for a key is no work of the program's
     waiting_for_key = true;
     while (key_queue_empty()) web_wait_key();
     waiting_for_key = false;
     last_yield_ms = now();
-    pause_ended_ms = -1e9;  // the wait for a key was no work of the program's
-    return key_queue_pop();
 }
 
 // A run at full speed asks after every 1 ms pause; the pauses let the
 // browser in, where its time (keys, frames) hides inside them, so this does
 // only when no pause has for a while.
-bool host_key_pressed() {
+void host_poll_keys() {
     if (now() - last_yield_ms >= 4 * yield_interval_ms) yield_now();
-    return !key_queue_empty();
 }
 
-// How late the last pause ended, and when: the next pause, if it follows
-// soon, is that much shorter, so a run keeps its pace on average when the
-// browser holds the program up (a frame on a slow device takes several
-// times a full-speed step's 1 ms pause).
-double late_ms, late_at_ms = -1e9;
-constexpr double max_late_ms = 50.0, catch_up_within_ms = 50.0;
-
-// The program can be held up between pauses too: a busy or throttled CPU
-// stops the page's thread for a millisecond or more at a time, wherever it
-// is. The usual work between two pauses of a run (its median, learnt as
-// the run goes) is the program's own, however slow the device; a stretch
-// well beyond it was held up, and what it took beyond the usual is made up
-// like a late pause.
-double usual_work_ms = 0.05;
-constexpr double usual_work_step_ms = 0.001, held_up_margin_ms = 0.1;
-
-double held_up_ms(double work_ms) {
-    if (work_ms >= catch_up_within_ms) return 0;  // a wait for a key, or the end of a run
-    usual_work_ms += work_ms > usual_work_ms ? usual_work_step_ms : -usual_work_step_ms;
-    usual_work_ms = std::max(usual_work_ms, usual_work_step_ms);
-    return work_ms > 2 * usual_work_ms + held_up_margin_ms ? work_ms - usual_work_ms : 0;
-}
-
+// A frame on a slow device takes several times a full-speed step's 1 ms
+// pause, and a busy or throttled CPU stops the page's thread for a
+// millisecond or more at a time: the pauses catch up on both.
 void host_delay_ms(long ms) {
     const double start = now();
-    const double work = start - pause_ended_ms;
-    if (work < catch_up_within_ms) spent[between_pauses] += work;
-    const double held = held_up_ms(work);
-    spent[held_up] += held;
+    const int64_t start_us = us_of(start);
+    const double work = pacing.pause_ended_us < 0 ? pause_catch_up_within_us : start - pacing.pause_ended_us / 1000.0;
+    if (work < pause_catch_up_within_us / 1000.0) spent[between_pauses] += work;
+    const int64_t held = pause_held_up_us(pacing, start_us);
+    spent[held_up] += static_cast<double>(held) / 1000.0;
     in_pause = true;
-    const double owed = std::min((start - late_at_ms <= catch_up_within_ms ? late_ms : 0) + held, max_late_ms);
-    const double due = start + static_cast<double>(ms) - owed;
+    const double due =
+        static_cast<double>(pause_due_us(pacing, start_us, static_cast<int64_t>(ms) * 1000, held)) / 1000.0;
     if (start - last_yield_ms >= yield_interval_ms) yield_now();
     // A wake-up by message or timer comes a round trip late, and more so
     // on a slow device: the last millisecond is watched on the clock.
@@ -370,15 +279,11 @@ void host_delay_ms(long ms) {
     }
     double t = now();
     while (t < due) t = now();
-    late_ms = std::min(t - due, max_late_ms);
-    late_at_ms = t;
+    pause_ended(pacing, us_of(due), us_of(t));
     in_pause = false;
-    pause_ended_ms = t;
     spent[in_pauses] += t - start;
     ++spent[pauses_taken];
 }
-
-uint64_t host_now_ms() { return static_cast<uint64_t>(now() - start_ms); }
 
 void host_sound(int hz) { web_sound(hz); }
 
@@ -398,10 +303,7 @@ void host_exit(int status) {
     for (;;) web_halt();
 }
 
-void web_host_start() {
-    start_ms = now();
-    last_yield_ms = start_ms;
-}
+void web_host_start() { last_yield_ms = now(); }
 
 void host_announce(const char* utf8, bool assertive) {
     web_announce(utf8, static_cast<int>(std::strlen(utf8)), assertive ? 1 : 0);

@@ -27,13 +27,11 @@ void show_choices(bool yes_selected) {
 
 }  // namespace
 
-void confirm_exit() {
-    exit_declined = 0;
+bool confirm_exit() {
     show_exit_keys();
-    text_box = {23, 12, 34, 3};
     text_background(Red);
     text_color(Yellow);
-    draw_box();
+    draw_box({23, 12, 34, 3});
     write_in_colours(26, 13, Yellow, Red, "ENCERRAR ?");
     show_choices(true);
     goto_xy(2, 23);
@@ -44,14 +42,14 @@ void confirm_exit() {
     for (;;) {
         show_choices(yes_selected);
         park_cursor();
-        last_key = static_cast<uint8_t>(read_key());
-        if (last_key == key::esc) break;
-        if (last_key == key::enter) {
-            if (yes_selected) return;
+        const int code = read_key();
+        if (code == key::esc) break;
+        if (code == key::enter) {
+            if (yes_selected) return true;
             break;
         }
-        if (last_key == key::right || last_key == key::left) yes_selected = !yes_selected;
+        if (code == key::right || code == key::left) yes_selected = !yes_selected;
     }
-    exit_declined = 1;
     show_menu_keys();
+    return false;
 }

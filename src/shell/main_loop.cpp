@@ -6,26 +6,21 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "shell/menu.h"
+#include "shell/notices.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
 #include "viz/viz.h"
 
 MenuState menu;
-uint16_t saved_text_mode;
-uint8_t exit_declined;
 
 namespace {
 
-// Reads one whole key: the scan code after the 0 of an extended key too.
-void consume_key() {
-    last_key = static_cast<uint8_t>(read_key());
-    if (last_key == 0) last_key = static_cast<uint8_t>(read_key());
-}
+// The text mode the program found, given back as it ends.
+int mode_at_start;
 
 void leave_program() {
-    text_mode(saved_text_mode);
+    text_mode(mode_at_start);
     clear_screen();
     write_text("\n\n");
     end_program(1);
@@ -38,16 +33,13 @@ void execute_item() {
     case MenuAction::Visualize: run_visualization_sequence(); break;
     case MenuAction::EditDisplayOptions: edit_display_options(); break;
     case MenuAction::ShowAbout:
-        about_at_start = 0;
-        show_about_box();
+        show_about_box(Opening::FromMenu);
         show_menu_keys();
         break;
     }
 }
 
 }  // namespace
-
-void end_program(int status) { host_exit(status); }
 
 void return_to_text_mode() {
     close_graphics();
@@ -59,13 +51,12 @@ void return_to_text_mode() {
 }
 
 void run_visualization_sequence() {
-    if (!check_parameters()) {
+    if (!check_parameters(params)) {
         show_error_list();
         return;
     }
-    if (!time_scale_fits()) correct_time_scale();
-    start_graphics();
-    if (graphics_failed == 1) {
+    if (!time_scale_fits(params) && correct_time_scale(params)) show_time_scale_notice();
+    if (!start_graphics()) {
         show_graphics_failure();
         clear_screen();
         end_program(1);
@@ -79,29 +70,26 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
     const PullDownMenu& m = pull_down_menu(menu_number);
     run_pull_down(m.title_column, m.title, m.item_count);
     switch (menu.menu_command) {
-    case PreviousMenu: menu.current_menu = static_cast<uint8_t>(left_neighbour); break;
-    case NextMenu: menu.current_menu = static_cast<uint8_t>(right_neighbour); break;
-    case ExitRequest:
-        confirm_exit();
-        if (exit_declined == 0) leave_program();
+    case MenuCommand::PreviousMenu: menu.current_menu = static_cast<uint8_t>(left_neighbour); break;
+    case MenuCommand::NextMenu: menu.current_menu = static_cast<uint8_t>(right_neighbour); break;
+    case MenuCommand::ExitRequest:
+        if (confirm_exit()) leave_program();
         break;
-    case HelpRequest:
-        show_menu_help(menu.current_menu);
+    case MenuCommand::HelpRequest:
+        show_menu_help(m.help);
         park_cursor();
-        consume_key();
+        read_whole_key();
         show_menu_keys();
         break;
-    case ExecuteItem: execute_item(); break;
-    case Stay: break;
+    case MenuCommand::ExecuteItem: execute_item(); break;
+    case MenuCommand::Stay: break;
     }
 }
 
 void program_main() {
-    init_screen_strings();
-    set_default_parameters();
+    params = default_parameters();
     apply_start_lesson();
-    about_at_start = 1;
-    saved_text_mode = static_cast<uint16_t>(console_mode());
+    mode_at_start = console_mode();
     text_mode(3);
     text_background(LightGrey);
     text_color(LightGrey);
@@ -109,7 +97,7 @@ void program_main() {
     draw_desktop();
     goto_xy(2, 2);
     write_raw(shade_line, screen_line_length);
-    show_about_box();
+    show_about_box(Opening::AtStart);
     show_menu_keys();
     menu.current_menu = 1;
     menu.current_item = 1;

@@ -5,20 +5,18 @@
 #include "shell/shell.h"
 #include "textui/screen.h"
 
-bool repaint_suppressed;
-
 MenuKey menu_key_of(uint8_t code) {
     switch (code) {
-    case key::esc: return KeyEsc;
-    case key::right: return KeyRight;
-    case key::left: return KeyLeft;
-    case key::down: return KeyDown;
-    case key::up: return KeyUp;
-    case key::home: return KeyHome;
-    case key::end: return KeyEnd;
-    case key::f1: return KeyF1;
-    case key::enter: return KeyEnter;
-    default: return KeyNone;
+    case key::esc:
+    case key::right:
+    case key::left:
+    case key::down:
+    case key::up:
+    case key::home:
+    case key::end:
+    case key::f1:
+    case key::enter: return static_cast<MenuKey>(code);
+    default: return MenuKey::None;
     }
 }
 
@@ -38,16 +36,16 @@ void size_menu_box() {
     int width = longest + 4;
     if (width < 9) width = 9;
     if (width > 77) width = 77;
-    text_box.width = static_cast<uint8_t>(width);
-    text_box.height = static_cast<uint8_t>(menu.item_count + 2);
+    menu.box.width = static_cast<uint8_t>(width);
+    menu.box.height = static_cast<uint8_t>(menu.item_count + 2);
 }
 
 void clear_menu_items() {
     text_background(Blue);
     text_color(White);
     for (int row = 4; row <= 3 + menu.item_count; ++row) {
-        goto_xy(text_box.left + 1, row);
-        write_raw(blank_line, text_box.width - 2);
+        goto_xy(menu.box.left + 1, row);
+        write_raw(blank_line, menu.box.width - 2);
     }
 }
 
@@ -56,7 +54,7 @@ void draw_menu_items() {
     text_color(White);
     set_menu_items();
     for (int i = 1; i <= menu.item_count; ++i) {
-        goto_xy(text_box.left + 2, 3 + i);
+        goto_xy(menu.box.left + 2, 3 + i);
         write_text(menu.item_texts[i - 1]);
     }
 }
@@ -64,8 +62,8 @@ void draw_menu_items() {
 void draw_highlight_bar() {
     text_background(LightGrey);
     text_color(Blue);
-    goto_xy(text_box.left + 1, menu.highlight_row);
-    write_raw(blank_line, text_box.width - 2);
+    goto_xy(menu.box.left + 1, menu.highlight_row);
+    write_raw(blank_line, menu.box.width - 2);
 }
 
 namespace {
@@ -79,75 +77,73 @@ void describe_menu() {
                        text_length(m.title));
     }
     for (int i = 1; i <= menu.item_count; ++i)
-        model_add_item(ItemRole::MenuItem, menu.item_texts[i - 1], i == menu.current_item, text_box.left + 1, 3 + i,
-                       text_box.width - 2);
+        model_add_item(ItemRole::MenuItem, menu.item_texts[i - 1], i == menu.current_item, menu.box.left + 1, 3 + i,
+                       menu.box.width - 2);
 }
 
 }  // namespace
 
 void read_menu_key() {
-    if (!repaint_suppressed) {
+    if (!menu.repaint_suppressed) {
         clear_menu_items();
         draw_menu_items();
         menu.highlight_row = static_cast<uint8_t>(3 + menu.current_item);
         draw_highlight_bar();
         text_background(LightGrey);
         text_color(Blue);
-        goto_xy(text_box.left + 2, menu.highlight_row);
+        goto_xy(menu.box.left + 2, menu.highlight_row);
         write_text(menu.item_texts[menu.current_item - 1]);
         park_cursor();
         describe_menu();
     }
-    last_key = static_cast<uint8_t>(read_key());
-    repaint_suppressed = false;
-    menu.menu_key = menu_key_of(last_key);
-    if (menu.menu_key == KeyNone) repaint_suppressed = true;
+    menu.menu_key = menu_key_of(static_cast<uint8_t>(read_key()));
+    menu.repaint_suppressed = menu.menu_key == MenuKey::None;
 }
 
 void menu_step(int item) {
     const int count = menu.item_count;
     const int previous = item - 1 == 0 ? count : item - 1;
     const int next = item + 1 > count ? 1 : item + 1;
-    menu.menu_key = KeyNone;
+    menu.menu_key = MenuKey::None;
     menu.current_item = static_cast<uint8_t>(item);
     read_menu_key();
     switch (menu.menu_key) {
-    case KeyEsc: menu.menu_command = ExitRequest; break;
-    case KeyRight:
-        menu.menu_command = NextMenu;
+    case MenuKey::Esc: menu.menu_command = MenuCommand::ExitRequest; break;
+    case MenuKey::Right:
+        menu.menu_command = MenuCommand::NextMenu;
         menu.current_item = 1;
         break;
-    case KeyLeft:
-        menu.menu_command = PreviousMenu;
+    case MenuKey::Left:
+        menu.menu_command = MenuCommand::PreviousMenu;
         menu.current_item = 1;
         break;
-    case KeyDown: menu.current_item = static_cast<uint8_t>(next); break;
-    case KeyUp: menu.current_item = static_cast<uint8_t>(previous); break;
-    case KeyHome: menu.current_item = 1; break;
-    case KeyEnd: menu.current_item = static_cast<uint8_t>(count); break;
-    case KeyF1: menu.menu_command = HelpRequest; break;
-    case KeyEnter: menu.menu_command = ExecuteItem; break;
-    case KeyNone: break;
+    case MenuKey::Down: menu.current_item = static_cast<uint8_t>(next); break;
+    case MenuKey::Up: menu.current_item = static_cast<uint8_t>(previous); break;
+    case MenuKey::Home: menu.current_item = 1; break;
+    case MenuKey::End: menu.current_item = static_cast<uint8_t>(count); break;
+    case MenuKey::F1: menu.menu_command = MenuCommand::HelpRequest; break;
+    case MenuKey::Enter: menu.menu_command = MenuCommand::ExecuteItem; break;
+    case MenuKey::None: break;
     }
 }
 
 void run_pull_down(int title_column, const char* title, int item_count) {
-    redraw_frame();
+    redraw_menu_frame();
     text_background(LightGrey);
     text_color(Blue);
     goto_xy(title_column, 2);
     write_text(title);
-    text_box.left = static_cast<uint8_t>(title_column);
-    text_box.top = 3;
+    menu.box.left = static_cast<uint8_t>(title_column);
+    menu.box.top = 3;
     size_menu_box();
     // The repaints take the items from the table (set_menu_items); the count
     // the caller took from the same record bounds the highlight.
     menu.item_count = static_cast<uint8_t>(item_count);
-    if (text_box.left + text_box.width > 79) text_box.left = static_cast<uint8_t>(79 - text_box.width);
+    if (menu.box.left + menu.box.width > 79) menu.box.left = static_cast<uint8_t>(79 - menu.box.width);
     text_background(Blue);
     text_color(White);
-    draw_box();
-    menu.menu_command = Stay;
-    repaint_suppressed = false;
-    while (menu.menu_command == Stay) menu_step(menu.current_item);
+    draw_box(menu.box);
+    menu.menu_command = MenuCommand::Stay;
+    menu.repaint_suppressed = false;
+    while (menu.menu_command == MenuCommand::Stay) menu_step(menu.current_item);
 }

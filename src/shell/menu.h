@@ -3,12 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/menus.h"
 #include "shell/shell.h"
-#include "textui/menus.h"
-
-// True while the last code read in the open menu meant nothing to it, so the
-// zero before an extended key costs no repaint.
-extern bool repaint_suppressed;
 
 // The MenuKey of one code read in a menu.
 MenuKey menu_key_of(uint8_t code);
@@ -24,8 +20,8 @@ void draw_highlight_bar();
 void read_menu_key();
 void menu_step(int item);
 
-// "ENCERRAR ?": leaves exit_declined 0 to leave, 1 to stay.
-void confirm_exit();
+// "ENCERRAR ?": true to leave, false to stay.
+bool confirm_exit();
 
 // Opens one menu and carries out the command that closes it.
 void run_menu(int menu_number, int left_neighbour, int right_neighbour);

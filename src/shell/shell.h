@@ -2,26 +2,33 @@
 #pragma once
 #include <cstdint>
 
-enum MenuKey : uint8_t {
-    KeyNone = 0,
-    KeyEsc = 1,
-    KeyRight = 2,
-    KeyLeft = 3,
-    KeyDown = 4,
-    KeyUp = 5,
-    KeyHome = 6,
-    KeyEnd = 7,
-    KeyF1 = 8,
-    KeyEnter = 10,
+#include "platform/keys.h"
+#include "textui/screen.h"
+
+// The codes a menu acts on, by their key names. A menu reads one code at a
+// time: the scan code after the 0 of an extended key acts alone, and so
+// does a character of the same code ("M" as Right).
+enum class MenuKey : uint8_t {
+    None = 0,
+    Esc = key::esc,
+    Right = key::right,
+    Left = key::left,
+    Down = key::down,
+    Up = key::up,
+    Home = key::home,
+    End = key::end,
+    F1 = key::f1,
+    Enter = key::enter,
 };
 
-enum MenuCommand : uint8_t {
-    Stay = 0,
-    PreviousMenu = 1,
-    NextMenu = 2,
-    ExitRequest = 3,
-    HelpRequest = 4,
-    ExecuteItem = 5,
+// What closes a menu.
+enum class MenuCommand : uint8_t {
+    Stay,
+    PreviousMenu,
+    NextMenu,
+    ExitRequest,
+    HelpRequest,
+    ExecuteItem,
 };
 
 struct MenuState {
@@ -32,14 +39,13 @@ struct MenuState {
     uint8_t item_count;
     uint8_t highlight_row;
     const char* item_texts[3];
+    TextBox box;  // of the open menu
+    // True while the last code read in the open menu meant nothing to it,
+    // so the zero before an extended key costs no repaint.
+    bool repaint_suppressed;
 };
 
 extern MenuState menu;
-extern uint16_t saved_text_mode;
-extern uint8_t exit_declined;
 
 // Runs the start-up sequence and the menu loop; never returns.
 [[noreturn]] void program_main();
-
-// Ends the program with the given exit status.
-[[noreturn]] void end_program(int status);

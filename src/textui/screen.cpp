@@ -5,51 +5,24 @@
 
 #include "platform/console.h"
 #include "platform/cp860.h"
-#include "textui/menus.h"
-
-char shade_line[screen_line_length + 1];
-char blank_line[screen_line_length + 1];
-char shadow_line[screen_line_length + 1];
-char border_line[border_line_length + 1];
-TextBox text_box;
-uint8_t last_key;
-
-namespace {
-
-// One piece of a key legend: a key name (yellow) or its meaning (grey).
-struct LegendPart {
-    const char* text;  // code page 860 bytes
-    bool key;
-};
 
 // Legends are written whole in grey, then the key names again in yellow.
-void write_legend(int column, const LegendPart* parts, int count) {
+void write_legend(int column, std::span<const LegendPart> parts) {
     clear_status_line();
     text_background(Black);
     text_color(LightGrey);
     goto_xy(column, 25);
-    for (int i = 0; i < count; ++i) write_raw(parts[i].text, static_cast<int>(std::strlen(parts[i].text)));
+    for (const LegendPart& p : parts) write_raw(p.text, static_cast<int>(std::strlen(p.text)));
     text_color(Yellow);
     int col = column;
-    for (int i = 0; i < count; ++i) {
-        int len = static_cast<int>(std::strlen(parts[i].text));
-        if (parts[i].key) {
+    for (const LegendPart& p : parts) {
+        const int len = static_cast<int>(std::strlen(p.text));
+        if (p.key) {
             goto_xy(col, 25);
-            write_raw(parts[i].text, len);
+            write_raw(p.text, len);
         }
         col += len;
     }
-}
-
-}  // namespace
-
-void init_screen_strings() {
-    std::memset(shade_line, light_shade, screen_line_length);
-    std::memset(blank_line, ' ', screen_line_length);
-    std::memset(shadow_line, light_shade, screen_line_length);
-    std::memset(border_line, horizontal, border_line_length);
-    shade_line[screen_line_length] = blank_line[screen_line_length] = 0;
-    shadow_line[screen_line_length] = border_line[border_line_length] = 0;
 }
 
 int text_length(std::string_view utf8) { return cp860_length(utf8); }
@@ -112,7 +85,7 @@ void show_menu_keys() {
         {"ESC", true},
         {" - Encerra", false},
     };
-    write_legend(4, parts, 8);
+    write_legend(4, parts);
 }
 
 void show_dialog_keys() {
@@ -120,7 +93,7 @@ void show_dialog_keys() {
         {"\x1B \x1A", true}, {" - Movimentos     ", false}, {"ENTER", true}, {" - Confirma     ", false},
         {"F1", true},        {" - Ajuda     ", false},      {"ESC", true},   {" - Cancela", false},
     };
-    write_legend(6, parts, 8);
+    write_legend(6, parts);
 }
 
 void show_exit_keys() {
@@ -128,12 +101,12 @@ void show_exit_keys() {
         {"\x1B \x1A", true}, {" - Movimentos     ", false}, {"ENTER", true}, {" - Confirma     ", false},
         {"ESC", true},       {" - Cancela", false},
     };
-    write_legend(13, parts, 6);
+    write_legend(13, parts);
 }
 
-void draw_box() {
-    const int left = text_box.left, top = text_box.top;
-    const int width = text_box.width, height = text_box.height;
+void draw_box(const TextBox& box) {
+    const int left = box.left, top = box.top;
+    const int width = box.width, height = box.height;
     const int right = left + width - 1, bottom = top + height - 1;
     for (int row = top; row <= bottom; ++row) {
         goto_xy(left, row);
@@ -160,7 +133,7 @@ void draw_box() {
     text_background(Black);
     text_color(DarkGrey);
     goto_xy(left + 1, bottom + 1);
-    write_raw(shadow_line, width);
+    write_raw(shade_line, width);
     for (int row = top + 1; row <= bottom; ++row) {
         goto_xy(left + width, row);
         write_char(light_shade);
@@ -169,22 +142,26 @@ void draw_box() {
 
 void park_cursor() { goto_xy(1, 24); }
 
-void draw_menu_bar() {
+void draw_menu_bar(std::span<const BarTitle> titles) {
     text_background(Blue);
     text_color(White);
     goto_xy(2, 2);
     write_raw(blank_line, screen_line_length);
-    for (const PullDownMenu& m : pull_down_menus) {
-        goto_xy(m.title_column, 2);
-        write_text(m.title);
+    for (const BarTitle& t : titles) {
+        goto_xy(t.column, 2);
+        write_text(t.text);
     }
 }
 
-void redraw_frame() {
+void redraw_frame(std::span<const BarTitle> titles) {
     text_background(LightGrey);
     text_color(Blue);
     draw_desktop();
-    draw_menu_bar();
+    draw_menu_bar(titles);
     text_background(LightGrey);
     text_color(Blue);
+}
+
+void read_whole_key() {
+    if (read_key() == 0) read_key();
 }

@@ -1,13 +1,14 @@
-// The text-screen kit every subsystem draws with: the four cut strings, the
-// desktop and its menu bar, row 25 (key legends and the key prompt), the
-// framed boxes, the last key read and the small helpers of placing text.
+// The text-screen kit every subsystem draws with: the cut strings, the
+// desktop and a menu bar of given titles, row 25 (key legends and the key
+// prompt), the framed boxes and the small helpers of placing text.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/console.h"
 
-constexpr int screen_line_length = 78;  // shade_line, blank_line, shadow_line
+constexpr int screen_line_length = 78;  // shade_line, blank_line
 constexpr int border_line_length = 79;
 
 // Code page 860 characters of the boxes and the desktop.
@@ -19,23 +20,32 @@ constexpr uint8_t corner_top_right = 0xBF;
 constexpr uint8_t corner_bottom_left = 0xC0;
 constexpr uint8_t corner_bottom_right = 0xD9;
 
-// Code page 860 bytes, not UTF-8: write them with write_raw.
-extern char shade_line[screen_line_length + 1];
-extern char blank_line[screen_line_length + 1];
-extern char shadow_line[screen_line_length + 1];
-extern char border_line[border_line_length + 1];
+// A row of one code page 860 character, to write with write_raw.
+template <int length>
+struct RepeatedLine {
+    char bytes[length + 1];
+    explicit constexpr RepeatedLine(uint8_t ch) : bytes{} {
+        for (int i = 0; i < length; ++i) bytes[i] = static_cast<char>(ch);
+    }
+    constexpr operator const char*() const { return bytes; }
+};
+inline constexpr RepeatedLine<screen_line_length> shade_line{light_shade};
+inline constexpr RepeatedLine<screen_line_length> blank_line{' '};
+inline constexpr RepeatedLine<border_line_length> border_line{horizontal};
 
-// The current framed box; set all four fields before draw_box.
+// A framed box on the screen.
 struct TextBox {
     uint8_t left;    // column of the left border, 1-based
     uint8_t top;     // row of the top border, 1-based
     uint8_t width;   // borders included
     uint8_t height;  // borders included
 };
-extern TextBox text_box;
 
-// The code last read by whoever read a key last.
-extern uint8_t last_key;
+// A title of the menu bar and its column.
+struct BarTitle {
+    const char* text;  // UTF-8, with the blanks that frame it in the bar
+    uint8_t column;
+};
 
 // Screen cells a UTF-8 text takes (its bytes are more for accents).
 int text_length(std::string_view utf8);
@@ -52,9 +62,6 @@ void whole_screen();
 void beep(int hz, long ms);
 inline void error_beep() { beep(1000, 100); }
 
-// Builds the four strings; called once, first thing at start-up.
-void init_screen_strings();
-
 // Writes the first n bytes of a code page 860 string at the cursor.
 void write_raw(const char* cp860, int n);
 
@@ -64,6 +71,14 @@ void draw_desktop();
 void clear_status_line();
 // "Pressione qualquer tecla para continuar..." on row 25.
 void show_press_any_key();
+// One piece of a key legend: a key name (yellow) or its meaning (grey).
+struct LegendPart {
+    const char* text;  // code page 860 bytes
+    bool key;
+};
+// A key legend on row 25 from `column`, the rest of the row blank; leaves
+// yellow on black.
+void write_legend(int column, std::span<const LegendPart> parts);
 // The key legends of the menus and of the dialogs on row 25; both leave
 // yellow on black.
 void show_menu_keys();
@@ -71,15 +86,18 @@ void show_dialog_keys();
 // The key legend of the exit confirmation.
 void show_exit_keys();
 
-// Draws text_box filled and framed in the current colours, with its shadow
+// Draws the box filled and framed in the current colours, with its shadow
 // in dark grey on black; leaves dark grey on black.
-void draw_box();
+void draw_box(const TextBox& box);
 
-// The menu bar on row 2 with all three titles unselected.
-void draw_menu_bar();
+// The menu bar on row 2 with every title unselected.
+void draw_menu_bar(std::span<const BarTitle> titles);
 // The desktop and the menu bar, erasing any menu or box; leaves blue on
 // light grey.
-void redraw_frame();
+void redraw_frame(std::span<const BarTitle> titles);
+
+// Reads one whole key and forgets it: an extended key's scan code too.
+void read_whole_key();
 
 // Parks the cursor at column 1 of row 24, where it waits for a key.
 void park_cursor();

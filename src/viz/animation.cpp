@@ -63,10 +63,7 @@ void draw_spring_and_body() {
     const int p = round_even(coil_length / 10.0L);
     const int q = 10 * p - coil_length - 5;
 
-    set_viewport(ox + x0 - 8, oy + yc - 15, ox + x0 + 250, oy + yc + 15, true);
-    set_bk_color(LightGrey);
-    clear_viewport();
-    set_viewport(0, 0, get_max_x(), get_max_y(), true);
+    clear_area(ox + x0 - 8, oy + yc - 15, ox + x0 + 250, oy + yc + 15, LightGrey, true);
 
     set_fill_style(solid_fill, DarkGrey);
     set_line_style(solid_line, 0, 1);

@@ -68,7 +68,7 @@ void draw_mode_indicator() {
 }
 
 // The percentage shown for the current pause, 0 to 100.
-static int shown_speed() { return static_cast<int>(std::trunc(display_speed())); }
+static int shown_speed() { return static_cast<int>(std::trunc(display_speed(params))); }
 
 void draw_speed_indicator() {
     set_origin(control_panel);
@@ -76,10 +76,7 @@ void draw_speed_indicator() {
     set_fill_style(solid_fill, LightGrey);
     bar(cx + 200, cy + 38, cx + 250, cy + 48);
 
-    set_viewport(cx + 175, cy + 26, cx + 282, cy + 34, true);
-    set_bk_color(LightGrey);
-    clear_viewport();
-    set_viewport(0, 0, get_max_x(), get_max_y(), true);
+    clear_area(cx + 175, cy + 26, cx + 282, cy + 34, LightGrey, true);
 
     int p = shown_speed();
     if (p == 0) {

@@ -62,12 +62,8 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
     out.length = 0;
     out.ok = true;
 
-    // The model reads the global record: it holds the run's values while
-    // the rows are computed.
-    const SimulationParameters held = params;
-    params = record.parameters;
     OscillatorConstants constants;
-    compute_constants(constants);
+    compute_constants(record.parameters, constants);
 
     if (byte_order_mark) put(out, "\xEF\xBB\xBF");
     const SimulationParameters& p = record.parameters;
@@ -78,7 +74,7 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
     put_value_line(out, "Coeficiente de Atrito (Kg/s)", p.friction);
     put_value_line(out, "Intervalo de Tempo (s)", p.time_step);
     put_value_line(out, "Tempo Inicial (s)", p.start_time);
-    put_value_line(out, "Velocidade de Exibição (%)", display_speed());
+    put_value_line(out, "Velocidade de Exibição (%)", display_speed(p));
     put_value_line(out, "Escala do Tempo (s/pixel)", p.time_scale);
     put(out, p.display_mode == Manual ? "Modo de Exibição;MANUAL\r\n" : "Modo de Exibição;AUTO\r\n");
     put_value_line(out, "Período (s)", constants.period);
@@ -93,7 +89,7 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
     // the time as the run advances it, one step added at a time
     motion.time = p.start_time;
     for (int64_t i = 0; i < record.instants_shown && out.ok; ++i) {
-        evaluate_motion(constants, motion);
+        evaluate_motion(p, constants, motion);
         const long double cells[] = {motion.time,
                                      motion.position,
                                      motion.velocity,
@@ -110,6 +106,5 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
         motion.time += p.time_step;
     }
     flush(out);
-    params = held;
     return out.ok;
 }

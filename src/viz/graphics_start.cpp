@@ -3,9 +3,7 @@
 #include "platform/graphics.h"
 #include "viz/viz.h"
 
-uint8_t graphics_failed;
-
-void start_graphics() {
+bool start_graphics() {
     init_graphics();
-    if (graph_result() != 0) graphics_failed = 1;
+    return graph_result() == 0;
 }

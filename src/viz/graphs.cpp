@@ -44,21 +44,18 @@ int16_t round_px(long double v) {
     return static_cast<int16_t>(r);
 }
 
-void label(long double value, int slot) { format_value(value, 12, 2, slot); }
+void label(long double value, LabelSlot slot) { format_value(value, 12, 2, slot); }
 
 void draw_dots() {
     for (int c = 0; c < curve_count; ++c) {
         set_fill_style(solid_fill, curve_colour[c]);
-        const GraphPoint& p = graph_current[c];
+        const GraphPoint& p = run.graph_current[c];
         bar(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
     }
     set_line_style(solid_line, 0, 1);
 }
 
 }  // namespace
-
-GraphPoint graph_current[curve_count];
-GraphPoint graph_previous[curve_count];
 
 void draw_graph_titles() {
     set_text_justify(justify_centre, justify_bottom);
@@ -79,10 +76,7 @@ void draw_graph_frames() {
         const bool energy = i == energy_graph;
         const int zy = gy + (energy ? energy_zero_dy : motion_zero_dy);
 
-        set_viewport(gx, gy, gx + w, gy + h, false);
-        set_bk_color(LightGrey);
-        clear_viewport();
-        set_viewport(0, 0, get_max_x(), get_max_y(), false);
+        clear_area(gx, gy, gx + w, gy + h, LightGrey, false);
 
         set_color(White);
         rectangle(gx, gy, gx + w, gy + h);
@@ -141,10 +135,10 @@ void draw_graph_labels(int64_t page_number) {
     for (int i = 0; i < graph_count; ++i) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
-        label(full_scale[i], 1);
+        label(full_scale[i], LabelSlot::FullScaleTop);
         ModelShort top;
         top.set(run.text_buf);
-        if (i != energy_graph) label(-full_scale[i], 2);
+        if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom);
         model_set_graph_range(i, top.view(), i == energy_graph ? "0,00" : run.text_buf);
     }
 
@@ -155,8 +149,10 @@ void draw_graph_labels(int64_t page_number) {
     const long double middle = (sweep * n + sweep * (n - 1)) / 2 + params.start_time;
 
     const long double values[3] = {left, right, middle};
-    const int motion_slots[3] = {4, 5, 6};
-    const int energy_slots[3] = {7, 8, 9};
+    constexpr LabelSlot motion_slots[3] = {LabelSlot::MotionTimeLeft, LabelSlot::MotionTimeRight,
+                                           LabelSlot::MotionTimeMiddle};
+    constexpr LabelSlot energy_slots[3] = {LabelSlot::EnergyTimeLeft, LabelSlot::EnergyTimeRight,
+                                           LabelSlot::EnergyTimeMiddle};
     ModelShort left_text;
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < graph_count; ++i) {
@@ -172,30 +168,31 @@ void draw_graph_labels(int64_t page_number) {
 void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants, long double page_elapsed,
                           int64_t page_step) {
     if (page_step != 1)
-        for (int c = 0; c < curve_count; ++c) graph_previous[c] = graph_current[c];
+        for (int c = 0; c < curve_count; ++c) run.graph_previous[c] = run.graph_current[c];
 
     const long double dx = nearest(page_elapsed / params.time_scale);
-    for (int c = 0; c < curve_count; ++c) graph_current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
+    for (int c = 0; c < curve_count; ++c) run.graph_current[c].x = round_px(graphs[curve_graph[c]].gx + 50 + dx);
 
     const int top_x = graphs[displacement_graph].gy + motion_zero_dy;
     const int top_v = graphs[velocity_graph].gy + motion_zero_dy;
     const int top_a = graphs[acceleration_graph].gy + motion_zero_dy;
     const int top_e = graphs[energy_graph].gy + energy_zero_dy;
     if (params.amplitude == 0) {
-        graph_current[curve_x].y = static_cast<int16_t>(top_x);
-        graph_current[curve_v].y = static_cast<int16_t>(top_v);
-        graph_current[curve_a].y = static_cast<int16_t>(top_a);
-        graph_current[curve_em].y = graph_current[curve_ep].y = graph_current[curve_ec].y = static_cast<int16_t>(top_e);
+        run.graph_current[curve_x].y = static_cast<int16_t>(top_x);
+        run.graph_current[curve_v].y = static_cast<int16_t>(top_v);
+        run.graph_current[curve_a].y = static_cast<int16_t>(top_a);
+        run.graph_current[curve_em].y = run.graph_current[curve_ep].y = run.graph_current[curve_ec].y =
+            static_cast<int16_t>(top_e);
         return;
     }
     const long double amp = std::fabs(params.amplitude);
-    graph_current[curve_x].y = round_px(top_x - nearest(motion.position * 45 / amp));
-    graph_current[curve_v].y = round_px(top_v - nearest(motion.velocity * 45 / constants.velocity_scale));
-    graph_current[curve_a].y = round_px(top_a - nearest(motion.acceleration * 45 / constants.acceleration_scale));
+    run.graph_current[curve_x].y = round_px(top_x - nearest(motion.position * 45 / amp));
+    run.graph_current[curve_v].y = round_px(top_v - nearest(motion.velocity * 45 / constants.velocity_scale));
+    run.graph_current[curve_a].y = round_px(top_a - nearest(motion.acceleration * 45 / constants.acceleration_scale));
     const long double es = constants.energy_scale;
-    graph_current[curve_em].y = round_px(top_e - nearest(motion.mechanical_energy * 95 / es));
-    graph_current[curve_ep].y = round_px(top_e - nearest(motion.potential_energy * 95 / es));
-    graph_current[curve_ec].y = round_px(top_e - nearest(motion.kinetic_energy * 95 / es));
+    run.graph_current[curve_em].y = round_px(top_e - nearest(motion.mechanical_energy * 95 / es));
+    run.graph_current[curve_ep].y = round_px(top_e - nearest(motion.potential_energy * 95 / es));
+    run.graph_current[curve_ec].y = round_px(top_e - nearest(motion.kinetic_energy * 95 / es));
 }
 
 void plot_graph_points(int64_t page_step) {
@@ -206,7 +203,7 @@ void plot_graph_points(int64_t page_step) {
     set_line_style(solid_line, 0, 1);
     for (int c = 0; c < curve_count; ++c) {
         set_color(curve_colour[c]);
-        line(graph_previous[c].x, graph_previous[c].y, graph_current[c].x, graph_current[c].y);
+        line(run.graph_previous[c].x, run.graph_previous[c].y, run.graph_current[c].x, run.graph_current[c].y);
     }
 }
 

@@ -1,5 +1,5 @@
 // The raised panel on which every area of the graphics screen stands, and
-// drawing relative to a panel's corner.
+// drawing relative to a panel's corner; clearing an area of the screen.
 #include "platform/graphics.h"
 #include "viz/viz_internal.h"
 
@@ -41,4 +41,11 @@ void shadowed_text_rel(int dx, int dy, int shadow_dx, Colour shadow_colour, Colo
     text_rel(dx + shadow_dx, dy, utf8);
     set_color(colour);
     text_rel(dx, dy, utf8);
+}
+
+void clear_area(int x1, int y1, int x2, int y2, Colour colour, bool clip) {
+    set_viewport(x1, y1, x2, y2, clip);
+    set_bk_color(colour);
+    clear_viewport();
+    set_viewport(0, 0, get_max_x(), get_max_y(), clip);
 }

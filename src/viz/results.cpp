@@ -74,23 +74,22 @@ constexpr int value_size = 5;
 // A value too wide for its box at the panel's size may still fit one size
 // down, the size of the graph labels, with every digit kept.
 constexpr int smaller_value_size = 4;
-int row_value_size = value_size;  // of the text formatted last
 
-// Formats one value of the panel for its box.
-void format_row_value(long double value, const ResultRow& r) {
-    row_value_size = format_run_text(value, 12, 5, value_place(r), smaller_value_size);
+// Formats one value of the panel for its box; returns the size to draw it at.
+int format_row_value(long double value, const ResultRow& r) {
+    return format_run_text(value, 12, 5, value_place(r), smaller_value_size);
 }
 
-// The formatted value in white with a grey shadow on its left; `index` is
-// the row's place in the described results (0 the time).
-void write_value(const ResultRow& r, int index) {
+// The formatted value in white with a grey shadow on its left, at its size;
+// `index` is the row's place in the described results (0 the time).
+void write_value(const ResultRow& r, int size, int index) {
     model_set_result(index, "", run.text_buf, "");
-    if (row_value_size != value_size) set_text_style(font_stroked, 0, row_value_size);
+    if (size != value_size) set_text_style(font_stroked, 0, size);
     set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
     set_color(White);
     text_rel(r.value_dx, r.value_dy, run.text_buf);
-    if (row_value_size != value_size) set_text_style(font_stroked, 0, value_size);
+    if (size != value_size) set_text_style(font_stroked, 0, value_size);
 }
 
 template <int N>
@@ -117,30 +116,7 @@ void draw_view(const ResultRow (&rows)[N]) {
 
 }  // namespace
 
-namespace {
-
-// Most values shown (scales, sweep times, constants) repeat at every
-// instant: the texts of the last few are kept, the least recently shown
-// giving way.
-struct FormattedValues {
-    struct Formatted {
-        long double value;
-        unsigned width, decimals;
-        int place, size, smaller, drawn_size;
-        uint8_t length;
-        char text[31];
-    };
-    static constexpr int kept_count = 32;
-    uint64_t key[kept_count];  // 0: unused
-    uint64_t used[kept_count];
-    Formatted kept[kept_count];
-    uint64_t shown;
-};
-FormattedValues formatted;
-
-}  // namespace
-
-void reset_formatted_values() { formatted = FormattedValues{}; }
+void reset_formatted_values() { run.formatted = FormattedValues{}; }
 
 namespace {
 
@@ -210,7 +186,7 @@ DecimalText fitted_text(long double value, unsigned width, unsigned decimals, in
 int format_run_text(long double value, unsigned width, unsigned decimals, int place, int smaller) {
     // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
     if (value == 0) value = 0;
-    FormattedValues& f = formatted;
+    FormattedValues& f = run.formatted;
     const int size = place > 0 ? graphics.size : 0;  // a place is measured in the text style
     if (place <= 0) smaller = 0;
     const double d = static_cast<double>(value);
@@ -271,29 +247,32 @@ constexpr int label_gap = 6;  // a blank of the labels' size
 constexpr int left_place = 49 + 1;
 constexpr int middle_place = 164 - 49 - label_gap;
 constexpr int right_place = 263 - 164 - label_gap;
-constexpr Slot slots[10] = {{0, 0, 0},
-                            {49, 16, left_place},
-                            {49, 105, left_place},
-                            {0, 0, 0},
-                            {49, 67, left_place},
-                            {263, 67, right_place},
-                            {164, 67, middle_place},
-                            {49, 116, left_place},
-                            {263, 116, right_place},
-                            {164, 116, middle_place}};
+// Indexed by LabelSlot.
+constexpr Slot slots[] = {
+    {0, 0, 0},  // TextOnly
+    {49, 16, left_place},
+    {49, 105, left_place},  // full scale
+    {49, 67, left_place},
+    {263, 67, right_place},
+    {164, 67, middle_place},  // motion times
+    {49, 116, left_place},
+    {263, 116, right_place},
+    {164, 116, middle_place},  // energy times
+};
+static_assert(std::size(slots) == static_cast<size_t>(LabelSlot::EnergyTimeMiddle) + 1);
 
-bool drawn_slot(int slot) { return slot >= 1 && slot <= 9 && slot != text_only_slot; }
+const Slot& slot_of(LabelSlot slot) { return slots[static_cast<int>(slot)]; }
 
 }  // namespace
 
-int slot_place(int slot) { return drawn_slot(slot) ? slots[slot].place : 0; }
+int slot_place(LabelSlot slot) { return slot_of(slot).place; }
 
-void draw_at_slot(int slot) {
-    if (!drawn_slot(slot)) return;
-    out_text_xy(run.origin_x + slots[slot].dx, run.origin_y + slots[slot].dy, run.text_buf);
+void draw_at_slot(LabelSlot slot) {
+    if (slot == LabelSlot::TextOnly) return;
+    out_text_xy(run.origin_x + slot_of(slot).dx, run.origin_y + slot_of(slot).dy, run.text_buf);
 }
 
-void format_value(long double value, unsigned width, unsigned decimals, int slot) {
+void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot) {
     format_run_text(value, width, decimals, slot_place(slot));
     draw_at_slot(slot);
 }
@@ -323,22 +302,21 @@ void update_results() {
     set_text_style(font_stroked, 0, 5);
 
     const MotionState& m = run.motion;
-    format_row_value(m.time, time_row);
+    const int time_size = format_row_value(m.time, time_row);
     delay_ms(1);
     draw_row_box(time_row);
-    write_value(time_row, 0);
+    write_value(time_row, time_size, 0);
 
     if (run.show_period_values) {
         // Constant for the whole run: written over themselves, boxes kept.
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
-            format_row_value(constant[i], period_rows[i]);
-            write_value(period_rows[i], 1 + i);
+            write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
         }
-        format_row_value(m.force, period_rows[row_force]);
+        const int force_size = format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
-        write_value(period_rows[row_force], 1 + row_force);
+        write_value(period_rows[row_force], force_size, 1 + row_force);
         return;
     }
 
@@ -346,13 +324,13 @@ void update_results() {
                                                   m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
-        format_row_value(values[i], r);
+        const int size = format_row_value(values[i], r);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.
         if (i == row_mechanical && params.friction == 0)
             draw_value_box_edges(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2);
         else
             draw_row_box(r);
-        write_value(r, 1 + i);
+        write_value(r, size, 1 + i);
     }
 }

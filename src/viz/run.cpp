@@ -4,7 +4,6 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/screen_model.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
@@ -18,10 +17,6 @@ namespace {
 constexpr int code_plus = '+', code_minus = '-';
 
 enum class Next { LoopTop, Step, PauseLoop, ManualWait, End };
-
-// Points of one sweep: 64-bit, so any ratio of time scale to time step the
-// checks allow ends its sweep (2e9 points at the extremes).
-int64_t points_per_page;
 
 void advance_time() {
     ++run.page_step;
@@ -97,16 +92,16 @@ Next step() {
         run.motion.time -= params.time_step;
         run.page_elapsed -= params.time_step;
     }
-    evaluate_motion(run.constants, run.motion);
+    evaluate_motion(params, run.constants, run.motion);
     if (run.instant >= last_run.instants_shown) last_run.instants_shown = run.instant + 1;
-    host_count_instant();
+    count_instant_shown();
     draw_spring_and_body();
     update_results();
     draw_graph_labels(run.page_number);
     advance_graph_points(run.motion, run.constants, run.page_elapsed, run.page_step);
     if (run.plot_new_point) {
         plot_graph_points(run.page_step);
-        if (run.page_step >= points_per_page) {
+        if (run.page_step >= run.points_per_page) {
             mark_sweep_end();
             if (params.display_mode == Manual) read_key();  // consumed, even Esc
             draw_graph_frames();
@@ -205,23 +200,22 @@ Next manual_wait() {
 
 }  // namespace
 
-void run_visualization() {
-    run.motion = MotionState{};
-    run.motion.time = params.start_time;
-    run.page_step = 1;
-    run.instant = 0;
-    last_run = RunRecord{params, 0, true, true};
-    run.page_number = 1;
-    run.page_elapsed = 0;
-    run.page_restart_pending = false;
-    run.show_period_values = false;
-    run.plot_new_point = true;
-    reset_formatted_values();
-    points_per_page = static_cast<int64_t>(sweep_steps()) + 1;
-
-    compute_constants(run.constants);
+RunState fresh_run(const SimulationParameters& p) {
+    RunState r{};
+    r.motion.time = p.start_time;
+    r.page_number = 1;
+    r.page_step = 1;
+    r.plot_new_point = true;
+    r.points_per_page = static_cast<int64_t>(sweep_steps(p)) + 1;
+    compute_constants(p, r.constants);
     // Only the position is needed for the first picture of the spring.
-    evaluate_motion(run.constants, run.motion);
+    evaluate_motion(p, r.constants, r.motion);
+    return r;
+}
+
+void run_visualization() {
+    run = fresh_run(params);
+    last_run = RunRecord{params, 0, true, true};
 
     draw_layout();
     draw_start_prompt();

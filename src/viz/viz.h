@@ -5,10 +5,8 @@
 
 #include "params/params.h"
 
-// 1 when start_graphics could not open the graphics screen.
-extern uint8_t graphics_failed;
-
-void start_graphics();
+// Opens the graphics screen; false when it cannot be opened.
+bool start_graphics();
 void run_visualization();
 
 // The current or last visualization: its values when it started and how

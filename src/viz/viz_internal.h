@@ -7,6 +7,32 @@
 #include "model/model.h"
 #include "textui/format.h"
 
+// Plotting: the current and previous point of each curve, in screen
+// pixels; the energies share their time coordinate.
+enum GraphCurve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
+struct GraphPoint {
+    int16_t x, y;
+};
+
+// Most values shown (scales, sweep times, constants) repeat at every
+// instant: the texts of the last few are kept, the least recently shown
+// giving way.
+struct FormattedValues {
+    struct Formatted {
+        long double value;
+        unsigned width, decimals;
+        int place, size, smaller, drawn_size;
+        uint8_t length;
+        char text[31];
+    };
+    static constexpr int kept_count = 32;
+    uint64_t key[kept_count];  // 0: unused
+    uint64_t used[kept_count];
+    Formatted kept[kept_count];
+    uint64_t shown;
+};
+
+// The whole state of a run.
 struct RunState {
     OscillatorConstants constants;
     MotionState motion;
@@ -19,9 +45,19 @@ struct RunState {
     bool plot_new_point;
     int16_t origin_x, origin_y;
     char text_buf[decimal_text_capacity + 1];  // any formatted value, and the short labels
+    // Points of one sweep: 64-bit, so any ratio of time scale to time step
+    // the checks allow ends its sweep (2e9 points at the extremes).
+    int64_t points_per_page;
+    GraphPoint graph_current[curve_count];
+    GraphPoint graph_previous[curve_count];
+    FormattedValues formatted;  // the texts format_run_text keeps
 };
 
 extern RunState run;
+
+// A run of these parameters as it starts: at the start time, on its first
+// sweep, its constants computed and its first instant's motion.
+RunState fresh_run(const SimulationParameters& p);
 
 // Panels: the raised areas of the graphics screen, by corner and size.
 struct PanelArea {
@@ -40,6 +76,9 @@ void draw_panel(const PanelArea& panel, Colour colour);
 void open_panel(const PanelArea& panel, Colour colour);
 // Drawing inside a panel, relative to the corner set last (run.origin_x/y).
 void set_origin(const PanelArea& panel);
+// Clears the rectangle (screen pixels, corners included) to colour through
+// a viewport of its own, then gives the whole screen back, clipped or not.
+void clear_area(int x1, int y1, int x2, int y2, Colour colour, bool clip);
 void text_rel(int dx, int dy, const char* utf8);
 void line_rel(int x1, int y1, int x2, int y2);
 // A text with its shadow: first in shadow_colour shadow_dx pixels aside,
@@ -67,11 +106,23 @@ void speed_click();
 // Results panel
 void draw_results_panel();
 void update_results();
-// A value as fixed-point text in run.text_buf, drawn at a label slot (1, 2
-// and 4 to 9: the graph labels, each with its place in its graph's box);
-// text_only_slot draws nothing.
-constexpr int text_only_slot = 3;
-void format_value(long double value, unsigned width, unsigned decimals, int slot);
+// Where a graph's label is drawn, each with its place in its graph's box:
+// the full scale above and below the zero line, and the sweep's times at
+// its left end, right end and middle on the motion graphs' time axis and on
+// the energy graph's. TextOnly draws nothing.
+enum class LabelSlot : uint8_t {
+    TextOnly,
+    FullScaleTop,
+    FullScaleBottom,
+    MotionTimeLeft,
+    MotionTimeRight,
+    MotionTimeMiddle,
+    EnergyTimeLeft,
+    EnergyTimeRight,
+    EnergyTimeMiddle,
+};
+// A value as fixed-point text in run.text_buf, drawn at a label slot.
+void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot);
 // The value's text in run.text_buf only. With a place (pixels, in the
 // current text style), a fixed-point text wider than it is drawn at the
 // smaller size where one is given and the text fits there, or else written
@@ -79,10 +130,10 @@ void format_value(long double value, unsigned width, unsigned decimals, int slot
 // Returns the size to draw the text at.
 int format_run_text(long double value, unsigned width, unsigned decimals, int place = 0, int smaller = 0);
 // The width in pixels that a slot's text may take, leftwards from its right
-// end; 0 for text_only_slot.
-int slot_place(int slot);
-// Draws run.text_buf at a label slot; nothing for text_only_slot.
-void draw_at_slot(int slot);
+// end; 0 for TextOnly.
+int slot_place(LabelSlot slot);
+// Draws run.text_buf at a label slot; nothing for TextOnly.
+void draw_at_slot(LabelSlot slot);
 // Forgets the texts kept by format_run_text; each run starts afresh.
 void reset_formatted_values();
 void draw_value_box(int dx1, int dy1, int dx2, int dy2);
@@ -95,14 +146,6 @@ void advance_graph_points(const MotionState& motion, const OscillatorConstants& 
                           int64_t page_step);
 void plot_graph_points(int64_t page_step);
 void mark_sweep_end();
-// Plotting state: the current and previous point of each curve, in screen
-// pixels; the energies share their time coordinate.
-enum GraphCurve { curve_x, curve_v, curve_a, curve_em, curve_ep, curve_ec, curve_count };
-struct GraphPoint {
-    int16_t x, y;
-};
-extern GraphPoint graph_current[curve_count];
-extern GraphPoint graph_previous[curve_count];
 
 // Spring-mass animation
 void draw_animation_panel();

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/key_queue.h"
 
 [[noreturn]] void program_main();
 
@@ -72,25 +73,31 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-int host_read_key() {
-    if (next_key == script_length) finish("script used up");
+namespace {
+// The script's next key into the key queue, once it is due.
+void hand_over_next_key() {
     if (now_ms < key_due_ms) now_ms = key_due_ms;
-    const int c = script[next_key++].code;
+    key_queue_push(static_cast<uint8_t>(script[next_key++].code));
     if (next_key < script_length) key_due_ms = now_ms + static_cast<uint64_t>(script[next_key].after_ms);
-    return c;
+}
+}  // namespace
+
+void host_wait_key() {
+    if (!key_queue_empty()) return;
+    if (next_key == script_length) finish("script used up");
+    hand_over_next_key();
 }
 
 // A program that polls without waiting would spin here: every poll moves
 // the clock on a little, so a wrong script ends at the time limit.
-bool host_key_pressed() {
+void host_poll_keys() {
     host_delay_ms(1);
-    return next_key < script_length && now_ms >= key_due_ms;
+    if (key_queue_empty() && next_key < script_length && now_ms >= key_due_ms) hand_over_next_key();
 }
 void host_delay_ms(long ms) {
     now_ms += static_cast<uint64_t>(ms);
     if (now_ms > 600000) finish("stopped, the clock ran out");
 }
-uint64_t host_now_ms() { return now_ms; }
 void host_sound(int) {}
 void host_no_sound() {}
 bool host_graphics_available() { return true; }

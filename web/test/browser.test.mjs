@@ -227,6 +227,23 @@ describe('web page', () => {
       await page.close();
     }
   });
+
+  test('the footer links the licences, Tab reaches the link, and the site serves the page', async () => {
+    const { page, errors } = await open_page(browser, server.url);
+    try {
+      const link = page.getByRole('link', { name: 'Licenças' });
+      assert.equal(await link.count(), 1);
+      await page.getByRole('link', { name: 'Guia do professor' }).focus();
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Licenças');
+      const answer = await page.request.get(new URL(await link.getAttribute('href'), server.url).href);
+      assert.equal(answer.status(), 200);
+      assert.match(await answer.text(), /<h1>Licenças<\/h1>[\s\S]*MIT License/);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
 });
 
 describe('web end of the program', () => {

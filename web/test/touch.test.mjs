@@ -162,6 +162,7 @@ describe('layout', () => {
           const d = document.documentElement;
           return {
             canvas: rect(document.getElementById('screen')),
+            footer: rect(document.querySelector('footer')),
             keys: [...document.querySelectorAll('#keys button, footer button:not([hidden])')].map((b) => [b.dataset.key ?? b.id, rect(b)]),
             scroll: [d.scrollWidth, d.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
           };
@@ -169,6 +170,8 @@ describe('layout', () => {
         const c = got.canvas, cw = c.r - c.l, ch = c.b - c.t;
         assert.ok(Math.abs(cw * 3 - ch * 4) < 4, `canvas ${cw}x${ch}`);
         if (width < height) assert.ok(cw >= 400, `canvas only ${cw} px wide`);
+        // upright, every control and link of the footer fits in its one row of 32 px
+        if (width < height) assert.ok(got.footer.b - got.footer.t <= 32.5, `footer ${got.footer.b - got.footer.t} px high`);
         assert.ok(c.l >= 0 && c.t >= 0 && c.r <= width && c.b <= height, 'the canvas is inside the viewport');
         for (const [key, k] of got.keys) {
           assert.ok(k.l >= 0 && k.t >= 0 && k.r <= width + 0.5 && k.b <= height + 0.5, `${key} is inside the viewport`);

@@ -94,7 +94,7 @@ void host_sound(int hz) {
     if (!audio_tried) {
         // opened on first use, after the first frame, so start-up never waits for it
         audio_tried = true;
-        if (!presented_once) present();
+        if (!host.presented_once) present();
         open_audio();
     }
     if (audio_device) tone_hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);

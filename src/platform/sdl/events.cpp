@@ -13,8 +13,6 @@
 
 namespace sdl {
 
-uint64_t last_pump_us = 0;
-
 namespace {
 
 // Scan code of a keypad key used for movement (Num Lock off); 0 for none.
@@ -133,8 +131,8 @@ void handle_event(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) host_exit(1);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-            full_redraw = true;
-            present_wanted = true;
+            host.full_redraw = true;
+            host.present_wanted = true;
         }
         return;
     case SDL_KEYDOWN: on_key_down(e.key); return;
@@ -148,7 +146,7 @@ void handle_event(const SDL_Event& e) {
 void pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
-    last_pump_us = now_us();
+    host.last_pump_us = now_us();
     restore_title_if_due();
 }
 
@@ -156,7 +154,7 @@ void pump_events() {
 // full-speed run asks several times a millisecond, and every 4 ms
 // keeps keys and the window as prompt as anyone can see.
 void pump_events_if_stale() {
-    if (now_us() - last_pump_us >= 4000) pump_events();
+    if (now_us() - host.last_pump_us >= 4000) pump_events();
 }
 
 // Waits for events no longer than until target_us; handles what arrives.

@@ -26,9 +26,6 @@ namespace sdl {
 namespace {
 
 constexpr uint64_t title_shown_us = 5000000;
-uint64_t title_reset_us;
-
-SaveData saved_data;
 
 // --- a PNG of the screen ----------------------------------------------------
 // 16 colours at 4 bits a pixel, in stored (uncompressed) deflate blocks: a
@@ -221,10 +218,10 @@ int create_dated(const char* folder, const char* kind, const char* extension, ch
 // program leaves at "C": a title with accents would lose them. On X11 the
 // title goes as UTF-8 (_NET_WM_NAME) and as Latin-1 (WM_NAME) directly.
 void set_title(const char* utf8) {
-    SDL_SetWindowTitle(window, utf8);
+    SDL_SetWindowTitle(host.window, utf8);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     Display* d = info.info.x11.display;
     const Window w = info.info.x11.window;
     const int n = static_cast<int>(std::strlen(utf8));
@@ -251,7 +248,7 @@ void show_title(const char* text) {
     char title[1400];
     std::snprintf(title, sizeof title, "%s: %s", window_title, text);
     set_title(title);
-    title_reset_us = now_us() + title_shown_us;
+    host.title_reset_us = now_us() + title_shown_us;
 }
 
 using Writer = bool (*)(int fd);
@@ -291,23 +288,23 @@ bool save_key(const SDL_KeyboardEvent& k) {
     if (k.keysym.sym == SDLK_s) {
         errno = 0;
         save("XDG_PICTURES_DIR", "tela", "png", "tela", write_screen_png);
-    } else if (!saved_data.available || !saved_data.available()) {
+    } else if (!host.saved_data.available || !host.saved_data.available()) {
         show_title("ainda não houve visualização: não há dados a salvar");
     } else {
         errno = 0;
-        save("XDG_DOCUMENTS_DIR", "dados", "csv", "dados", saved_data.write);
+        save("XDG_DOCUMENTS_DIR", "dados", "csv", "dados", host.saved_data.write);
     }
-    present_wanted = true;
+    host.present_wanted = true;
     return true;
 }
 
 void restore_title_if_due() {
-    if (title_reset_us && now_us() >= title_reset_us) {
-        title_reset_us = 0;
+    if (host.title_reset_us && now_us() >= host.title_reset_us) {
+        host.title_reset_us = 0;
         set_title(window_title);
     }
 }
 
 }  // namespace sdl
 
-void sdl_host_on_save_data(SaveData data) { sdl::saved_data = data; }
+void sdl_host_on_save_data(SaveData data) { sdl::host.saved_data = data; }

@@ -213,7 +213,7 @@ void host_announce(const char* utf8, bool assertive) {
         }
     }
     if (voice.log) {
-        std::fprintf(voice.log, "%llu\t%s\t%s\n", static_cast<unsigned long long>(host_now_ms()),
+        std::fprintf(voice.log, "%llu\t%s\t%s\n", static_cast<unsigned long long>(now_us() / 1000),
                      assertive ? "assertive" : "polite", utf8);
         std::fflush(voice.log);
     }

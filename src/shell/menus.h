@@ -1,8 +1,9 @@
 // The pull-down menus as the screen shows them: titles and their columns in
-// the bar, items, neighbours and help lines. The bar is drawn from here by
-// every screen that lays the frame again; the shell runs the menus.
+// the bar, items, neighbours and help lines.
 #pragma once
 #include <cstdint>
+
+#include "textui/screen.h"
 
 // What the program does for an item.
 enum class MenuAction : uint8_t {
@@ -99,3 +100,13 @@ inline constexpr PullDownMenu pull_down_menus[menu_count] = {
 
 // The record of a menu number, 1 to 3.
 constexpr const PullDownMenu& pull_down_menu(int number) { return pull_down_menus[number - 1]; }
+
+// The bar's titles, as the kit draws them.
+inline constexpr BarTitle menu_bar_titles[menu_count] = {
+    {pull_down_menus[0].title, pull_down_menus[0].title_column},
+    {pull_down_menus[1].title, pull_down_menus[1].title_column},
+    {pull_down_menus[2].title, pull_down_menus[2].title_column},
+};
+// The desktop and the menu bar, erasing any menu or box; leaves blue on
+// light grey.
+inline void redraw_menu_frame() { redraw_frame(menu_bar_titles); }

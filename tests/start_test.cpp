@@ -1,10 +1,12 @@
+// What a fresh start finds: the default parameters and the first screen, a
+// text screen in light grey.
 #include <gtest/gtest.h>
 
 #include "harness.h"
 #include "params/params.h"
 
-TEST(Parameters, Defaults) {
-    set_default_parameters();
+TEST(FreshStart, DefaultParameters) {
+    params = default_parameters();
     EXPECT_EQ(params.amplitude, 0.5L);
     EXPECT_EQ(params.phase_degrees, 0.0L);
     EXPECT_EQ(params.phase_radians, 0.0L);
@@ -18,7 +20,7 @@ TEST(Parameters, Defaults) {
     EXPECT_EQ(params.display_mode, Auto);
 }
 
-TEST(Spine, StartsOnLightGreyTextScreen) {
+TEST(FreshStart, FirstScreenIsLightGreyText) {
     RunResult r = run_program("shot:first");
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     const ScreenShot& s = r.shot("first");

@@ -91,7 +91,7 @@ std::vector<std::string> glyph_texts() {
     return texts;
 }
 
-TEST(PerfIdentity, StrokedGlyphCacheDrawsWhatTracingDraws) {
+TEST(FastPaths, StrokedGlyphCacheDrawsWhatTracingDraws) {
     const std::vector<std::string> texts = glyph_texts();
     // Drawn again and again between the others, which take their glyphs'
     // cache entries over meanwhile.
@@ -132,7 +132,7 @@ TEST(PerfIdentity, StrokedGlyphCacheDrawsWhatTracingDraws) {
     }
 }
 
-TEST(PerfIdentity, StrokedExtentIsWhatTracingCovers) {
+TEST(FastPaths, StrokedExtentIsWhatTracingCovers) {
     const Viewport whole = viewports[0];
     const char* const prefixes[] = {"", "W", "-0,"};
     for (int size = 1; size <= 9; ++size)
@@ -204,7 +204,7 @@ struct Shape {
     int x1, y1, x2, y2;
 };
 
-TEST(PerfIdentity, BarsAndLinesPlotWhatPixelByPixelPlots) {
+TEST(FastPaths, BarsAndLinesPlotWhatPixelByPixelPlots) {
     std::vector<Shape> shapes = {
         {10, 10, 60, 30},
         {60, 30, 10, 10},
