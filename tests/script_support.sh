@@ -70,3 +70,20 @@ await_window() {
   done
   focus_window "$win" || exit 1
 }
+
+# A work folder for a window test ($work), and its clean-up at exit: the
+# program ($quirto_pid), a helper process ($stub_pid) and the X server
+# ($xvfb_pid) are ended, and the folder is removed unless $keep_work is 1.
+window_test_work() {
+  work=$(mktemp -d)
+  xvfb_pid= quirto_pid= stub_pid=
+  trap window_test_cleanup EXIT
+}
+window_test_cleanup() {
+  local pid
+  for pid in "$quirto_pid" "$stub_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  done
+  wait 2>/dev/null
+  if [ "${keep_work:-0}" = 1 ]; then echo "kept the test's files in $work"; else rm -rf "$work"; fi
+}

@@ -14,16 +14,7 @@ replay=$build_dir/quirto-replay
 require_tools Xvfb xdotool
 [ -x "$quirto" ] || { echo "FAIL: $quirto was not built"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-quirto_pid=
-cleanup() {
-  [ -n "$quirto_pid" ] && kill "$quirto_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+window_test_work
 
 start_xvfb "$work" || exit 1
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

@@ -15,16 +15,8 @@ replay=$build_dir/quirto-replay
 require_tools Xvfb xdotool xprop python3 compare
 [ -x "$quirto" ] || { echo "FAIL: $quirto was not built"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-quirto_pid=
-cleanup() {
-  [ -n "$quirto_pid" ] && kill "$quirto_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  [ "${KEEP:-0}" = 1 ] || rm -rf "$work"
-}
-trap cleanup EXIT
+window_test_work
+keep_work=${KEEP:-0}
 
 start_xvfb "$work" -noreset
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

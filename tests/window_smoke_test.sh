@@ -36,16 +36,8 @@ pillarboxed@700x900 Esc Down"}
 require_tools Xvfb xdotool xprop import convert python3
 [ -x "$quirto" ] || { echo "FAIL: $quirto was not built"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-quirto_pid=
-cleanup() {
-  [ -n "$quirto_pid" ] && kill "$quirto_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ "${keep_work:-${QUIRTO_SMOKE_KEEP:-0}}" = 1 ]; then echo "kept the images in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+window_test_work
+keep_work=${QUIRTO_SMOKE_KEEP:-0}
 
 start_xvfb "$work" || exit 1
 
