@@ -68,7 +68,6 @@
     file.slice(0, room).arrayBuffer().then(function (buffer) {
       q.start_over(function () {
         read_bytes(new Uint8Array(buffer), false);
-        if (file.size > room) l.report = l.report.length ? l.report : ['aula recusada: arquivo maior que 64 KiB'];
       });
       show_report('Itens da aula "' + file.name + '" que não foram aplicados:');
       tell(Module._web_lesson_present() ? 'Aula "' + file.name + '" aberta.' : 'A aula "' + file.name +
@@ -76,7 +75,7 @@
     });
   }
   window.addEventListener('hashchange', function () {
-    q.start_over(function () { q.before_start(); });
+    q.start_over(q.before_start);
   });
   if (file_input) {
     file_input.addEventListener('change', function () {
@@ -128,9 +127,10 @@
     return new Promise(function (resolve) { c.toBlob(resolve, 'image/png'); });
   };
 
-  function copy(text) {
+  // text shown in field, to the clipboard (by selecting the field where the
+  // clipboard is not offered: plain http on a classroom's network)
+  function copy(text, field) {
     if (navigator.clipboard && window.isSecureContext) return navigator.clipboard.writeText(text);
-    var field = $('share-link');
     field.focus();
     field.select();
     return document.execCommand('copy') ? Promise.resolve() : Promise.reject(new Error('copy'));
@@ -200,13 +200,11 @@
   }
   if (share) {
     $('share-copy').addEventListener('click', function () {
-      copy($('share-link').value).then(function () { tell('Link copiado.'); }, function () { tell('Não foi possível copiar.'); });
+      copy($('share-link').value, $('share-link')).then(function () { tell('Link copiado.'); }, function () { tell('Não foi possível copiar.'); });
     });
     $('share-copy-embed').addEventListener('click', function () {
       var t = $('share-embed');
-      (navigator.clipboard && window.isSecureContext ? navigator.clipboard.writeText(t.value)
-        : (t.select(), document.execCommand('copy') ? Promise.resolve() : Promise.reject(new Error('copy'))))
-        .then(function () { tell('Código copiado.'); }, function () { tell('Não foi possível copiar.'); });
+      copy(t.value, t).then(function () { tell('Código copiado.'); }, function () { tell('Não foi possível copiar.'); });
     });
     $('share-close').addEventListener('click', function () { share.close(); });
     share.addEventListener('close', function () { $('screen').focus(); });

@@ -71,13 +71,11 @@ target_link_options(quirto_web PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   # the stack pointer as it was before main, for starting again
-  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore','UTF8ToString']"
-  "SHELL:--pre-js ${quirto_key_words_file}"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/host.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/keys.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/qr.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/lesson.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/a11y.js")
+  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore','UTF8ToString']")
+# the page's scripts, in the order they run before main
+foreach(js IN LISTS quirto_web_js)
+  target_link_options(quirto_web PRIVATE "SHELL:--pre-js ${js}")
+endforeach()
 
 # The page itself.
 set(quirto_page_files index.html style.css)
