@@ -1,9 +1,13 @@
 // The fast drawing paths against the plain pixel-by-pixel definitions: the
 // glyph and layout caches of the stroked font against tracing every
 // stroke, bars and lines against plotting every pixel. Pixels and the
-// count of pixels off the screen must be the same.
+// count of pixels off the screen must be the same. And the quick 128-bit
+// path of the decimal texts against their long arithmetic.
 //
 // What each reference is worth:
+// - format_decimal_exact shares nothing with the quick path but the
+//   layout of the digits (sign, comma, blanks): it catches the rounding,
+//   the shifts and the limits of the 128-bit arithmetic;
 // - the glyph cache is compared with draw_graphics_text_traced, the
 //   program's own uncached path: it shares the font tables and the stroke
 //   tracer, so a fault there shows in both and passes; only the cache and
@@ -19,14 +23,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "textui/format.h"
 
 namespace {
 
@@ -281,6 +290,78 @@ TEST(FastPaths, BarsAndLinesPlotWhatPixelByPixelPlots) {
                     << " thickness " << thickness << " viewport " << v.x1 << "," << v.y1 << (v.clip ? " clipped" : "")
                     << ": " << first_difference(drawn[0], drawn[1]);
             }
+}
+
+// ---------------------------------------------------------------------------
+// Decimal texts
+
+void expect_exact_text(long double value, unsigned width, unsigned decimals) {
+    const DecimalText quick = format_decimal(value, width, decimals);
+    const DecimalText exact = format_decimal_exact(value, width, decimals);
+    ASSERT_EQ(quick.view(), exact.view()) << std::hexfloat << value << " width " << width << " decimals " << decimals;
+}
+
+// Each value, its neighbours one unit in the last place away and its
+// negative.
+void expect_exact_around(long double value, unsigned width, unsigned decimals) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    for (const long double v : {value, std::nextafter(value, -inf), std::nextafter(value, inf)}) {
+        expect_exact_text(v, width, decimals);
+        expect_exact_text(-v, width, decimals);
+    }
+}
+
+TEST(FastPaths, QuickDecimalTextsAreTheExactOnes) {
+    // Exact halves at d decimals are odd multiples of 2^-(d+1); their
+    // neighbours fall just below and above the half.
+    for (unsigned d = 0; d <= 21; ++d)
+        for (const long double odd : {1.0L, 3.0L, 5.0L, 199.0L, 0x1.fffffffffffffffep63L})
+            expect_exact_around(std::ldexp(odd, -static_cast<int>(d) - 1), 12, d);
+    // Decimal halves the binary value misses, as the program meets them.
+    for (unsigned d = 0; d <= 6; ++d)
+        for (const long double v : {0.000015L, 1.005L, 0.015L, 2.675L, 89.4427L, 99999.99999L, 1e-5L, 0.5L})
+            expect_exact_around(v, 12, d);
+
+    // Powers of two and full significands on either side of where the
+    // significand times 10^d, shifted, stops fitting in 128 bits: tiny
+    // values shifted out by 128 bits and more, large ones near 2^128 / 10^d.
+    const long double significands[] = {1.0L, 0x1.fffffffffffffffep0L, 0x1.8000000000000001p0L, 0x1.3p0L};
+    for (const unsigned d : {0u, 1u, 2u, 5u, 12u, 18u, 19u, 20u})
+        for (int e = -150; e <= 130; ++e)
+            for (const long double s : significands) expect_exact_around(std::ldexp(s, e), 0, d);
+
+    // Zero of either sign, subnormals and the extremes of the range.
+    const long double specials[] = {0.0L,
+                                    -0.0L,
+                                    std::numeric_limits<long double>::denorm_min(),
+                                    std::numeric_limits<long double>::min(),
+                                    std::nextafter(std::numeric_limits<long double>::min(), 0.0L),
+                                    std::numeric_limits<long double>::max(),
+                                    std::numeric_limits<long double>::infinity(),
+                                    std::numeric_limits<long double>::quiet_NaN()};
+    for (const long double v : specials)
+        for (const unsigned d : {0u, 5u, 19u, 20u, 255u, 300u}) expect_exact_text(v, 12, d);
+
+    // Widths: none, narrower than the text, padded, to the capacity and
+    // beyond it.
+    for (const unsigned width : {0u, 3u, 12u, 40u, 254u, 255u, 256u, 1000u})
+        for (const long double v : {-1.5L, 123456.789L, 0x1.fffffffffffffffep63L, 1e30L})
+            for (const unsigned d : {0u, 5u, 19u}) expect_exact_text(v, width, d);
+
+    // Random values from a fixed seed: any 64-bit significand, mostly with
+    // the exponents near 1 that the quick path takes, some over the whole
+    // range; the decimals and the width at random too.
+    std::mt19937_64 random(20240523);
+    for (int i = 0; i < 300000; ++i) {
+        const uint64_t bits = random();
+        const uint64_t shape = random();
+        const int e = i % 64 == 0 ? static_cast<int>(shape % (LDBL_MAX_EXP - LDBL_MIN_EXP + LDBL_MANT_DIG)) +
+                                        LDBL_MIN_EXP - LDBL_MANT_DIG
+                                  : static_cast<int>(shape % 301) - 150;
+        long double v = std::ldexp(static_cast<long double>(bits), e - 64);
+        if (shape >> 63) v = -v;
+        expect_exact_text(v, static_cast<unsigned>(shape >> 16 & 15), static_cast<unsigned>(shape >> 24 & 31) % 23);
+    }
 }
 
 }  // namespace

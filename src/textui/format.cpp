@@ -1,8 +1,11 @@
 #include "textui/format.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -114,27 +117,15 @@ void put_text(DecimalText& t, const char* s, int n, unsigned width) {
     t.length = static_cast<uint8_t>(len);
 }
 
-}  // namespace
-
-DecimalText format_decimal(long double value, unsigned width, unsigned decimals) {
-    DecimalText t;
-    if (decimals > decimal_text_capacity) decimals = decimal_text_capacity;
-    if (std::isnan(value)) {
-        put_text(t, "NaN", 3, width);
-        return t;
-    }
-    const bool negative = std::signbit(value);
-    if (std::isinf(value)) {
-        put_text(t, negative ? "-Inf" : "Inf", negative ? 4 : 3, width);
-        return t;
-    }
-
-    // |value| = mantissa * 2^exponent exactly, the mantissa taken 32 bits at
-    // a time so that any significand width is covered.
+// Decimal digits of round(magnitude * 10^decimals), halves up, most
+// significant first, into out (no leading zeros; "0" for zero): the exact
+// value in long arithmetic, for any long double and count of decimals.
+int exact_digits(long double magnitude, unsigned decimals, char* out, int capacity) {
+    // magnitude = mantissa * 2^exponent exactly, the mantissa taken 32 bits
+    // at a time so that any significand width is covered.
     BigNat n;
     n.count = 0;
     int exponent = 0;
-    const long double magnitude = std::fabs(value);
     if (magnitude != 0) {
         int e = 0;
         long double f = std::frexp(magnitude, &e);  // in [0.5, 1)
@@ -170,29 +161,136 @@ DecimalText format_decimal(long double value, unsigned width, unsigned decimals)
             }
         }
     }
+    return big_digits(n, out, capacity);
+}
 
-    constexpr int digit_capacity = big_limbs * 10 + 8;
-    char digits[digit_capacity];
-    int count = big_digits(n, digits, digit_capacity);
-    // at least one integer digit in front of the decimals
-    const int need = static_cast<int>(decimals) + 1;
-    if (count < need) {
-        const int zeros = need - count;
-        std::memmove(digits + zeros, digits, static_cast<size_t>(count));
-        std::memset(digits, '0', static_cast<size_t>(zeros));
-        count = need;
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^19 is the largest power of ten below 2^64.
+constexpr int quick_decimals = 19;
+constexpr uint64_t ten_to_19 = 10000000000000000000ull;
+
+constexpr uint64_t power_of_ten(unsigned k) { return k == 0 ? 1 : 10 * power_of_ten(k - 1); }
+
+// Digits of n, most significant first, no leading zeros ("0" for zero);
+// out holds at least 40. Returns the count.
+int wide_digits(Wide n, char* out) {
+    uint64_t chunk[3];  // 2^128 < 10^39: at most two whole chunks of 19 below the top
+    int chunks = 0;
+    while (n >= ten_to_19) {
+        chunk[chunks++] = static_cast<uint64_t>(n % ten_to_19);
+        n /= ten_to_19;
     }
+    char top[20];
+    int len = 0;
+    uint64_t v = static_cast<uint64_t>(n);
+    do {
+        top[len++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int i = 0; i < len / 2; ++i) std::swap(top[i], top[len - 1 - i]);
+    std::memcpy(out, top, static_cast<size_t>(len));
+    while (chunks > 0) {
+        uint64_t c = chunk[--chunks];
+        for (int k = 18; k >= 0; --k) {
+            out[len + k] = static_cast<char>('0' + c % 10);
+            c /= 10;
+        }
+        len += 19;
+    }
+    return len;
+}
 
+// The digits of exact_digits in 128-bit arithmetic, for the values and
+// counts of decimals where the significand times 10^decimals, shifted to
+// its binary point, fits: every value the program shows. Returns the count
+// of digits, or -1 where it does not fit and the long arithmetic must.
+int quick_digits(long double magnitude, unsigned decimals, char* out) {
+    if constexpr (LDBL_MANT_DIG > 64) return -1;
+    if (decimals > quick_decimals) return -1;
+    static constexpr auto powers = [] {
+        std::array<uint64_t, quick_decimals + 1> p{};
+        for (unsigned k = 0; k < p.size(); ++k) p[k] = power_of_ten(k);
+        return p;
+    }();
+    Wide n = 0;
+    if (magnitude != 0) {
+        int e = 0;
+        const long double f = std::frexp(magnitude, &e);               // in [0.5, 1)
+        const uint64_t mantissa = static_cast<uint64_t>(f * 0x1p64L);  // exact: at most 64 bits
+        const int exponent = e - 64;
+        n = static_cast<Wide>(mantissa) * powers[decimals];
+        if (exponent > 0) {
+            if (exponent >= 128 || (n >> (128 - exponent)) != 0) return -1;
+            n <<= exponent;
+        } else if (exponent < 0) {
+            // halves go up in magnitude; below 2^-128 nothing is left, not
+            // even a half
+            const int shift = -exponent;
+            if (shift > 128) {
+                n = 0;
+            } else {
+                const Wide half = (n >> (shift - 1)) & 1;
+                n = (shift == 128 ? 0 : n >> shift) + half;
+            }
+        }
+    }
+    return wide_digits(n, out);
+}
+
+// The sign, the digits with at least one in front of the decimal comma,
+// right-aligned in width.
+DecimalText laid_out(bool negative, const char* digits, int count, unsigned width, unsigned decimals) {
+    const int zeros = std::max(static_cast<int>(decimals) + 1 - count, 0);
+    const auto digit = [&](int i) { return i < zeros ? '0' : digits[i - zeros]; };
+    const int total = count + zeros;
     char body[decimal_text_capacity + 2];
     int len = 0;
     if (negative) body[len++] = '-';
-    const int integer_digits = count - static_cast<int>(decimals);
-    for (int i = 0; i < integer_digits && len <= decimal_text_capacity; ++i) body[len++] = digits[i];
+    const int integer_digits = total - static_cast<int>(decimals);
+    for (int i = 0; i < integer_digits && len <= decimal_text_capacity; ++i) body[len++] = digit(i);
     if (decimals > 0 && len <= decimal_text_capacity) {
         body[len++] = ',';
-        for (int i = integer_digits; i < count && len <= decimal_text_capacity; ++i) body[len++] = digits[i];
+        for (int i = integer_digits; i < total && len <= decimal_text_capacity; ++i) body[len++] = digit(i);
     }
     if (len > decimal_text_capacity) len = decimal_text_capacity;
+    DecimalText t;
     put_text(t, body, len, width);
     return t;
+}
+
+// NaN and the infinities, or false for a finite value.
+bool special_text(long double value, unsigned width, DecimalText& t) {
+    if (std::isnan(value)) {
+        put_text(t, "NaN", 3, width);
+        return true;
+    }
+    if (std::isinf(value)) {
+        const bool negative = std::signbit(value);
+        put_text(t, negative ? "-Inf" : "Inf", negative ? 4 : 3, width);
+        return true;
+    }
+    return false;
+}
+
+constexpr int digit_capacity = big_limbs * 10 + 8;
+
+}  // namespace
+
+DecimalText format_decimal_exact(long double value, unsigned width, unsigned decimals) {
+    DecimalText t;
+    if (special_text(value, width, t)) return t;
+    if (decimals > decimal_text_capacity) decimals = decimal_text_capacity;
+    char digits[digit_capacity];
+    const int count = exact_digits(std::fabs(value), decimals, digits, digit_capacity);
+    return laid_out(std::signbit(value), digits, count, width, decimals);
+}
+
+DecimalText format_decimal(long double value, unsigned width, unsigned decimals) {
+    DecimalText t;
+    if (special_text(value, width, t)) return t;
+    char digits[40];
+    const int count = quick_digits(std::fabs(value), decimals, digits);
+    if (count < 0) return format_decimal_exact(value, width, decimals);
+    return laid_out(std::signbit(value), digits, count, width, decimals);
 }

@@ -19,6 +19,10 @@ struct DecimalText {
 // decimal_text_capacity characters.
 DecimalText format_decimal(long double value, unsigned width, unsigned decimals);
 
+// The same, always worked out in long arithmetic, whatever the value: the
+// reference that format_decimal's quick 128-bit path is checked against.
+DecimalText format_decimal_exact(long double value, unsigned width, unsigned decimals);
+
 // The text without the blanks that right-align it.
 inline std::string_view trimmed(const DecimalText& t) {
     std::string_view v = t.view();
