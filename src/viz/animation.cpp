@@ -10,7 +10,7 @@
 namespace {
 
 // Nearest integer, halves to the even neighbour.
-int round_even(long double v) { return static_cast<int>(nearest(v)); }
+int round_even(long double v) { return whole_int(nearest(v)); }
 
 }  // namespace
 

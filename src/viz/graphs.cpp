@@ -41,7 +41,7 @@ int16_t round_px(long double v) {
     long double r = nearest(v);
     if (!(r > -32768.0L)) return -32768;
     if (r > 32767.0L) return 32767;
-    return static_cast<int16_t>(r);
+    return static_cast<int16_t>(whole_int(r));
 }
 
 void label(long double value, LabelSlot slot) { format_value(value, 12, 2, slot); }

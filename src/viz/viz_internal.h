@@ -96,6 +96,11 @@ inline long double nearest(long double v) {
     return std::copysign((a + big) - big, v);
 }
 
+// A whole value within the range of int as an int. Through double, which
+// holds it exactly: converting a long double straight to int switches the
+// x87 rounding mode twice, which costs more than the rest of a point.
+inline int whole_int(long double whole) { return static_cast<int>(static_cast<double>(whole)); }
+
 // Control strip
 void draw_start_prompt();
 void draw_control_strip();
