@@ -87,9 +87,20 @@ bool layout_holds(const TextLayout& t) {
 
 const TextLayout* text_layout(std::string_view s, const StrokeScale& sc) {
     if (s.empty() || s.size() > layout_chars) return nullptr;
-    uint32_t h = 2166136261u ^ static_cast<uint32_t>(graphics.size * 2 + (graphics.direction ? 1 : 0));
-    for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    TextLayout& t = glyph_cache.layouts[h % layout_slots];
+    // Mixed eight characters at a time: a multiply per character would make
+    // the hash cost more than the lookup it serves.
+    uint64_t h = static_cast<uint64_t>(s.size()) << 16 | static_cast<uint64_t>(graphics.size) << 1 |
+                 (graphics.direction ? 1 : 0);
+    uint64_t word = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        word |= static_cast<uint64_t>(static_cast<uint8_t>(s[i])) << 8 * (i % 8);
+        if (i % 8 == 7 || i + 1 == s.size()) {
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            word = 0;
+        }
+    }
+    // the top bits, which every character reaches
+    TextLayout& t = glyph_cache.layouts[(h >> 32) * layout_slots >> 32];
     if (t.length == s.size() && t.size == graphics.size && t.direction == (graphics.direction ? 1 : 0) &&
         std::string_view(t.text, t.length) == s && layout_holds(t))
         return &t;
