@@ -201,6 +201,30 @@ int wide_digits(Wide n, char* out) {
     return len;
 }
 
+// magnitude = mantissa * 2^exponent exactly, for a long double of at most
+// 64 bits of significand.
+void split(long double magnitude, uint64_t& mantissa, int& exponent) {
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (LDBL_MANT_DIG == 64) {
+        // Read from the x87 format itself, its significand's leading bit
+        // explicit and subnormals at the least exponent: frexp and the
+        // conversion to an integer would cost more than the digits.
+        unsigned char bytes[sizeof(long double)];
+        std::memcpy(bytes, &magnitude, sizeof bytes);
+        uint16_t top;
+        std::memcpy(&mantissa, bytes, sizeof mantissa);
+        std::memcpy(&top, bytes + 8, sizeof top);
+        const int biased = top & 0x7FFF;
+        exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+        return;
+    }
+#endif
+    int e = 0;
+    const long double f = std::frexp(magnitude, &e);  // in [0.5, 1)
+    mantissa = static_cast<uint64_t>(f * 0x1p64L);    // exact: at most 64 bits
+    exponent = e - 64;
+}
+
 // The digits of exact_digits in 128-bit arithmetic, for the values and
 // counts of decimals where the significand times 10^decimals, shifted to
 // its binary point, fits: every value the program shows. Returns the count
@@ -215,10 +239,9 @@ int quick_digits(long double magnitude, unsigned decimals, char* out) {
     }();
     Wide n = 0;
     if (magnitude != 0) {
-        int e = 0;
-        const long double f = std::frexp(magnitude, &e);               // in [0.5, 1)
-        const uint64_t mantissa = static_cast<uint64_t>(f * 0x1p64L);  // exact: at most 64 bits
-        const int exponent = e - 64;
+        uint64_t mantissa;
+        int exponent;
+        split(magnitude, mantissa, exponent);
         n = static_cast<Wide>(mantissa) * powers[decimals];
         if (exponent > 0) {
             if (exponent >= 128 || (n >> (128 - exponent)) != 0) return -1;
