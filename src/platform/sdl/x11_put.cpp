@@ -13,7 +13,6 @@
 #include <X11/extensions/Xrender.h>
 
 #include "platform/render.h"
-
 #include "platform/sdl/sdl_host.h"
 
 namespace sdl {
@@ -40,8 +39,10 @@ struct {
 // from logical pixel i, as the host's own scaling does.
 void open_doubled() {
     doubled.tried = true;
-    int event_base, error_base;
+    int event_base, error_base, major, minor;
     if (!XRenderQueryExtension(x11.display, &event_base, &error_base)) return;
+    // transforms and filters came with 0.6
+    if (!XRenderQueryVersion(x11.display, &major, &minor) || (major == 0 && minor < 6)) return;
     XRenderPictFormat* format = XRenderFindVisualFormat(x11.display, x11.visual);
     if (!format) return;
     doubled.pixmap = XCreatePixmap(x11.display, x11.win, frame_width, frame_height, static_cast<unsigned>(x11.depth));
