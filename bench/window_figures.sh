@@ -44,7 +44,8 @@ clk_tck=$(getconf CLK_TCK)
 # Starts quirto; sets pid, win and start (epoch seconds just before exec).
 launch() {
   : >"$work/err"
-  bash -c 'echo "$EPOCHREALTIME" >"$1"; shift; exec env QUIRTO_STATS=1 "$@"' _ "$work/start" "$quirto" \
+  # the clock read just before the program's own exec: no env(1) in between
+  bash -c 'export QUIRTO_STATS=1; echo "$EPOCHREALTIME" >"$1"; shift; exec "$@"' _ "$work/start" "$quirto" \
     2>"$work/err" &
   pid=$!
   for _ in $(seq 200); do
@@ -62,7 +63,16 @@ stop() {
   pid=
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time of all the program's threads in nanoseconds: the scheduler's own
+# count, where the kernel keeps one, else user and system clock ticks (10 ms
+# steps: a tick more or less is 0.1 % over 10 s)
+cpu_ns() {
+  if [ -r "/proc/$1/schedstat" ]; then
+    cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d\n", n}'
+  else
+    awk -v tck="$clk_tck" '{printf "%d\n", ($14 + $15) * 1e9 / tck}' "/proc/$1/stat"
+  fi
+}
 # voluntary context switches of all the program's threads: its wake-ups
 wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
 
@@ -83,12 +93,12 @@ measure_wait() {  # label, keys...
   for k in "$@"; do xdotool key "$k"; sleep 0.2; done
   sleep 1
   local before after woke_before woke_after
-  before=$(cpu_ticks "$pid")
+  before=$(cpu_ns "$pid")
   woke_before=$(wakeups "$pid")
   sleep "$wait_s"
-  after=$(cpu_ticks "$pid")
+  after=$(cpu_ns "$pid")
   woke_after=$(wakeups "$pid")
-  python3 -c "print('  %-40s %.2f %% CPU, %.1f wake-ups/s over %s s (targets 0.2 %%, 5/s)' % ('$label', ($after - $before) / $clk_tck / $wait_s * 100, ($woke_after - $woke_before) / $wait_s, $wait_s))"
+  python3 -c "print('  %-40s %.3f %% CPU, %.1f wake-ups/s over %s s (targets 0.2 %%, 5/s)' % ('$label', ($after - $before) / 1e9 / $wait_s * 100, ($woke_after - $woke_before) / $wait_s, $wait_s))"
   stop
 }
 

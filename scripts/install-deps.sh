@@ -11,7 +11,7 @@ set -euo pipefail
 # recommends; the program and its tests run without them.
 runtime=(
   build-essential cmake pkg-config python3 python3-markdown
-  libsdl2-dev libx11-dev libpng-dev
+  libsdl2-dev libx11-dev libxrender-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
 # the tests, the benchmarks and the package checks (libspeechd2: the voice's

@@ -79,6 +79,34 @@ TEST(RenderFrame, TextScreenStretchesToFourByThreeWithoutLosingALine) {
     for (int ty = 0; ty < text_pixel_height; ++ty) EXPECT_TRUE(shown[ty] == 1 || shown[ty] == 2) << ty;
 }
 
+// A blink or a typed digit renders only its rows: those rows come out as a
+// whole render gives them, the cursor's underline included, and every
+// other logical row is left as it was.
+TEST(RenderFrame, SomeTextRowsRenderAsTheWholeScreenDoesAndTouchNothingElse) {
+    headless_reset({});
+    for (int r = 0; r < console_rows; ++r)
+        for (int col = 0; col < console_cols; ++col)
+            console.cells[r][col] = {static_cast<uint8_t>('A' + (r + col) % 26), static_cast<uint8_t>(r % 8 << 4 | 14)};
+    console.cursor_row = 13;  // text row 12
+    console.cursor_col = 7;
+    std::vector<uint32_t> whole(static_cast<size_t>(frame_width) * frame_height);
+    render_frame(whole.data(), true);
+    const struct { int first, last; } cases[] = {{0, 0}, {12, 12}, {11, 13}, {24, 24}, {0, 24}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> some(whole.size(), 0x12345678u);
+        render_frame_text_rows(some.data(), true, c.first, c.last);
+        for (int y = 0; y < frame_height; ++y) {
+            const int row = text_row_of_frame_row(y) / 16;
+            const bool asked = row >= c.first && row <= c.last;
+            for (int x = 0; x < frame_width; ++x) {
+                const size_t i = static_cast<size_t>(y) * frame_width + x;
+                ASSERT_EQ(some[i], asked ? whole[i] : 0x12345678u)
+                    << c.first << ".." << c.last << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(RenderFrame, GraphicsScreenIsOnePixelPerPixel) {
     headless_reset({});
     init_graphics();

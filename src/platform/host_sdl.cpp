@@ -107,7 +107,6 @@ void sdl_host_start() {
     }
     prepare_window_surface();
     host.figures.window_ready_us = now_us();
-    SDL_SetWindowMinimumSize(host.window, frame_width / 2, frame_height / 2);
     // The icon table outlives the surface, which only borrows its bytes.
     if (SDL_Surface* icon =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(window_icon_rgba), window_icon_width,
@@ -116,9 +115,15 @@ void sdl_host_start() {
         SDL_FreeSurface(icon);
     }
     // No hand-over in black first: the program's first screen follows at
-    // once, and a second full hand-over would only delay it.
+    // once, and a second full hand-over would only delay it. The window's
+    // least size waits for that screen too (settle_window).
     SDL_StartTextInput();
 }
+
+// What the window needs only once its first frame is shown: SDL sets a
+// least size with a resize, a move and a raise of the window, a couple of
+// milliseconds on the way to the first frame.
+void sdl::settle_window() { SDL_SetWindowMinimumSize(host.window, frame_width / 2, frame_height / 2); }
 
 void host_wait_key() {
     pause_key_waited(pacing);  // the wait for a key is no work of the program's
@@ -150,6 +155,11 @@ void host_poll_keys() {
 
 void host_delay_ms(long ms) {
     const uint64_t start = now_us();
+    // the work since the last pause, when it followed one closely (a run)
+    if (pacing.pause_ended_us >= 0 && start - static_cast<uint64_t>(pacing.pause_ended_us) < 50000) {
+        host.figures.work_total_us += start - static_cast<uint64_t>(pacing.pause_ended_us);
+        ++host.figures.works_timed;
+    }
     const int64_t held = pause_held_up_us(pacing, static_cast<int64_t>(start));
     host.figures.held_up_total_us += static_cast<uint64_t>(held);
     const uint64_t target =

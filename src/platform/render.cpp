@@ -84,17 +84,23 @@ void render_frame(uint32_t* out, bool cursor_visible) {
         render_graphics_screen(out);
         return;
     }
+    render_frame_text_rows(out, cursor_visible, 0, console_rows - 1);
+}
+
+void render_frame_text_rows(uint32_t* out, bool cursor_visible, int first_row, int last_row) {
     // straight into the 4:3 frame: a text line shown on two frame rows is
     // rendered once and copied
     int prepared = -1, previous = -1;
     for (int y = 0; y < frame_height; ++y) {
         uint32_t* dst = out + y * frame_width;
         const int ty = text_row_of_frame_row(y);
+        const int row = ty / 16;
+        if (row < first_row) continue;
+        if (row > last_row) break;
         if (ty == previous) {
             std::memcpy(dst, dst - frame_width, sizeof(uint32_t) * frame_width);
             continue;
         }
-        const int row = ty / 16;
         if (row != prepared) {
             prepare_row(text_row, row);
             prepared = row;

@@ -26,6 +26,8 @@ constexpr int text_row_of_frame_row(int y) { return (2 * y + 1) * text_pixel_hei
 // The screen in force at 640x480: the graphics screen, or the text screen
 // stretched to 4:3 (with the cursor when cursor_visible).
 void render_frame(uint32_t* out, bool cursor_visible);
+// Only the logical rows of the text screen's rows first_row..last_row (0-24).
+void render_frame_text_rows(uint32_t* out, bool cursor_visible, int first_row, int last_row);
 
 // Where the logical screen lands in a window: scaled to fit with its 4:3
 // kept, centred, nearest neighbour.

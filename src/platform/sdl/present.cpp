@@ -24,6 +24,14 @@ namespace {
 uint32_t frame[frame_width * frame_height];
 bool shown_cursor_on;
 
+// The text screen as last rendered into frame, so that a cursor blink or a
+// typed digit renders its own rows, not the whole screen; and the logical
+// rows rendered since the last hand-over.
+ConsoleCell rendered_cells[console_rows][console_cols];
+int rendered_cursor_row = -1;  // 0-based; -1: no cursor drawn
+int rendered_cursor_col = 0;
+int rendered_first = 0, rendered_last = frame_height - 1;
+
 // The window shows the logical screen scaled to fit with its aspect kept,
 // nearest neighbour, black bars where the window is wider or taller. The
 // host scales into the window surface itself and hands over only the rows
@@ -69,6 +77,44 @@ void keep_shown(bool from_graphics, int first, int last) {
                     sizeof(uint32_t) * frame_width * static_cast<size_t>(last - first + 1));
 }
 
+// The text screen's rows that changed since they were last rendered (all
+// of them for a whole present), into frame.
+void render_text_changes(bool cursor_on, bool whole) {
+    const int cursor_row =
+        cursor_on && console.cursor_col >= 1 && console.cursor_col <= console_cols ? console.cursor_row - 1 : -1;
+    int first = console_rows, last = -1;
+    auto mark = [&](int row) {
+        if (row < 0 || row >= console_rows) return;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    };
+    if (whole) {
+        first = 0;
+        last = console_rows - 1;
+    } else {
+        for (int row = 0; row < console_rows; ++row)
+            if (std::memcmp(console.cells[row], rendered_cells[row], sizeof rendered_cells[row]) != 0) mark(row);
+        if (cursor_row != rendered_cursor_row) {
+            mark(rendered_cursor_row);
+            mark(cursor_row);
+        } else if (cursor_row >= 0 && console.cursor_col != rendered_cursor_col) {
+            mark(cursor_row);
+        }
+    }
+    if (first > last) return;
+    render_frame_text_rows(frame, cursor_on, first, last);
+    std::memcpy(rendered_cells[first], console.cells[first], sizeof rendered_cells[0] * (last - first + 1));
+    rendered_cursor_row = cursor_row;
+    rendered_cursor_col = console.cursor_col;
+    // the logical rows those text rows are shown on
+    int y0 = 0;
+    while (text_row_of_frame_row(y0) / 16 < first) ++y0;
+    int y1 = y0;
+    while (y1 + 1 < frame_height && text_row_of_frame_row(y1 + 1) / 16 <= last) ++y1;
+    rendered_first = std::min(rendered_first, y0);
+    rendered_last = std::max(rendered_last, y1);
+}
+
 // Scales rows first..last whole into the surface, locked as SDL wants it.
 SDL_Rect scale_locked(SDL_Surface* surf, int first, int last, bool from_graphics) {
     if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
@@ -90,15 +136,27 @@ void present_whole(SDL_Surface* surf, bool from_graphics) {
     if (layout.x0 > 0 || layout.y0 > 0 || layout.w < surf->w || layout.h < surf->h)
         SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
     keep_shown(from_graphics, 0, frame_height - 1);
+    host.full_redraw = false;
+    rendered_first = frame_height;
+    rendered_last = -1;
+    // the default window, filled exactly: the X server doubles the frame
+    // (the surface then holds no copy of it, and needs none: later changes
+    // are scaled into it and handed over area by area)
+    if (layout.x0 == 0 && layout.y0 == 0 && layout.w == surf->w && layout.h == surf->h && layout.w == 2 * frame_width &&
+        layout.h == 2 * frame_height) {
+        if (from_graphics) render_graphics_screen(frame);
+        if (put_frame_doubled(frame, 0, 0)) return;
+    }
     scale_locked(surf, 0, frame_height - 1, from_graphics);
     SDL_UpdateWindowSurface(host.window);
-    host.full_redraw = false;
 }
 
 // The text screen's changed rows; false when none changed. A few rows (a
 // cursor blink) go to the X server directly where they can.
 bool present_text_changes(SDL_Surface* surf) {
-    int first = 0, last = frame_height - 1;
+    int first = rendered_first, last = rendered_last;
+    rendered_first = frame_height;
+    rendered_last = -1;
     changed_rows(reinterpret_cast<const uint8_t*>(frame), reinterpret_cast<const uint8_t*>(shown),
                  sizeof(uint32_t) * frame_width, first, last);
     if (first > last) return false;  // the window already shows this
@@ -133,9 +191,10 @@ void note_first_present() {
     host.presented_once = true;
     Figures& f = host.figures;
     f.first_present_us = now_us();
-    if (!f.wanted) return;
     timespec wall;
     clock_gettime(CLOCK_REALTIME, &wall);
+    settle_window();
+    if (!f.wanted) return;
     std::fprintf(stderr,
                  "quirto: first frame presented at %lld.%06ld (%.1f ms after the host started: display "
                  "open at %.1f ms, window at %.1f ms, then the first screen and its present)\n",
@@ -149,13 +208,12 @@ void present_now() {
     host.last_present_us = t;
     host.present_wanted = false;
     const bool from_graphics = graphics.active;
-    if (!from_graphics) render_frame(frame, cursor_shows() && shown_cursor_on);
-
     SDL_Surface* surf = SDL_GetWindowSurface(host.window);
     if (!surf) return;
     // a surface of another size than the layout's is a resize whose event
     // has not been seen yet
     if (surf != laid_out_surface || surf->w != laid_out_w || surf->h != laid_out_h) host.full_redraw = true;
+    if (!from_graphics) render_text_changes(cursor_shows() && shown_cursor_on, host.full_redraw);
     if (host.full_redraw)
         present_whole(surf, from_graphics);
     else if (!(from_graphics ? present_graphics_changes(surf) : present_text_changes(surf)))

@@ -24,6 +24,7 @@ struct Figures {
     uint64_t present_calls, present_total_us, present_max_us;    // time spent presenting
     uint64_t delay_over_total_us, delays_timed;                  // how late the pauses end
     uint64_t held_up_total_us;                                   // the program held up between pauses, made up later
+    uint64_t work_total_us, works_timed;                         // the program's work from a pause's end to the next
 };
 
 // The desktop host's state, shared by its parts.
@@ -39,6 +40,9 @@ struct Host {
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
 };
 extern Host host;
+
+// host_sdl.cpp: what the window needs only once its first frame is shown
+void settle_window();
 
 // clock.cpp: microseconds since the host started
 void start_clock();
@@ -60,6 +64,10 @@ bool surface_is_xrgb(const SDL_Surface* s);
 // without waiting for its answer; false where that is not possible (not
 // X11, another visual), and SDL must hand them over.
 bool put_rows_unwaited(SDL_Surface* surf, const SDL_Rect& r);
+// The whole 640x480 frame (0xAARRGGBB) at twice its size with its top left
+// corner at x, y of the window, scaled by the X server; false where that is
+// not possible (not X11, no render extension, another visual).
+bool put_frame_doubled(const uint32_t* frame, int x, int y);
 
 // events.cpp
 void pump_events();
