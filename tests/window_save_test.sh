@@ -27,18 +27,7 @@ start_window() {
   shift
   QUIRTO_STATS=1 "$quirto" "$@" 2>"$err" &
   quirto_pid=$!
-  win=
-  for _ in $(seq 100); do
-    win=$(xdotool search --name '^PROGRAMA QUIRTO 1\.0$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "FAIL: the window did not appear: $(cat "$err")"; exit 1; }
-  for _ in $(seq 200); do
-    grep -q '^quirto: first frame presented' "$err" && break
-    sleep 0.1
-  done
-  focus_window "$win" || exit 1
+  await_window "$err"
 }
 
 # wait_for COUNT GLOB: until COUNT files match

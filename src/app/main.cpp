@@ -1,7 +1,6 @@
 // quirto: the program in a desktop window; `quirto FILE.quirto` starts it
 // with a lesson's values, `quirto --voz` speaks what each screen says
 // (Ctrl+Alt+V in the window toggles it).
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,19 +27,7 @@ void read_start_lesson(const char* path) {
 
 bool run_data_available() { return last_run.started; }
 
-bool write_csv_piece(const char* data, size_t length, void* fd) {
-    const int out = *static_cast<int*>(fd);
-    while (length > 0) {
-        const ssize_t w = ::write(out, data, length);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        length -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-bool write_run_data(int fd) { return write_run_csv(last_run, true, write_csv_piece, &fd); }
+bool write_run_data(int fd) { return write_run_csv(last_run, true, write_to_fd, &fd); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The desktop host: a window through SDL2.
 #pragma once
+#include <cstddef>
 
 // Opens the window and, where a device opens, the audio. Without a display
 // it prints one line on stderr and ends the program with exit status 1.
@@ -12,6 +13,9 @@ struct SaveData {
     bool (*write)(int fd);
 };
 void sdl_host_on_save_data(SaveData data);
+// Writes all of data to the open file *fd (an int), through interrupted
+// and partial writes; false on a failed write, errno set.
+bool write_to_fd(const char* data, size_t length, void* fd);
 
 // Speaks every announcement through speech-dispatcher (Ctrl+Alt+V in the
 // window toggles it); without the service, one line on stderr says why.

@@ -57,16 +57,7 @@ void put32(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 
-bool write_all(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
+bool write_all(int fd, const uint8_t* p, size_t n) { return write_to_fd(reinterpret_cast<const char*>(p), n, &fd); }
 
 bool write_chunk(int fd, const char* type, const uint8_t* data, size_t n) {
     uint8_t head[8];
@@ -308,3 +299,15 @@ void restore_title_if_due() {
 }  // namespace sdl
 
 void sdl_host_on_save_data(SaveData data) { sdl::host.saved_data = data; }
+
+bool write_to_fd(const char* data, size_t length, void* fd) {
+    const int out = *static_cast<int*>(fd);
+    while (length > 0) {
+        const ssize_t w = ::write(out, data, length);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        length -= static_cast<size_t>(w);
+    }
+    return true;
+}
