@@ -12,7 +12,7 @@ LAYERS = [
     ["app"],
     ["shell"],
     ["help", "viz", "entry"],
-    ["model"],
+    ["model", "measure"],
     ["params"],
     ["textui"],
     ["platform"],
