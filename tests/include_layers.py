@@ -11,6 +11,7 @@ from pathlib import Path
 LAYERS = [
     ["app"],
     ["shell"],
+    ["lab"],
     ["help", "viz", "entry"],
     ["model", "measure"],
     ["params"],

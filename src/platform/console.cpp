@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/overlay.h"
 
 #include <cstring>
 
@@ -130,17 +131,27 @@ void announce_screen() {
 }
 
 int read_key() {
-    // what the screen now says, before the wait for the key that answers it
-    announce_screen();
-    host_wait_key();
-    return key_queue_pop();
+    for (;;) {
+        // what the screen now says, before the wait for the key that answers it
+        announce_screen();
+        host_wait_key();
+        // the overlay's key: inside it, it closes it as Esc would
+        if (overlay_close_requested()) return key::esc;
+        if (overlay_requested()) {
+            serve_overlay();
+            continue;
+        }
+        if (!key_queue_empty()) return key_queue_pop();
+    }
 }
 bool key_pressed() {
     host_poll_keys();
+    if (overlay_requested() && !overlay_open()) serve_overlay();
     return !key_queue_empty();
 }
 void delay_ms(long ms) {
     if (ms > 0) host_delay_ms(ms);
+    if (overlay_requested() && !overlay_open()) serve_overlay();
 }
 void sound(int hz) { host_sound(hz); }
 void no_sound() { host_no_sound(); }

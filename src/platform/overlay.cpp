@@ -1,0 +1,49 @@
+#include "platform/overlay.h"
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/screen_model.h"
+
+void (*overlay_screen)() = nullptr;
+
+namespace {
+
+bool requested = false;
+bool open_now = false;
+
+// The screen under the overlay: static, being large.
+ConsoleState saved_console;
+GraphicsState saved_graphics;
+ScreenModel saved_model;
+
+}  // namespace
+
+void request_overlay() { requested = true; }
+
+bool overlay_requested() { return requested; }
+
+bool overlay_open() { return open_now; }
+
+bool overlay_close_requested() {
+    if (!open_now || !requested) return false;
+    requested = false;
+    return true;
+}
+
+void serve_overlay() {
+    if (!requested || open_now) return;
+    requested = false;
+    if (!overlay_screen) return;
+    open_now = true;
+    saved_console = console;
+    saved_graphics = graphics;
+    saved_model = screen_model;
+    overlay_screen();
+    console = saved_console;
+    graphics = saved_graphics;
+    screen_model = saved_model;
+    open_now = false;
+    requested = false;
+    host_mode_changed();
+}
