@@ -132,11 +132,9 @@ TextExtent right_justified_extent(const DecimalText& t) {
     return e;
 }
 
-// Whether the text has ink further left than place pixels from its right end.
-bool wider_than(const DecimalText& t, int place) {
-    const TextExtent e = right_justified_extent(t);
-    return !e.empty && e.x1 < 1 - place;
-}
+// Whether the ink has pixels further left than place pixels from the text's
+// right end.
+bool wider_than(const TextExtent& e, int place) { return !e.empty && e.x1 < 1 - place; }
 
 // value as a mantissa of `decimals` decimals and its power of ten, right-
 // aligned in width: "-3,16E8".
@@ -162,14 +160,18 @@ DecimalText scientific_text(long double value, unsigned width, unsigned decimals
 // pixels from its right end, a mantissa and power of ten with the most
 // decimals that fit (none at the least), and no more than the digits the
 // fixed-point text shows.
-DecimalText fitted_text(long double value, unsigned width, unsigned decimals, int place) {
+DecimalText fitted_text(long double value, unsigned width, unsigned decimals, int place, TextExtent& e) {
     DecimalText t = format_decimal(value, width, decimals);
-    if (place <= 0 || value == 0 || !std::isfinite(value) || !wider_than(t, place)) return t;
+    e = TextExtent{0, 0, 0, 0, true};
+    if (place <= 0) return t;
+    e = right_justified_extent(t);
+    if (value == 0 || !std::isfinite(value) || !wider_than(e, place)) return t;
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int most = std::min(static_cast<int>(decimals) + std::max(exponent, 0), 18);
     for (int d = most; d >= 0; --d) {
         t = scientific_text(value, width, static_cast<unsigned>(d));
-        if (!wider_than(t, place)) break;
+        e = right_justified_extent(t);
+        if (!wider_than(e, place)) break;
     }
     return t;
 }
@@ -203,8 +205,8 @@ TextExtent format_run_text(long double value, unsigned width, unsigned decimals,
         run.text_buf[k.length] = '\0';
         return {k.ink_x1, k.ink_y1, 0, k.ink_y2, k.ink_empty};
     }
-    const DecimalText t = fitted_text(value, width, decimals, place);
-    const TextExtent e = place > 0 ? right_justified_extent(t) : TextExtent{0, 0, 0, 0, true};
+    TextExtent e;
+    const DecimalText t = fitted_text(value, width, decimals, place, e);
     std::memcpy(run.text_buf, t.text, t.length);
     run.text_buf[t.length] = '\0';
     for (int i = 1; i < f.kept_count; ++i)
