@@ -43,9 +43,10 @@ void use_values() {
     }
     params = values;
     if (report.line_count == 0) {
-        say(false, measurement.quantity == MeasuredQuantity::Position && measurement.units_known
-                       ? "Valores usados: k, atrito, amplitude e fase do ajuste."
-                       : "Valores usados: k e atrito do ajuste.",
+        say(false,
+            measurement.quantity == MeasuredQuantity::Position && measurement.units_known
+                ? "Valores usados: k, atrito, amplitude e fase do ajuste."
+                : "Valores usados: k e atrito do ajuste.",
             "Veja em \"Visualizar\" o modelo com eles.");
     } else {
         say(true, report.lines[0], report.line_count > 1 ? report.lines[1] : nullptr);

@@ -10,7 +10,7 @@
 // last drawn with and those before them (the previous run, drawn faint),
 // the instant the energy bars show, and what "Usar estes valores" said.
 constexpr int lab_message_lines = 2;
-constexpr int lab_message_capacity = 160;
+constexpr int lab_message_capacity = lesson_line_capacity;
 struct LabState {
     SimulationParameters shown, previous;
     bool has_shown, has_previous;

@@ -110,13 +110,6 @@ int to_px(long double v, long double lo, long double hi, int p0, int p1) {
 
 // ---- the time graph ----
 
-struct Curves {
-    int16_t model[curve_columns], fit[curve_columns], previous[curve_columns];
-    int16_t low[curve_columns], high[curve_columns];  // the measurement's spread in each column
-    bool measured[curve_columns];
-};
-Curves curves;
-
 void draw_time_graph(const Axis& axis, const OscillatorConstants& constants, const OscillatorConstants& previous) {
     open_panel(time_panel, LightGrey);
     shadowed_title(time_panel.x + time_panel.w / 2, time_panel.y + 9,
@@ -221,8 +214,7 @@ void draw_time_graph(const Axis& axis, const OscillatorConstants& constants, con
 
 // ---- the phase portrait ----
 
-void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants,
-                         const OscillatorConstants& previous) {
+void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants, const OscillatorConstants& previous) {
     open_panel(phase_panel, LightGrey);
     shadowed_title(phase_panel.x + phase_panel.w / 2, phase_panel.y + 9, "Retrato de fase (v por x)");
     frame(phase_area);
@@ -268,6 +260,7 @@ void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants,
         }
     };
     if (lab.has_previous) trace(lab.previous, previous, previous_colour);
+    trace(params, constants, model_colour);
     if (measured) {
         for (size_t s = 0; s < measurement.count; s += step) {
             if (samples.flag[s] || samples.time[s] < from) continue;
@@ -275,7 +268,6 @@ void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants,
                        measured_colour);
         }
     }
-    trace(params, constants, model_colour);
     // the instant
     m.time = lab.instant - axis.origin;
     evaluate_motion(params, constants, m);
@@ -334,6 +326,7 @@ void draw_energy_bars(const Axis& axis, const OscillatorConstants& constants) {
 
 struct TableRow {
     const char* label;
+    const char* shown;
     const char* unit;
     long double fitted, sigma, model;
     unsigned decimals;
@@ -345,7 +338,7 @@ void draw_table(const OscillatorConstants& constants) {
     const int x0 = table_panel.x + 6;
     int y = table_panel.y + 10;
     char a[40], b[40], c[40], said[200];
-    const int col_fit = x0 + 27 * 8, col_sigma = col_fit + 11 * 8, col_model = col_sigma + 11 * 8;
+    const int col_fit = x0 + 30 * 8, col_sigma = col_fit + 10 * 8, col_model = col_sigma + 10 * 8;
     set_text_justify(justify_left, justify_vcentre);
     text(x0, y, Blue, "Grandeza");
     set_text_justify(justify_right, justify_vcentre);
@@ -356,19 +349,22 @@ void draw_table(const OscillatorConstants& constants) {
     const bool have = fit.done && !(fit.faults & FitNoConvergence);
     const SpringFromFit s = spring_from_fit(params.mass);
     const long double model_decrement = constants.damping_rate * constants.period;
+    // the labels as the screen reader says them, shorter on the screen
     const TableRow rows[] = {
-        {"Período", "s", fit.period, fit.sigma_period, constants.period, 5},
-        {"Frequência", "Hz", fit.frequency, fit.sigma_frequency, constants.frequency, 5},
-        {"Frequência angular", "rad/s", fit.angular_frequency, fit.sigma_angular_frequency,
+        {"Período", "Período", "s", fit.period, fit.sigma_period, constants.period, 5},
+        {"Frequência", "Frequência", "Hz", fit.frequency, fit.sigma_frequency, constants.frequency, 5},
+        {"Frequência angular", "Freq. angular", "rad/s", fit.angular_frequency, fit.sigma_angular_frequency,
          constants.angular_frequency, 4},
-        {"Taxa de amortecimento", "1/s", fit.damping_rate, fit.sigma_damping_rate, constants.damping_rate, 5},
-        {"Decremento logarítmico", "", fit.decrement, fit.sigma_decrement, model_decrement, 5},
-        {"Constante elástica", "N/m", s.spring_constant, s.sigma_spring_constant, params.spring_constant, 4},
-        {"Coeficiente de atrito", "kg/s", s.friction, s.sigma_friction, params.friction, 5},
+        {"Taxa de amortecimento", "Amortecimento", "1/s", fit.damping_rate, fit.sigma_damping_rate,
+         constants.damping_rate, 5},
+        {"Decremento logarítmico", "Decremento log.", "", fit.decrement, fit.sigma_decrement, model_decrement, 5},
+        {"Constante elástica", "Constante k", "N/m", s.spring_constant, s.sigma_spring_constant, params.spring_constant,
+         4},
+        {"Coeficiente de atrito", "Atrito b", "kg/s", s.friction, s.sigma_friction, params.friction, 5},
     };
     for (const TableRow& r : rows) {
         char label[64];
-        std::snprintf(label, sizeof label, r.unit[0] ? "%s (%s)" : "%s", r.label, r.unit);
+        std::snprintf(label, sizeof label, r.unit[0] ? "%s (%s)" : "%s", r.shown, r.unit);
         set_text_justify(justify_left, justify_vcentre);
         text(x0, y, Black, label);
         set_text_justify(justify_right, justify_vcentre);
@@ -378,9 +374,9 @@ void draw_table(const OscillatorConstants& constants) {
         }
         text(col_model, y, Red, number(r.model, r.decimals, c, sizeof c));
         if (have)
-            std::snprintf(said, sizeof said, "%s: medição %s, mais ou menos %s; modelo", r.label, a, b);
+            std::snprintf(said, sizeof said, "%s: medição %s, mais ou menos %s; modelo ", r.label, a, b);
         else
-            std::snprintf(said, sizeof said, "%s: modelo", r.label);
+            std::snprintf(said, sizeof said, "%s: modelo ", r.label);
         model_line(said, c, r.unit);
         y += 12;
     }
@@ -392,13 +388,14 @@ void draw_table(const OscillatorConstants& constants) {
         model_line("Nenhuma medição: abra um arquivo em Medição.");
         y += 12;
     } else if (have) {
-        std::snprintf(line_text, sizeof line_text, "R² = %s   resíduo RMS = %s %s", number(fit.r_squared, 5, a, sizeof a),
-                      number(fit.rms_residual, 5, b, sizeof b), measurement.unit);
+        std::snprintf(line_text, sizeof line_text, "R² = %s   resíduo RMS = %s %s",
+                      number(fit.r_squared, 5, a, sizeof a), number(fit.rms_residual, 5, b, sizeof b),
+                      measurement.unit);
         text(x0, y, Black, line_text);
         model_line(line_text);
         y += 12;
-        std::snprintf(line_text, sizeof line_text, "Janela de %s s a %s s, %zu amostras", number(fit.window_start, 2, a, sizeof a),
-                      number(fit.window_end, 2, b, sizeof b), fit.used);
+        std::snprintf(line_text, sizeof line_text, "Janela de %s s a %s s, %zu amostras",
+                      number(fit.window_start, 2, a, sizeof a), number(fit.window_end, 2, b, sizeof b), fit.used);
         text(x0, y, Black, line_text);
         model_line(line_text);
         y += 12;
@@ -418,16 +415,30 @@ void draw_table(const OscillatorConstants& constants) {
         y += 11;
     }
     for (int i = 0; i < lab.message_count; ++i) {
-        std::snprintf(line_text, sizeof line_text, "%.51s", lab.message[i]);
-        text(x0, y, lab.message_refused ? Red : Green, line_text);
         model_line(lab.message[i]);
-        y += 11;
+        // cut at blanks into the panel's width, as far as the panel goes
+        const char* rest = lab.message[i];
+        while (*rest && y < table_panel.y + table_panel.h - 4) {
+            const int room = 51;
+            int n = 0, cut = 0, chars = 0;
+            while (rest[n] && chars < room) {
+                if (rest[n] == ' ') cut = n;
+                if ((static_cast<unsigned char>(rest[n]) & 0xC0) != 0x80) ++chars;
+                ++n;
+            }
+            if (!rest[n] || cut == 0) cut = n;
+            std::snprintf(line_text, sizeof line_text, "%.*s", cut, rest);
+            text(x0, y, lab.message_refused ? Red : Green, line_text);
+            rest += cut;
+            while (*rest == ' ') ++rest;
+            y += 11;
+        }
     }
 }
 
 void draw_title() {
     draw_panel(title_panel, LightGrey);
-    char t[160];
+    char t[256];
     if (measurement.loaded)
         std::snprintf(t, sizeof t, "Laboratório: %s (%s)", measurement.name, measurement.value_header);
     else
