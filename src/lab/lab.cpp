@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/overlay.h"
+#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz.h"
 
@@ -34,7 +35,17 @@ void say(bool refused, const char* first, const char* second = nullptr) {
     if (second) std::snprintf(lab.message[lab.message_count++], lab_message_capacity, "%s", second);
 }
 
+// The values change only where the program reads them afresh: from a menu,
+// the about box or the exit question; never under an open dialog, which
+// holds its fields, nor under a run, whose constants were computed at its
+// start, nor between the checks and a run.
+bool values_may_change = false;
+
 void use_values() {
+    if (!values_may_change) {
+        say(true, "Os valores só mudam a partir do menu: feche o diálogo ou a visualização antes.");
+        return;
+    }
     static LessonReport report;
     SimulationParameters values = params;
     if (!use_fitted_values(values, report)) {
@@ -86,6 +97,10 @@ bool use_fitted_values(SimulationParameters& values, LessonReport& report) {
 }
 
 void show_laboratory() {
+    const ScreenKind under = screen_model.kind;
+    values_may_change =
+        !last_run.running && (under == ScreenKind::None || under == ScreenKind::Menu || under == ScreenKind::MenuHelp ||
+                              under == ScreenKind::About || under == ScreenKind::ExitQuestion);
     const bool was_graphics = graphics.active;
     if (!was_graphics) init_graphics();
     if (measurement.loaded && !fit.done) fit_measurement();

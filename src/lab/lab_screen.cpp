@@ -111,7 +111,7 @@ int to_px(long double v, long double lo, long double hi, int p0, int p1) {
 // ---- the time graph ----
 
 void draw_time_graph(const Axis& axis, const OscillatorConstants& constants, const OscillatorConstants& previous) {
-    open_panel(time_panel, LightGrey);
+    draw_panel(time_panel, LightGrey);
     shadowed_title(time_panel.x + time_panel.w / 2, time_panel.y + 9,
                    shows_acceleration() ? "Aceleração contra o tempo" : "Deslocamento contra o tempo");
     frame(time_area);
@@ -215,7 +215,7 @@ void draw_time_graph(const Axis& axis, const OscillatorConstants& constants, con
 // ---- the phase portrait ----
 
 void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants, const OscillatorConstants& previous) {
-    open_panel(phase_panel, LightGrey);
+    draw_panel(phase_panel, LightGrey);
     shadowed_title(phase_panel.x + phase_panel.w / 2, phase_panel.y + 9, "Retrato de fase (v por x)");
     frame(phase_area);
     constexpr int points = 400;
@@ -264,8 +264,10 @@ void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants,
     if (measured) {
         for (size_t s = 0; s < measurement.count; s += step) {
             if (samples.flag[s] || samples.time[s] < from) continue;
-            plot_pixel(to_px(samples.value[s] - offset, -xs, xs, l, r), to_px(-samples.velocity[s], -vs, vs, t, b),
-                       measured_colour);
+            const int x = to_px(samples.value[s] - offset, -xs, xs, l, r),
+                      y = to_px(-samples.velocity[s], -vs, vs, t, b);
+            set_fill_style(solid_fill, measured_colour);
+            bar(x, y, x + 1, y + 1);
         }
     }
     // the instant
@@ -284,7 +286,7 @@ void draw_phase_portrait(const Axis& axis, const OscillatorConstants& constants,
 // ---- the energy bars ----
 
 void draw_energy_bars(const Axis& axis, const OscillatorConstants& constants) {
-    open_panel(energy_panel, LightGrey);
+    draw_panel(energy_panel, LightGrey);
     shadowed_title(energy_panel.x + energy_panel.w / 2, energy_panel.y + 9, "Energias no instante");
     MotionState m{};
     m.time = lab.instant - axis.origin;
@@ -317,7 +319,7 @@ void draw_energy_bars(const Axis& axis, const OscillatorConstants& constants) {
     std::snprintf(line_text, sizeof line_text, "t = %s s", number(lab.instant, 3, v, sizeof v));
     text(energy_panel.x + energy_panel.w / 2, energy_panel.y + 24, Black, line_text);
     char said[200], ep[32], ec[32], em[32];
-    std::snprintf(said, sizeof said, "Energias no instante %s segundos: potencial %s, cinética %s, mecânica", v,
+    std::snprintf(said, sizeof said, "Energias em t = %s s: Ep %s, Ec %s, EM ", v,
                   number(bars[0].value, 4, ep, sizeof ep), number(bars[1].value, 4, ec, sizeof ec));
     model_line(said, number(bars[2].value, 4, em, sizeof em), "J");
 }
@@ -333,7 +335,7 @@ struct TableRow {
 };
 
 void draw_table(const OscillatorConstants& constants) {
-    open_panel(table_panel, LightGrey);
+    draw_panel(table_panel, LightGrey);
     set_text_style(font_bitmap, 0, 1);
     const int x0 = table_panel.x + 6;
     int y = table_panel.y + 10;
