@@ -5,6 +5,7 @@
 #pragma once
 #include "entry/lesson.h"
 #include "params/params.h"
+#include "viz/viz.h"
 
 // What the laboratory keeps between openings: the values its model was
 // last drawn with and those before them (the previous run, drawn faint),
@@ -37,3 +38,8 @@ void move_instant_by(int steps);
 // lesson's items are, each checked by its field's own rule. The report
 // lists every refused value. False when there is no fit to use.
 bool use_fitted_values(SimulationParameters& values, LessonReport& report);
+
+// The data "Dados" and Ctrl+D save: the current or last run's CSV, then the
+// measurement with its fit and residuals; whether there is any.
+bool lab_data_available();
+bool write_lab_csv(bool byte_order_mark, CsvSink sink, void* context);
