@@ -103,6 +103,18 @@ void split(const Line& line, Delimiter d, Fields& out) {
     }
 }
 
+// v·10^exponent: the powers a file's numbers use from a table, exact to
+// 10^27 in extended precision; others through powl.
+long double scaled_by_ten(long double v, int exponent) {
+    static const long double powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                         1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                         1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    constexpr int largest = sizeof powers / sizeof powers[0] - 1;
+    if (exponent > 0 && exponent <= largest) return v * powers[exponent];
+    if (exponent < 0 && -exponent <= largest) return v / powers[-exponent];
+    return v * powl(10.0L, static_cast<long double>(exponent));
+}
+
 // A number as a spreadsheet or a logger writes it: sign, digits, the decimal
 // mark, digits, an exponent. Nothing else (no thousands marks, no units).
 bool parse_number(Field f, char decimal, long double& value) {
@@ -144,7 +156,7 @@ bool parse_number(Field f, char decimal, long double& value) {
     }
     if (i != n) return false;
     long double v = static_cast<long double>(mantissa);
-    if (exponent != 0 && mantissa != 0) v *= powl(10.0L, static_cast<long double>(exponent));
+    if (exponent != 0 && mantissa != 0) v = scaled_by_ten(v, exponent);
     if (!std::isfinite(v)) return false;
     value = negative ? -v : v;
     return true;
