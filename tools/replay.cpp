@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "entry/lesson.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"

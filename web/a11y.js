@@ -3,7 +3,7 @@
 // as text, line by line and in the "Texto grande" view; taps on the drawn
 // screen as the keys a student would press; the page's own keys (Alt+R,
 // Alt+B) and the reminder of the decimal comma. Every text comes from the
-// program's screen model (src/platform/screen_model.cpp), the same that
+// program's screen model (src/access/screen_model.cpp), the same that
 // the desktop voice and quirto-replay --announcements say.
 (function () {
   'use strict';

@@ -1,6 +1,6 @@
 // The page side of the browser host (built into quirto.js before the
 // program): keyboard, timers, tones and the frame loop that puts the
-// program's screen on the canvas. The C++ side is src/platform/host_web.cpp.
+// program's screen on the canvas. The C++ side is src/hosts/web/host_web.cpp.
 (function () {
   'use strict';
   var q = {

@@ -35,7 +35,7 @@ set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # by a small program from the program's own headers, so that the scripts
 # repeat no number.
 add_executable(quirto_key_words_js web/key_words_js.cpp)
-target_include_directories(quirto_key_words_js PRIVATE src)
+target_include_directories(quirto_key_words_js PRIVATE ${CMAKE_BINARY_DIR}/layers/machine ${CMAKE_BINARY_DIR}/layers/hosts)
 set_target_properties(quirto_key_words_js PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/generated
@@ -53,8 +53,11 @@ set(quirto_web_js ${quirto_key_words_file} ${CMAKE_SOURCE_DIR}/web/host.js ${CMA
     ${CMAKE_SOURCE_DIR}/web/qr.js ${CMAKE_SOURCE_DIR}/web/lesson.js
     ${CMAKE_SOURCE_DIR}/web/a11y.js)
 
-add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
-target_link_libraries(quirto_web PRIVATE quirto_core)
+add_library(quirto_web_host OBJECT src/hosts/web/host_web.cpp)
+target_link_libraries(quirto_web_host PUBLIC quirto_host_rules quirto_access quirto_machine)
+add_executable(quirto_web src/app/web_main.cpp)
+quirto_layer_includes(quirto_web app app)
+target_link_libraries(quirto_web PRIVATE quirto_web_host quirto_core)
 set_target_properties(quirto_web PROPERTIES
   OUTPUT_NAME quirto
   SUFFIX .js

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "entry/lesson.h"
-#include "platform/host_sdl.h"
+#include "hosts/sdl/window.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 
