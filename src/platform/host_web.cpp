@@ -32,9 +32,8 @@ EM_JS(void, web_no_sound, (), { Module.page.no_sound(); });
 EM_JS(void, web_ended, (int status), { Module.page.ended(status); });
 EM_JS(int, web_can_draw, (), { return Module.page.can_draw() ? 1 : 0; });
 // What the screen says, for the page's live regions (web/a11y.js).
-EM_JS(void, web_announce, (const char* text, int length, int assertive), {
-    Module.page.announce(text, length, assertive);
-});
+EM_JS(void, web_announce, (const char* text, int length, int assertive),
+      { Module.page.announce(text, length, assertive); });
 
 namespace {
 
