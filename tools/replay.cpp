@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lesson_file.h"
 #include "entry/lesson.h"
 #include "hosts/headless/headless.h"
 #include "machine/graphics.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/lesson_file.h"
 #include "entry/lesson.h"
 #include "hosts/sdl/window.h"
 #include "shell/shell.h"
