@@ -4,6 +4,7 @@
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/preferences.h"
 #include "platform/screen_model.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
@@ -59,7 +60,7 @@ void draw_layout() {
     draw_results_panel();
     draw_spring_and_body();
 
-    draw_panel(graphs_panel, LightGrey);
+    draw_panel(graphs_panel, panel_face);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
     set_color(LightBlue);
@@ -206,6 +207,7 @@ RunState fresh_run(const SimulationParameters& p) {
     r.page_number = 1;
     r.page_step = 1;
     r.plot_new_point = true;
+    r.palette = preferences.palette;
     r.points_per_page = static_cast<int64_t>(sweep_steps(p)) + 1;
     compute_constants(p, r.constants);
     // Only the position is needed for the first picture of the spring.

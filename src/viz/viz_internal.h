@@ -6,6 +6,7 @@
 
 #include "model/model.h"
 #include "textui/format.h"
+#include "viz/palette.h"
 
 // Plotting: the current and previous point of each curve, in screen
 // pixels; the energies share their time coordinate.
@@ -51,9 +52,13 @@ struct RunState {
     GraphPoint graph_current[curve_count];
     GraphPoint graph_previous[curve_count];
     FormattedValues formatted;  // the texts format_run_text keeps
+    Palette palette;            // "Cores" as the run started
 };
 
 extern RunState run;
+
+// The colours of the run in force.
+inline const GraphPalette& run_palette() { return graph_palettes[static_cast<int>(run.palette) % palette_count]; }
 
 // A run of these parameters as it starts: at the start time, on its first
 // sweep, its constants computed and its first instant's motion.
