@@ -45,8 +45,7 @@ Rgb simulate(Rgb c, Vision v) {
     if (v == Vision::Normal) return c;
     const auto& m = machado[static_cast<int>(v) - 1];
     Rgb out{};
-    for (int r = 0; r < 3; ++r)
-        out[r] = std::clamp(m[r][0] * c[0] + m[r][1] * c[1] + m[r][2] * c[2], 0.0, 1.0);
+    for (int r = 0; r < 3; ++r) out[r] = std::clamp(m[r][0] * c[0] + m[r][1] * c[1] + m[r][2] * c[2], 0.0, 1.0);
     return out;
 }
 
@@ -95,8 +94,7 @@ double delta_e2000(Lab p, Lab q) {
     const double sl = 1 + 0.015 * std::pow(lb - 50, 2) / std::sqrt(20 + std::pow(lb - 50, 2));
     const double sc = 1 + 0.045 * cbp, sh = 1 + 0.015 * cbp * t;
     const double rt = -std::sin(radians(2 * dtheta)) * rc;
-    return std::sqrt(std::pow(dl / sl, 2) + std::pow(dc / sc, 2) + std::pow(dhh / sh, 2) +
-                     rt * (dc / sc) * (dhh / sh));
+    return std::sqrt(std::pow(dl / sl, 2) + std::pow(dc / sc, 2) + std::pow(dhh / sh, 2) + rt * (dc / sc) * (dhh / sh));
 }
 
 double delta_e(Colour a, Colour b, Vision v) {
@@ -139,12 +137,9 @@ std::vector<Pair> curve_pairs(const GraphPalette& g) {
 }
 
 std::vector<Pair> text_pairs(const GraphPalette& g) {
-    return {{"números dos gráficos", g.number, g.face},
-            {"unidades, t(s), legenda", g.label, g.face},
-            {"títulos dos gráficos", g.title, panel_face},
-            {"nomes dos resultados", g.result_label, panel_face},
-            {"valores dos resultados", result_value, result_box},
-            {"unidades dos resultados", result_unit, panel_face}};
+    return {{"números dos gráficos", g.number, g.face},           {"unidades, t(s), legenda", g.label, g.face},
+            {"títulos dos gráficos", g.title, panel_face},        {"nomes dos resultados", g.result_label, panel_face},
+            {"valores dos resultados", result_value, result_box}, {"unidades dos resultados", result_unit, panel_face}};
 }
 
 // The reference pairs of Sharma, Wu and Dalal's test data.
@@ -154,8 +149,10 @@ TEST(Palette, DeltaE2000MatchesTheReferenceData) {
         double expected;
     };
     const Case cases[] = {
-        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425}, {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
-        {{50, 2.5, 0}, {50, 0, -2.5}, 4.3065},               {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+        {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+        {{50, 2.5, 0}, {50, 0, -2.5}, 4.3065},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
         {{22.7233, 20.0904, -46.694}, {23.0331, 14.973, -42.5619}, 2.0373},
         {{2.0776, 0.0795, -1.135}, {0.9033, -0.0636, -0.5514}, 0.9082},
     };

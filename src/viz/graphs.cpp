@@ -58,7 +58,11 @@ int16_t round_px(long double v) {
     return static_cast<int16_t>(whole_int(r));
 }
 
-void label(long double value, LabelSlot slot) { format_value(value, 12, 2, slot); }
+// A label's text, drawn at its slot unless only the description wants it.
+void label(long double value, LabelSlot slot, bool draw) {
+    format_run_text(value, 12, 2, slot_place(slot));
+    if (draw) draw_at_slot(slot);
+}
 
 void draw_dots() {
     for (int c = 0; c < curve_count; ++c) {
@@ -166,7 +170,10 @@ void draw_graph_frames() {
     }
 }
 
-void draw_graph_labels(int64_t page_number) {
+namespace {
+
+// The labels of a sweep, and the graphs' ranges in the screen model.
+void graph_labels(int64_t page_number, bool draw) {
     set_text_justify(justify_right, justify_vcentre);
     set_text_style(font_stroked, 0, 4);
     set_color(run_palette().number);
@@ -176,10 +183,10 @@ void draw_graph_labels(int64_t page_number) {
     for (int i = 0; i < graph_count; ++i) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
-        label(full_scale[i], LabelSlot::FullScaleTop);
+        label(full_scale[i], LabelSlot::FullScaleTop, draw);
         ModelShort top;
         top.set(run.text_buf);
-        if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom);
+        if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom, draw);
         model_set_graph_range(i, top.view(), i == energy_graph ? "0,00" : run.text_buf);
     }
 
@@ -199,12 +206,18 @@ void draw_graph_labels(int64_t page_number) {
         for (int i = 0; i < graph_count; ++i) {
             run.origin_x = static_cast<int16_t>(graphs[i].gx);
             run.origin_y = static_cast<int16_t>(graphs[i].gy);
-            label(values[k], i == energy_graph ? energy_slots[k] : motion_slots[k]);
+            label(values[k], i == energy_graph ? energy_slots[k] : motion_slots[k], draw);
         }
         if (k == 0) left_text.set(run.text_buf);
         if (k == 1) model_set_graph_times(left_text.view(), run.text_buf);
     }
 }
+
+}  // namespace
+
+void draw_graph_labels(int64_t page_number) { graph_labels(page_number, true); }
+
+void describe_graph_labels(int64_t page_number) { graph_labels(page_number, false); }
 
 void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants, long double page_elapsed,
                           int64_t page_step) {

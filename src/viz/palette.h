@@ -14,9 +14,9 @@ struct GraphPalette {
     Colour axis;    // their axes and ticks
     Colour motion;  // the displacement, velocity and acceleration curves
     Colour energy[3];
-    CurveStroke stroke[3];  // of the energies: mechanical, potential, kinetic
-    Colour number;          // the full-scale and time labels
-    Colour label, label_shadow;  // the units, "t(s)" and the legend's letters
+    CurveStroke stroke[3];        // of the energies: mechanical, potential, kinetic
+    Colour number;                // the full-scale and time labels
+    Colour label, label_shadow;   // the units, "t(s)" and the legend's letters
     bool legend_in_curve_colour;  // else the legend's letters are in `label`, a sample of each curve beside them
     Colour title, title_shadow;   // the graphs' titles on the panel
     Colour result_label, result_label_shadow;  // the results' names on the panel

@@ -53,6 +53,9 @@ struct RunState {
     GraphPoint graph_previous[curve_count];
     FormattedValues formatted;  // the texts format_run_text keeps
     Palette palette;            // "Cores" as the run started
+    // The first instant shown in Auto mode is said once: after it the run
+    // goes on by itself, and "+", "-", F2, F3 and Alt+R are said when pressed.
+    bool announce_auto_instant;
 };
 
 extern RunState run;
@@ -152,6 +155,9 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2);
 void draw_graph_titles();
 void draw_graph_frames();
 void draw_graph_labels(int64_t page_number);
+// The same labels' texts in the screen model only: the graphs' ranges said
+// before the first instant is drawn.
+void describe_graph_labels(int64_t page_number);
 void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants, long double page_elapsed,
                           int64_t page_step);
 void plot_graph_points(int64_t page_step);
