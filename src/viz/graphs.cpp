@@ -58,10 +58,16 @@ int16_t round_px(long double v) {
     return static_cast<int16_t>(whole_int(r));
 }
 
-// A label's text, drawn at its slot unless only the description wants it.
-void label(long double value, LabelSlot slot, bool draw) {
-    format_run_text(value, 12, 2, slot_place(slot));
-    if (draw) draw_at_slot(slot);
+// The labels of graph i; a label wider than its place reaches out of the
+// box on the left, where a changing one is tracked (the times, at each
+// sweep). Only its text when the description alone wants it.
+void label(int i, long double value, LabelSlot slot, bool draw) {
+    if (!draw) {
+        format_value(value, 12, 2, LabelSlot::TextOnly);
+        return;
+    }
+    const int k = static_cast<int>(slot) - static_cast<int>(LabelSlot::FullScaleTop);
+    format_value(value, 12, 2, slot, &run_ink.labels[i][k < 2 ? k : 2 + (k - 2) % 3]);
 }
 
 void draw_dots() {
@@ -183,10 +189,10 @@ void graph_labels(int64_t page_number, bool draw) {
     for (int i = 0; i < graph_count; ++i) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
-        label(full_scale[i], LabelSlot::FullScaleTop, draw);
+        label(i, full_scale[i], LabelSlot::FullScaleTop, draw);
         ModelShort top;
         top.set(run.text_buf);
-        if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom, draw);
+        if (i != energy_graph) label(i, -full_scale[i], LabelSlot::FullScaleBottom, draw);
         model_set_graph_range(i, top.view(), i == energy_graph ? "0,00" : run.text_buf);
     }
 
@@ -206,7 +212,7 @@ void graph_labels(int64_t page_number, bool draw) {
         for (int i = 0; i < graph_count; ++i) {
             run.origin_x = static_cast<int16_t>(graphs[i].gx);
             run.origin_y = static_cast<int16_t>(graphs[i].gy);
-            label(values[k], i == energy_graph ? energy_slots[k] : motion_slots[k], draw);
+            label(i, values[k], i == energy_graph ? energy_slots[k] : motion_slots[k], draw);
         }
         if (k == 0) left_text.set(run.text_buf);
         if (k == 1) model_set_graph_times(left_text.view(), run.text_buf);
