@@ -97,7 +97,7 @@ TEST(Announcements, ReadingCompleteSaysEverySevenValuesOfAStep) {
     run_until_waiting(manual_run + " Space Enter");
     const std::string brief = last_said().text;
     headless_reset(script_of(manual_run + " Space Enter"));
-    preferences.reading = Reading::Full;
+    preferences.reading = StepReading::Full;
     headless.on_script_end = throw_script_end;
     try {
         program_main();

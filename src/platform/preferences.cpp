@@ -19,12 +19,12 @@ bool palette_of_name(std::string_view name, Palette* palette) {
     return false;
 }
 
-std::string_view reading_name(Reading reading) { return reading_names[static_cast<int>(reading) & 1]; }
+std::string_view reading_name(StepReading reading) { return reading_names[static_cast<int>(reading) & 1]; }
 
-bool reading_of_name(std::string_view name, Reading* reading) {
+bool reading_of_name(std::string_view name, StepReading* reading) {
     for (int i = 0; i < 2; ++i)
         if (name == reading_names[i]) {
-            *reading = static_cast<Reading>(i);
+            *reading = static_cast<StepReading>(i);
             return true;
         }
     return false;

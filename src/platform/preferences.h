@@ -13,11 +13,11 @@ constexpr int palette_count = 4;
 
 // Brief: a Manual step says the time and the position; Full: all seven
 // values of the panel.
-enum class Reading : uint8_t { Brief, Full };
+enum class StepReading : uint8_t { Brief, Full };
 
 struct Preferences {
     Palette palette;
-    Reading reading;
+    StepReading reading;
 };
 extern Preferences preferences;
 
@@ -25,5 +25,5 @@ extern Preferences preferences;
 // "vermelho-verde", "azul-amarelo", "contraste"; "breve", "completa").
 std::string_view palette_name(Palette palette);
 bool palette_of_name(std::string_view name, Palette* palette);
-std::string_view reading_name(Reading reading);
-bool reading_of_name(std::string_view name, Reading* reading);
+std::string_view reading_name(StepReading reading);
+bool reading_of_name(std::string_view name, StepReading* reading);

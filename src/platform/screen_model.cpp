@@ -331,7 +331,7 @@ void compose_change(Writer& w, const ScreenModel& m, const ScreenModel& was) {
         }
         // A new view is read whole; a step of the same view as "Leitura" says.
         if (!same_results(v, b) && has_values(v))
-            add_results(w, v, v.period_view == b.period_view && preferences.reading == Reading::Brief);
+            add_results(w, v, v.period_view == b.period_view && preferences.reading == StepReading::Brief);
         return;
     }
     default: return;
