@@ -401,7 +401,9 @@ TEST(Lesson, CoresChoosesThePaletteOfTheGraphs) {
         const LessonSource source = c.text[0] == '#' ? LessonSource::Address : LessonSource::File;
         ASSERT_TRUE(read_lesson(c.text.data(), c.text.size(), source)) << c.text;
         EXPECT_EQ(lesson.palette_given, c.given) << c.text;
-        if (c.given) EXPECT_EQ(lesson.palette, c.palette) << c.text;
+        if (c.given) {
+            EXPECT_EQ(lesson.palette, c.palette) << c.text;
+        }
         EXPECT_EQ(all_lines(), c.line ? std::string(c.line) + "\n" : std::string()) << c.text;
     }
     // The start applies it over the student's own choice; a lesson without it

@@ -221,4 +221,20 @@ TEST(Palette, NamesAreTheLessonsAndTheyReadBack) {
     EXPECT_EQ(p, Palette::RedGreen);
 }
 
+TEST(Palette, TheRememberedChoicesReadBackAndUnknownLinesAreSkipped) {
+    char text[128];
+    const Preferences chosen{Palette::BlueYellow, StepReading::Full};
+    ASSERT_GT(write_preferences_text(chosen, text, sizeof text), 0);
+    EXPECT_STREQ(text, "cores=azul-amarelo\nleitura=completa\n");
+    Preferences read{};
+    read_preferences_text(text, read);
+    EXPECT_EQ(read.palette, chosen.palette);
+    EXPECT_EQ(read.reading, chosen.reading);
+    Preferences kept{Palette::RedGreen, StepReading::Full};
+    read_preferences_text("cores=roxo\r\nlixo\nleitura=breve\r\n", kept);
+    EXPECT_EQ(kept.palette, Palette::RedGreen);
+    EXPECT_EQ(kept.reading, StepReading::Brief);
+    EXPECT_EQ(write_preferences_text(chosen, text, 10), 0);
+}
+
 }  // namespace

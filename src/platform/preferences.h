@@ -27,3 +27,10 @@ std::string_view palette_name(Palette palette);
 bool palette_of_name(std::string_view name, Palette* palette);
 std::string_view reading_name(StepReading reading);
 bool reading_of_name(std::string_view name, StepReading* reading);
+
+// The remembered choices as a text of `name=value` lines ("cores=contraste",
+// "leitura=completa"): the window keeps it in the user's configuration
+// folder. Reading takes every line it knows and skips any other; writing
+// returns the length, 0 when capacity is too small.
+void read_preferences_text(std::string_view text, Preferences& out);
+int write_preferences_text(const Preferences& p, char* out, int capacity);
