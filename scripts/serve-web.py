@@ -72,10 +72,12 @@ BACKLOG = 4096               # connections waiting for their turn (the system ma
 
 # The page needs its own scripts (one inline), WebAssembly compiled from its
 # own bytes (the one-file page's too), inline styles and data: pictures. No
-# frame-ancestors: a school's site may frame the page on purpose.
+# frame-ancestors: a school's site may frame the page on purpose (the
+# iframe snippet), and a page served here may frame it from another address.
 SECURITY_HEADERS = [
     ('Content-Security-Policy', "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; "
      "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; worker-src 'self'; "
+     "frame-src 'self' http: https:; "
      "object-src 'none'; base-uri 'self'; form-action 'self'"),
     ('Referrer-Policy', 'same-origin'),
     ('X-Content-Type-Options', 'nosniff'),
