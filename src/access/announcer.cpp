@@ -5,6 +5,7 @@
 #include "access/screen_model.h"
 #include "access/sentence.h"
 #include "machine/host.h"
+#include "machine/preferences.h"
 
 Announcement last_announcement;
 
@@ -117,10 +118,16 @@ bool has_values(const VisualModel& v) {
     return false;
 }
 
-void add_results(Writer& w, const VisualModel& v) {
+// A step read briefly says the time and the value that moves with it: the
+// position, or in the period view the force (the others stay the same).
+bool read_in_brief(const VisualModel& v, int index) {
+    return index == 0 || index == (v.period_view ? v.result_count - 1 : 1);
+}
+
+void add_results(Writer& w, const VisualModel& v, bool brief = false) {
     for (int i = 0; i < v.result_count; ++i) {
         const ModelResult& r = v.results[i];
-        if (!r.value.text[0]) continue;
+        if (!r.value.text[0] || (brief && !read_in_brief(v, i))) continue;
         w.sep();
         w.add(r.label.view());
         w.add(" ");
@@ -252,7 +259,9 @@ void compose_change(Writer& w, const ScreenModel& m, const ScreenModel& was) {
             w.add_int(v.speed);
             w.add(" por cento");
         }
-        if (!same_results(v, b) && has_values(v)) add_results(w, v);
+        // A new view is read whole; a step of the same view as "Leitura" says.
+        if (!same_results(v, b) && has_values(v))
+            add_results(w, v, v.period_view == b.period_view && preferences.reading == StepReading::Brief);
         return;
     }
     default: return;

@@ -77,6 +77,7 @@ const char* kind_name(ScreenKind k) {
     case ScreenKind::ExitQuestion: return "exit_question";
     case ScreenKind::Visualization: return "visualization";
     case ScreenKind::HelpWindow: return "help_window";
+    case ScreenKind::Ended: return "ended";
     }
     return "none";
 }
@@ -137,7 +138,9 @@ int model_json(char* out, int capacity) {
     };
 
     w.add("{");
-    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow ? "visualization" : kind_name(m.kind));
+    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow && m.kind != ScreenKind::Ended
+                     ? "visualization"
+                     : kind_name(m.kind));
     text("title", m.kind == ScreenKind::Visualization ? m.visual.title.view() : m.title.view());
     flag("any_key", m.any_key);
     array("items", m.item_count, [&](int i) {

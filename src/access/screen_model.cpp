@@ -146,6 +146,8 @@ void model_set_graph_times(std::string_view left, std::string_view right) {
 void model_set_mode(std::string_view mode) { screen_model.visual.mode.set(trim(mode)); }
 void model_set_speed(int percent) { screen_model.visual.speed = percent; }
 
+void model_ended() { model_begin(ScreenKind::Ended, "O programa terminou."); }
+
 void model_reset() {
     screen_model = ScreenModel{};
     screen_model.focused_field = -1;

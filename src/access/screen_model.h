@@ -21,6 +21,7 @@ enum class ScreenKind : uint8_t {
     ExitQuestion,   // "ENCERRAR ?"
     Visualization,  // the graphics screen of a run
     HelpWindow,     // F1 during a run
+    Ended,          // the program has ended: nothing on screen answers keys
 };
 
 constexpr int model_text_capacity = 96;  // bytes of UTF-8, NUL included
@@ -141,3 +142,5 @@ void model_set_mode(std::string_view mode);
 void model_set_speed(int percent);
 // An empty model, as a freshly started program has it.
 void model_reset();
+// The program has ended: the screen it leaves behind is no longer live.
+void model_ended();

@@ -15,6 +15,11 @@ bool box_drawing(uint8_t b) { return b >= 0xB0 && b <= 0xDF; }
 
 int screen_text_lines(char* out, int capacity) {
     Writer w(out, capacity);
+    if (screen_model.kind == ScreenKind::Ended) {
+        w.add(screen_model.title.view());
+        w.add("\n");
+        return w.length;
+    }
     if (graphics.active) {
         const ScreenModel& m = screen_model;
         char buf[announcement_capacity];

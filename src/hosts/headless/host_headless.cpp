@@ -9,6 +9,7 @@
 #include "machine/graphics.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
+#include "machine/preferences.h"
 
 HeadlessHost headless;
 
@@ -110,6 +111,7 @@ void headless_reset(std::vector<ScriptWord> script) {
     model_reset();
     announcer_reset();
     graphics = GraphicsState{};
+    preferences = Preferences{};
 }
 
 size_t headless_codes_waiting() {
