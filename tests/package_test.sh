@@ -84,8 +84,8 @@ check_contents "$main" "/usr/bin/quirto
 /usr/share/icons/hicolor/48x48/apps/quirto.png
 /usr/share/icons/hicolor/512x512/apps/quirto.png
 /usr/share/metainfo/$app_id.metainfo.xml
-/usr/share/man/man6/quirto.6.gz
-/usr/share/man/pt/man6/quirto.6.gz
+/usr/share/man/man1/quirto.1.gz
+/usr/share/man/pt/man1/quirto.1.gz
 /usr/share/doc/quirto/guia/index.html
 /usr/share/doc/quirto/copyright
 /usr/share/doc/quirto/changelog.Debian.gz
