@@ -82,8 +82,8 @@ foreach(size 48 64 128 192 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT quirto)
 endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
-install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
-install(FILES ${_pkg}/pt/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man1 COMPONENT quirto)
+install(FILES ${_pkg}/quirto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quirto)
+install(FILES ${_pkg}/pt/quirto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man1 COMPONENT quirto)
 # the users' README (Portuguese, with an English part), not the developers'.
 # Its links name the repository's files: installed, what docs/ holds sits
 # beside it (the screenshot), and the guide is the built one in guia/.
