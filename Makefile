@@ -89,6 +89,11 @@ test: test-release test-asan
 bench: build
 	./build/release/bench/quirto_bench
 	JOBS=$(JOBS) bench/figures.sh build/release
+	bench/server_figures.sh
+
+# The classroom server's load and attack figures alone (127.0.0.1 only).
+bench-server:
+	bench/server_figures.sh
 
 # The README's screenshots, as the replay tool draws them: the first screen,
 # and a visualization 4 s into its run.

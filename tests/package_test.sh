@@ -85,7 +85,7 @@ check_contents "$main" "/usr/bin/quirto
 /usr/share/metainfo/$app_id.metainfo.xml
 /usr/share/man/man1/quirto.1.gz
 /usr/share/man/pt/man1/quirto.1.gz
-/usr/share/doc/quirto/guia/index.html
+/usr/share/doc/quirto/guia
 /usr/share/doc/quirto/copyright
 /usr/share/doc/quirto/changelog.Debian.gz
 /usr/share/doc/quirto/THIRD-PARTY-NOTICES"
