@@ -5,28 +5,17 @@
 // an <iframe> of another origin.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import jsQR from 'jsqr';
 
 import {
-  canvas_pixels_scaled, decode_png, differences, launch, open_device_page, open_page, play, replay_shot, replay_tool,
-  serve, settle, tap_words,
+  browser, canvas_pixels_scaled, decode_png, differences, open_device_page, open_page, play, replay_shot,
+  replay_tool, serve, server, set_up_browser_tests, settle, tap_words, work,
 } from './support.mjs';
 
-let server, browser, work;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  work = mkdtempSync(join(tmpdir(), 'quirto-lesson-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+set_up_browser_tests('lesson');
 
 const pairs = 'v=1&amplitude=0,3&fase=45&k=50&massa=2.5&atrito=0,5&passo=500&t0=1&velocidade=80&escala=0,025&modo=manual';
 // Each dialog opened, then a few steps of the run.
