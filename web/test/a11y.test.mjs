@@ -99,10 +99,14 @@ describe('a lesson by ear', () => {
       assert.ok(heard_position, said);
       assert.match(said, /^Tempo 0,03000 segundos/);
 
-      // Alt+R says the same numbers at once
+      // a step read briefly: the time and the position; Alt+R says the same
+      // numbers at once, and every other value of the panel after them
+      assert.equal(said, `Tempo 0,03000 segundos, Posição ${heard_position} metros`);
       await page.keyboard.press('Alt+r');
       await page.waitForFunction(() => document.getElementById('said').textContent.startsWith('Tempo'));
-      assert.equal((await heard(page)).replace(/\s+$/, ''), said);
+      const all = (await heard(page)).replace(/\s+$/, '');
+      assert.ok(all.startsWith(`${said}, Velocidade `), all);
+      assert.match(all, /Energia Cinética -?\d+,\d{5} joules$/);
 
       // the panel's own text at the position's place, as the replay tool drew it
       const words = keys.map((k) => word_of[k] ?? `'${k}'`);
