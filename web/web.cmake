@@ -130,9 +130,11 @@ foreach(pair ${quirto_app_files})
   add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/${to}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${from} ${QUIRTO_SITE_DIR}/${to}
     DEPENDS ${CMAKE_SOURCE_DIR}/${from})
-  list(APPEND quirto_page_outputs ${QUIRTO_SITE_DIR}/${to})
+  list(APPEND quirto_app_outputs ${QUIRTO_SITE_DIR}/${to})
 endforeach()
-add_custom_target(quirto_web_app DEPENDS ${quirto_page_outputs})
+# (its own files only: a file two targets make races in a parallel build)
+add_custom_target(quirto_web_app DEPENDS ${quirto_app_outputs})
+list(APPEND quirto_page_outputs ${quirto_app_outputs})
 
 # the teachers' guide in the site's guia/, kept offline by the worker too
 quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)
