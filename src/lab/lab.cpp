@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/keys.h"
+#include "machine/overlay.h"
 #include "measure/measure.h"
 #include "model/model.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/keys.h"
-#include "platform/overlay.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz.h"
 
@@ -101,6 +101,9 @@ void show_laboratory() {
     values_may_change =
         !last_run.running && (under == ScreenKind::None || under == ScreenKind::Menu || under == ScreenKind::MenuHelp ||
                               under == ScreenKind::About || under == ScreenKind::ExitQuestion);
+    // what the screen under it means, given back with its cells and pixels
+    static ScreenModel under_model;
+    under_model = screen_model;
     const bool was_graphics = graphics.active;
     if (!was_graphics) init_graphics();
     if (measurement.loaded && !fit.done) fit_measurement();
@@ -122,4 +125,5 @@ void show_laboratory() {
         }
     }
     if (!was_graphics) close_graphics();
+    screen_model = under_model;
 }

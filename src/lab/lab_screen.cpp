@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "access/screen_model.h"
 #include "lab/lab.h"
+#include "machine/graphics.h"
 #include "measure/measure.h"
 #include "model/model.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
