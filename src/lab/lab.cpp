@@ -9,7 +9,6 @@
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keys.h"
-#include "machine/overlay.h"
 #include "measure/measure.h"
 #include "model/model.h"
 #include "textui/format.h"
@@ -98,9 +97,8 @@ bool use_fitted_values(SimulationParameters& values, LessonReport& report) {
 
 void show_laboratory() {
     const ScreenKind under = screen_model.kind;
-    values_may_change =
-        !last_run.running && (under == ScreenKind::None || under == ScreenKind::Menu || under == ScreenKind::MenuHelp ||
-                              under == ScreenKind::About || under == ScreenKind::ExitQuestion);
+    values_may_change = (under == ScreenKind::None || under == ScreenKind::Menu || under == ScreenKind::MenuHelp ||
+                         under == ScreenKind::About || under == ScreenKind::ExitQuestion);
     // what the screen under it means, given back with its cells and pixels
     static ScreenModel under_model;
     under_model = screen_model;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "machine/graphics.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
-#include "machine/overlay.h"
 #include "machine/text.h"
 
 ConsoleState console;
@@ -148,3 +148,45 @@ void delay_ms(long ms) {
 void sound(int hz) { host_sound(hz); }
 void no_sound() { host_no_sound(); }
 void end_program(int status) { host_exit(status); }
+
+// ---- the overlay ----
+
+void (*overlay_screen)() = nullptr;
+
+namespace {
+
+bool overlay_asked = false;
+bool open_now = false;
+
+// The screen under the overlay: static, being large.
+ConsoleState saved_console;
+GraphicsState saved_graphics;
+
+}  // namespace
+
+void request_overlay() { overlay_asked = true; }
+
+bool overlay_requested() { return overlay_asked; }
+
+bool overlay_open() { return open_now; }
+
+bool overlay_close_requested() {
+    if (!open_now || !overlay_asked) return false;
+    overlay_asked = false;
+    return true;
+}
+
+void serve_overlay() {
+    if (!overlay_asked || open_now) return;
+    overlay_asked = false;
+    if (!overlay_screen) return;
+    open_now = true;
+    saved_console = console;
+    saved_graphics = graphics;
+    overlay_screen();
+    console = saved_console;
+    graphics = saved_graphics;
+    open_now = false;
+    overlay_asked = false;
+    host_mode_changed();
+}

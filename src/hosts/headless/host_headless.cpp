@@ -9,7 +9,6 @@
 #include "machine/graphics.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
-#include "machine/overlay.h"
 #include "machine/preferences.h"
 
 HeadlessHost headless;
