@@ -85,8 +85,7 @@ void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, const char*
         for (int row = t + 1; row <= b; ++row) expect(r + 1, row, light_shade, dark);
     }
     if (fault.empty()) return;
-    ADD_FAILURE_AT(file, line)
-        << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
+    ADD_FAILURE_AT(file, line) << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
 }
 
 ::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {
