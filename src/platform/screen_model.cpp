@@ -85,6 +85,7 @@ std::string_view label_of(std::string_view s) {
 
 void add_value(Writer& w, std::string_view value, std::string_view unit) {
     w.add(trim(value));
+    if (trim(value) == model_withheld_value) return;
     const std::string_view spoken = spoken_unit(trim(unit));
     if (!spoken.empty()) {
         w.add(" ");

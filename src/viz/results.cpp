@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "params/hidden.h"
 #include "params/params.h"
 #include "platform/console.h"
 #include "platform/fonts.h"
@@ -91,6 +92,19 @@ void write_value(const ResultRow& r, int size, int index) {
     text_rel(r.value_dx, r.value_dy, run.text_buf);
     if (size != value_size) set_text_style(font_stroked, 0, value_size);
 }
+
+// A value the lesson's teacher hid: "?" where the value would end, the same
+// at every instant, so its box is never cleared.
+void write_withheld(const ResultRow& r, int index) {
+    model_set_result(index, "", model_withheld_value, "");
+    set_color(LightGrey);
+    text_rel(r.value_dx - 1, r.value_dy, hidden_result_text);
+    set_color(White);
+    text_rel(r.value_dx, r.value_dy, hidden_result_text);
+}
+
+ResultValue motion_value(int row) { return static_cast<ResultValue>(static_cast<int>(ResultValue::Position) + row); }
+ResultValue period_value(int row) { return static_cast<ResultValue>(static_cast<int>(ResultValue::Period) + row); }
 
 template <int N>
 void draw_view(const ResultRow (&rows)[N]) {
@@ -312,7 +326,14 @@ void update_results() {
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
         for (int i = 0; i < 3; ++i) {
-            write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
+            if (result_hidden(period_value(i)))
+                write_withheld(period_rows[i], 1 + i);
+            else
+                write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
+        }
+        if (result_hidden(ResultValue::Force)) {
+            write_withheld(period_rows[row_force], 1 + row_force);
+            return;
         }
         const int force_size = format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
@@ -324,6 +345,10 @@ void update_results() {
                                                   m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
+        if (result_hidden(motion_value(i))) {
+            write_withheld(r, 1 + i);
+            continue;
+        }
         const int size = format_row_value(values[i], r);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.
