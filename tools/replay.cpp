@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lesson_file.h"
 #include "entry/lesson.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"

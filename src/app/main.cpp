@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/lesson_file.h"
 #include "entry/lesson.h"
 #include "platform/host_sdl.h"
 #include "shell/shell.h"

@@ -50,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_lesson_line(int i) {
 // The current values as a lesson (separator 0: an address's pairs, 1: a
 // file's lines).
 EMSCRIPTEN_KEEPALIVE const char* web_write_lesson(int file) {
-    if (write_lesson(written_lesson, sizeof written_lesson, file ? '\n' : '&') == 0) written_lesson[0] = '\0';
+    if (write_lesson(params, written_lesson, sizeof written_lesson, file ? '\n' : '&') == 0) written_lesson[0] = '\0';
     return written_lesson;
 }
 
