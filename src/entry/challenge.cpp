@@ -151,8 +151,6 @@ void settle_challenge(std::string_view canonical, const SimulationParameters& va
     challenge.solved = false;
     challenge.name[0] = '\0';
     challenge.code[0] = '\0';
-    hidden_values.mask = challenge.hidden;
-    hidden_values.period_asked = challenge.question == ChallengeQuestion::Period;
 }
 
 bool parse_answer(std::string_view text, long double& value) {
@@ -350,8 +348,7 @@ size_t seal_challenge(std::string_view visible, std::string_view payload, char* 
     return to_letters(sealed, 1 + payload.size() + seal_tag, out, capacity);
 }
 
-bool open_challenge(std::string_view visible, std::string_view sealed, char* payload, size_t capacity,
-                    size_t& length) {
+bool open_challenge(std::string_view visible, std::string_view sealed, char* payload, size_t capacity, size_t& length) {
     uint8_t bytes[1 + payload_maximum + seal_tag];
     size_t n = 0;
     length = 0;

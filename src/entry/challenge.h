@@ -48,7 +48,7 @@ extern Challenge challenge;
 void clear_challenge();
 // Sets the key of the lesson's codes from its canonical text (every value,
 // the hidden ones included, and the challenge's items), and the answer
-// from the lesson's values; makes the hidden values hidden.
+// from the lesson's values; the attempts start again.
 void settle_challenge(std::string_view canonical, const SimulationParameters& values);
 
 // What an answer was found to be.
@@ -102,5 +102,4 @@ size_t check_code_list(std::string_view list, char* out, size_t capacity);
 size_t seal_challenge(std::string_view visible, std::string_view payload, char* out, size_t capacity);
 // Opens a sealed text under the same visible rest; false when it was
 // altered, or bound to another rest.
-bool open_challenge(std::string_view visible, std::string_view sealed, char* payload, size_t capacity,
-                    size_t& length);
+bool open_challenge(std::string_view visible, std::string_view sealed, char* payload, size_t capacity, size_t& length);

@@ -24,6 +24,7 @@ struct LessonReport {
     bool refused_whole;  // nothing was applied
     int refused_items;   // every refused item, listed or not
     int line_count;
+    uint32_t refused_names;                                        // bit n: the value of lesson_names[n] was refused
     char lines[lesson_listed_refusals + 1][lesson_line_capacity];  // UTF-8, Portuguese
 };
 
@@ -44,10 +45,26 @@ struct LessonValue {
     char text[lesson_value_capacity + 1];
 };
 
+// A challenge's items: which values it hides, what it asks, the tolerance
+// of the answer, the page's title, and the sealed form of the first three
+// and the hidden values (the student's copy).
+enum ChallengeItem { item_hidden, item_question, item_tolerance, item_title, item_sealed, challenge_item_count };
+extern const char* const challenge_item_names[challenge_item_count];
+// A title's or a sealed text: longer than any value.
+constexpr size_t lesson_text_capacity = 1024;
+constexpr int lesson_title_characters = 60;
+struct LessonText {
+    int count;
+    size_t length;  // lesson_text_capacity + 1 for a longer one
+    char text[lesson_text_capacity + 1];
+};
+
 // A lesson's text read to plain data: the text of each named value, in
-// lesson_names' order, and what was refused on the way.
+// lesson_names' order, the challenge's items, and what was refused on the
+// way.
 struct ParsedLesson {
     LessonValue values[lesson_name_count];
+    LessonText challenge[challenge_item_count];
     LessonReport report;
 };
 
@@ -82,7 +99,14 @@ void clear_lesson();
 // Called by the start-up after the defaults are set.
 void apply_start_lesson();
 
+// The text a lesson gives the value of name `s` in `values`: as few
+// decimals as the field reads back as the value held ("auto" or "manual"
+// for the mode). Its length.
+size_t lesson_value_text(int s, const SimulationParameters& values, char* out, size_t capacity);
+
 // Writes `values` as a lesson, every pair ending in `separator` ("&" for an
 // address, "\n" for a file, whose text also starts with a comment line),
-// NUL-terminated; returns the length, 0 when `capacity` is too small.
+// NUL-terminated; returns the length, 0 when `capacity` is too small. A
+// challenge is written as the student's copy of the lesson read: its
+// values, the hidden ones sealed, whatever `values` holds.
 size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator);

@@ -29,7 +29,8 @@ void compress(uint32_t (&s)[8], const uint8_t* p) {
     }
     uint32_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
     for (int i = 0; i < 64; ++i) {
-        const uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + round_constants[i] + w[i];
+        const uint32_t t1 =
+            h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + round_constants[i] + w[i];
         const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         h = g;
         g = f;
@@ -95,8 +96,7 @@ void sha256(const void* data, size_t n, uint8_t (&digest)[sha256_size]) {
     sha256_end(h, digest);
 }
 
-void hmac_sha256(const uint8_t* key, size_t key_length, const void* message, size_t n,
-                 uint8_t (&digest)[sha256_size]) {
+void hmac_sha256(const uint8_t* key, size_t key_length, const void* message, size_t n, uint8_t (&digest)[sha256_size]) {
     uint8_t k[64] = {};
     if (key_length > 64) {
         uint8_t short_key[sha256_size];

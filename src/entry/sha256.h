@@ -20,5 +20,4 @@ void sha256_end(Sha256& h, uint8_t (&digest)[sha256_size]);
 void sha256(const void* data, size_t n, uint8_t (&digest)[sha256_size]);
 
 // HMAC of message under key (any length).
-void hmac_sha256(const uint8_t* key, size_t key_length, const void* message, size_t n,
-                 uint8_t (&digest)[sha256_size]);
+void hmac_sha256(const uint8_t* key, size_t key_length, const void* message, size_t n, uint8_t (&digest)[sha256_size]);

@@ -19,17 +19,17 @@ constexpr uint8_t B = hidden_bit(HiddenValue::Friction);
 //   the period and frequencies: k, m, b.
 // x and v hold k, m and b only inside the cosine: no one step gives them.
 constexpr uint8_t gives_away[] = {
-    0,                   // Time
-    A | PHI,             // Position
-    A | PHI,             // Velocity
-    A | PHI | K | M | B, // Acceleration
-    A | K | M | B,       // MechanicalEnergy
-    A | PHI | K,         // PotentialEnergy
-    A | PHI | K | M,     // KineticEnergy
-    K | M | B,           // Period
-    K | M | B,           // Frequency
-    K | M | B,           // AngularFrequency
-    A | PHI | K | B,     // Force
+    0,                    // Time
+    A | PHI,              // Position
+    A | PHI,              // Velocity
+    A | PHI | K | M | B,  // Acceleration
+    A | K | M | B,        // MechanicalEnergy
+    A | PHI | K,          // PotentialEnergy
+    A | PHI | K | M,      // KineticEnergy
+    K | M | B,            // Period
+    K | M | B,            // Frequency
+    K | M | B,            // AngularFrequency
+    A | PHI | K | B,      // Force
 };
 static_assert(sizeof gives_away == static_cast<int>(ResultValue::Force) + 1);
 

@@ -289,7 +289,9 @@ void compose_change(Writer& w, const ScreenModel& m, const ScreenModel& was) {
         const int f = m.focused_field;
         if (f < 0) return;
         if (f != was.focused_field || m.editing != was.editing) {
-            if (m.editing || m.fields[f].selector) add_field(w, m, f);
+            // a field the teacher hid takes no entry: it is said as it is reached
+            if (m.editing || m.fields[f].selector || m.fields[f].value.view() == model_withheld_value)
+                add_field(w, m, f);
             return;
         }
         const ModelField& now = m.fields[f];

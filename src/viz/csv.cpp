@@ -56,10 +56,14 @@ void put_value_line(CsvOut& out, const char* label, long double value) {
 
 // The rows' columns, in order, as the results panel names them.
 constexpr int column_count = 8;
-constexpr ResultValue column_values[column_count] = {
-    ResultValue::Time,           ResultValue::Position,        ResultValue::Velocity,
-    ResultValue::Acceleration,   ResultValue::MechanicalEnergy, ResultValue::PotentialEnergy,
-    ResultValue::KineticEnergy,  ResultValue::Force};
+constexpr ResultValue column_values[column_count] = {ResultValue::Time,
+                                                     ResultValue::Position,
+                                                     ResultValue::Velocity,
+                                                     ResultValue::Acceleration,
+                                                     ResultValue::MechanicalEnergy,
+                                                     ResultValue::PotentialEnergy,
+                                                     ResultValue::KineticEnergy,
+                                                     ResultValue::Force};
 
 }  // namespace
 
@@ -93,9 +97,14 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
     if (!result_hidden(ResultValue::AngularFrequency))
         put_value_line(out, "Freqüência Angular (rad/s)", constants.angular_frequency);
     put(out, "\r\n");
-    static constexpr const char* headers[column_count] = {
-        "Tempo (s)",          "Posição (m)",          "Velocidade (m/s)",     "Aceleração (m/s²)",
-        "Energia Mecânica (J)", "Energia Potencial (J)", "Energia Cinética (J)", "Força (N)"};
+    static constexpr const char* headers[column_count] = {"Tempo (s)",
+                                                          "Posição (m)",
+                                                          "Velocidade (m/s)",
+                                                          "Aceleração (m/s²)",
+                                                          "Energia Mecânica (J)",
+                                                          "Energia Potencial (J)",
+                                                          "Energia Cinética (J)",
+                                                          "Força (N)"};
     bool shown[column_count];
     bool first = true;
     for (int c = 0; c < column_count; ++c) {
