@@ -29,10 +29,12 @@ const NamedField named_fields[lesson_name_count] = {
     {motion_dialog, 0}, {motion_dialog, 1}, {motion_dialog, 2},  {motion_dialog, 3},  {motion_dialog, 4},
     {time_dialog, 0},   {time_dialog, 1},   {display_dialog, 1}, {display_dialog, 2}, {display_dialog, 0},
 };
-constexpr int version_slot = lesson_name_count;  // "v"
+constexpr int version_slot = lesson_name_count;      // "v"
+constexpr int palette_slot = lesson_name_count + 1;  // "cores"
 constexpr std::string_view known_names =
-    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, oculto, pergunta, tolerancia, titulo, "
-    "desafio";
+    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, "
+    "titulo, desafio";
+constexpr const char* palette_values = "valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste";
 
 // The pieces of one item, decoded: a title's or a seal's text the longest.
 constexpr size_t item_capacity = lesson_text_capacity;
@@ -50,7 +52,7 @@ struct Item {
 struct Reading {
     ParsedLesson& out;
     LessonValue version;
-    LessonValue& slot(int s) { return s == version_slot ? version : out.values[s]; }
+    LessonValue& slot(int s) { return s == version_slot ? version : s == palette_slot ? out.palette : out.values[s]; }
 };
 
 void add_line(LessonReport& r, const char* text) {
@@ -108,6 +110,7 @@ bool same_name(const char* a, size_t length, const char* b) {
 int slot_of(const Item& item) {
     if (item.name_cut) return -1;
     if (same_name(item.name, item.name_length, "v")) return version_slot;
+    if (same_name(item.name, item.name_length, "cores")) return palette_slot;
     for (int i = 0; i < lesson_name_count; ++i)
         if (same_name(item.name, item.name_length, lesson_names[i])) return i;
     return -1;
@@ -302,13 +305,38 @@ const char* error_reason(EntryError e) {
     return "";
 }
 
-void refuse_value(LessonReport& r, int s, const LessonValue& slot, const char* why, const char* allowed) {
+void refuse_named(LessonReport& r, const char* name, const LessonValue& slot, const char* why, const char* allowed) {
     char value[40];
     shown(slot.text, slot.length > lesson_value_capacity ? lesson_value_capacity : slot.length, value, sizeof value);
     char line[lesson_line_capacity];
-    std::snprintf(line, sizeof line, "%s=%s: %s (%s)", lesson_names[s], value, why, allowed);
+    std::snprintf(line, sizeof line, "%s=%s: %s (%s)", name, value, why, allowed);
     ++r.refused_items;
     add_line(r, line);
+}
+
+void refuse_value(LessonReport& r, int s, const LessonValue& slot, const char* why, const char* allowed) {
+    refuse_named(r, lesson_names[s], slot, why, allowed);
+}
+
+// "cores": one of the palettes' names, in any case.
+bool palette_of_value(const LessonValue& slot, Palette& palette) {
+    if (slot.count != 1 || slot.length > lesson_value_capacity) return false;
+    char lower[lesson_value_capacity];
+    for (size_t i = 0; i < slot.length; ++i) {
+        const char c = slot.text[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return palette_of_name(std::string_view(lower, slot.length), &palette);
+}
+
+void apply_palette(const LessonValue& slot, Palette& palette, LessonReport& r) {
+    if (slot.count > 1) {
+        char why[80];
+        std::snprintf(why, sizeof why, "aparece %d vezes, nenhuma delas aplicada", slot.count);
+        refuse_named(r, "cores", slot, why, palette_values);
+    } else if (!palette_of_value(slot, palette)) {
+        refuse_named(r, "cores", slot, "valor desconhecido", palette_values);
+    }
 }
 
 // Applies one named value to `p` as its field would take it typed; false
@@ -429,12 +457,13 @@ bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLe
     return true;
 }
 
-void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report) {
+void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report, Palette* palette) {
     report = parsed.report;
     if (report.refused_whole) return;
     for (int s = 0; s < lesson_name_count; ++s)
         if (parsed.values[s].count > 0 && !apply_value(s, parsed.values[s], values, report))
             report.refused_names |= 1u << s;
+    if (palette && parsed.palette.count > 0) apply_palette(parsed.palette, *palette, report);
     const int unlisted = report.refused_items - report.line_count;
     if (unlisted > 0) {
         char line[lesson_line_capacity];
@@ -446,6 +475,7 @@ void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, Less
 void clear_lesson() {
     lesson.present = false;
     clear_challenge();
+    lesson.palette_given = false;
     reset_report(lesson.report);
 }
 
@@ -458,7 +488,10 @@ bool read_lesson(const char* text, size_t length, LessonSource source) {
     lesson.report = parsed.report;
     if (!read || !given) return read;
     lesson.values = default_parameters();
-    apply_lesson(parsed, lesson.values, lesson.report);
+    Palette palette = Palette::Normal;
+    apply_lesson(parsed, lesson.values, lesson.report, &palette);
+    lesson.palette = palette;
+    lesson.palette_given = palette_of_value(parsed.palette, palette);
     settle_lesson_challenge(parsed, lesson.values, lesson.report);
     lesson.present = true;
     return true;
@@ -482,8 +515,10 @@ void lesson_report_line(char* out, size_t capacity) {
 }
 
 void apply_start_lesson() {
-    if (lesson.present) params = lesson.values;
     apply_challenge_hiding();
+    if (!lesson.present) return;
+    params = lesson.values;
+    if (lesson.palette_given) preferences.palette = lesson.palette;
 }
 
 size_t lesson_value_text(int s, const SimulationParameters& values, char* out, size_t capacity) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "params/hidden.h"
+#include "platform/preferences.h"
 
 namespace {
 
@@ -393,6 +394,13 @@ size_t write_challenge_lesson(char* out, size_t capacity, char separator) {
                 t.add(escaped);
             }
         }
+    }
+    // the graphs' colours are the student's to change: outside the seal
+    if (lesson.palette_given) {
+        const std::string_view palette = palette_name(lesson.palette);
+        t.add(sep);
+        t.add("cores=");
+        t.add(palette);
     }
     static char visible[lesson_name_count * (lesson_value_capacity + 16) + lesson_text_capacity + 16];
     const size_t visible_length = visible_text(as_read, 0, visible, sizeof visible);
