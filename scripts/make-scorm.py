@@ -64,7 +64,11 @@ def student_pairs(replay, lesson):
 def with_lesson(page, pairs):
     """The page with the lesson in a block of its own, read when the address
     brings none."""
-    block = '<script type="text/plain" id="quirto-lesson">' + html.escape(pairs, quote=False) + '</script>\n'
+    # a script's text is taken as it stands: the pairs are percent-encoded,
+    # so they hold no "<" that could end it
+    if '<' in pairs or '\n' in pairs:
+        sys.exit('make-scorm: the lesson\'s pairs are not a link')
+    block = '<script type="text/plain" id="quirto-lesson">' + pairs + '</script>\n'
     at = page.rfind('</body>')
     if at < 0:
         sys.exit('make-scorm: the page has no </body>')

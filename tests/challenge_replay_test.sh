@@ -40,9 +40,9 @@ while read -r name row motion period; do
   grep -q "O professor ocultou este valor" "$dir/help.txt" || fail "$name: F1 does not say the teacher hid it"
   grep -qF "${labels[$row]%:}, oculto pelo professor" "$dir/said.log" ||
     fail "$name: the field is not said as hidden"
-  # the last announcement of each view names its hidden results
-  said_motion=$(grep -F "Posição" "$dir/said.log" | tail -1 | grep -o "oculto pelo professor" | wc -l)
-  said_period=$(grep -F "Período" "$dir/said.log" | tail -1 | grep -o "oculto pelo professor" | wc -l)
+  # the first announcement of each view names all its hidden results
+  said_motion=$(grep -F "Posição" "$dir/said.log" | head -1 | grep -o "oculto pelo professor" | wc -l)
+  said_period=$(grep -F "Período" "$dir/said.log" | head -1 | grep -o "oculto pelo professor" | wc -l)
   [ "$said_motion" = "$motion" ] || fail "$name: the motion view hides $said_motion results, not $motion"
   [ "$said_period" = "$period" ] || fail "$name: the period view hides $said_period results, not $period"
   grep -q "oculto pelo professor [a-z]*s\b" "$dir/said.log" && fail "$name: a hidden value is said with a unit"

@@ -13,7 +13,7 @@ function text_at(pointer) { return program.UTF8ToString(pointer); }
 
 // Bits of web_challenge_state (src/app/web_main.cpp).
 const present = 1, teacher_copy = 2, asked = 4, solved = 8;
-export function state() { return program._web_challenge_state(); }
+export function state() { return program._web_challenge_state ? program._web_challenge_state() : 0; }
 
 // Writes text into the program's buffer at pointer, NUL-terminated, cut to
 // capacity (on a character's boundary).

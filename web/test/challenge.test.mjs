@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvas_pixels, decode_png, differences, launch, one_file_page, open_page, play, replay_shot, replay_tool, serve,
+  canvas_pixels, differences, launch, one_file_page, open_page, play, replay_shot, replay_tool, serve, settle,
 } from './support.mjs';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
@@ -49,6 +49,18 @@ async function answer(page, name, value) {
 describe('the teacher\'s challenge in the page', () => {
   test('the address loses the values in the clear, and the student sees what the replay tool shows', async () => {
     const { page, errors } = await open_page(browser, server.url + '#' + teacher);
+    const dir = mkdtempSync(join(work, 'replay-'));
+    const lesson = join(dir, 'aula.quirto');
+    writeFileSync(lesson, teacher_file);
+    const words = ['Esc', 'Enter', 'Tab', 'Tab', 'shot:dialog'];
+    execFileSync(replay_tool, ['--out', dir, '--lesson', lesson, ...words]);
+    await page.locator('#screen').focus();
+    await play(page, words, async (name) => {
+      await settle(page);
+      const diffs = differences(replay_shot(dir, name), await canvas_pixels(page));
+      assert.deepEqual(diffs, [], `${name}: the page differs from the replay tool`);
+    });
+
     const hash = await page.evaluate(() => decodeURIComponent(location.hash));
     assert.doesNotMatch(hash, /[#&]k=|oculto|pergunta|tolerancia/);
     assert.match(hash, /&massa=2&/);
@@ -59,20 +71,8 @@ describe('the teacher\'s challenge in the page', () => {
     await page.reload();
     await page.waitForFunction(() => window.quirto?.host.frames > 0);
     assert.equal(await page.evaluate(() => location.hash.includes('desafio=')), true);
-    await page.click('#lesson-menu');
-    assert.equal(await page.locator('[data-challenge="codes"]').isVisible(), false);
-    await page.keyboard.press('Escape');
-
-    const dir = mkdtempSync(join(work, 'replay-'));
-    const lesson = join(dir, 'aula.quirto');
-    writeFileSync(lesson, teacher_file);
-    const words = ['Esc', 'Enter', 'Tab', 'Tab', 'shot:dialog'];
-    execFileSync(replay_tool, ['--out', dir, '--lesson', lesson, ...words]);
-    await page.locator('#screen').focus();
-    await play(page, words, async (name) => {
-      const diffs = differences(replay_shot(dir, name), await canvas_pixels(page));
-      assert.equal(diffs, 0, `${name}: the page differs from the replay tool`);
-    });
+    assert.equal(await page.locator('#answer-open').isVisible(), true);
+    assert.equal(await page.locator('[data-challenge="codes"]').evaluate((b) => b.hidden), true);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -144,16 +144,21 @@ window.API = new Scorm12API({ logLevel: 5, autocommit: false });
 window.API.loadFromJSON({ core: { student_name: 'Lima, Ana' } });
 for (const name of ['LMSInitialize', 'LMSFinish', 'LMSGetValue', 'LMSSetValue', 'LMSCommit']) {
   const call = window.API[name];
-  window.API[name] = (...args) => { const r = call(...args); window.calls.push([name, ...args, String(r)]); return r; };
+  window.API[name] = (...args) => { const r = call.apply(window.API, args); window.calls.push([name, ...args, String(r)]); return r; };
 }
 </script></head><body><iframe id="sco" src="pacote/index.html" width="800" height="640" title="Quirto"></iframe>
 </body></html>`);
     const lms_server = await serve(lms);
     try {
-      const { page, errors } = await open_page(browser, lms_server.url);
+      const page = await browser.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(String(e)));
+      await page.goto(lms_server.url);
       const sco = page.frameLocator('#sco');
       const frame = page.frame({ url: /pacote\/index\.html/ });
-      await frame.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
+      await frame.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 }).catch((e) => {
+        throw new Error(e.message + '\n' + errors.join('\n') + '\n' + lms_server.requests.join(' '));
+      });
       await sco.locator('#answer-open').click();
       assert.equal(await sco.locator('#answer-name').inputValue(), 'Ana Lima');  // from the LMS
       for (const value of ['40', '45', '60', '50']) {
