@@ -7,6 +7,7 @@
 // so the page and the window agree.
 import { program } from './program.js';
 import * as scorm from './scorm.js';
+import * as scorm_package from './scorm_package.js';
 
 function $(id) { return document.getElementById(id); }
 function text_at(pointer) { return program.UTF8ToString(pointer); }
@@ -45,6 +46,10 @@ export function lesson_read(from_address, student_pairs) {
   document.title = t ? t + ' · PROGRAMA QUIRTO 1.0' : 'PROGRAMA QUIRTO 1.0';
   if (answer_button) answer_button.hidden = !(s & asked);
   document.querySelectorAll('[data-challenge="codes"]').forEach(function (b) { b.hidden = !(s & teacher_copy); });
+  // the package needs the one-file page's own text
+  document.querySelectorAll('[data-challenge="scorm"]').forEach(function (b) {
+    b.hidden = !(s & teacher_copy) || !scorm_package.available();
+  });
   // a teacher's link in the clear gives way to the student's copy, its
   // hidden values sealed, before anyone reads the address
   if (from_address && (s & present) && (s & teacher_copy) && location.hash) {
@@ -122,6 +127,13 @@ export function open_codes() {
   if (!(state() & teacher_copy)) return;
   codes.showModal();
   $('codes-list').focus();
+}
+
+// "Pacote SCORM": the student's copy in a package for an LMS.
+export function make_package(student_pairs, download, name) {
+  if (!(state() & teacher_copy) || !scorm_package.available()) return false;
+  download(scorm_package.scorm_package(student_pairs(), text_at(program._web_challenge_title())), name);
+  return true;
 }
 
 // Keys typed into these controls are theirs, not the program's.

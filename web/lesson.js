@@ -5,7 +5,7 @@
 // the screen. The lesson's format and its checks are the program's own
 // (src/entry/lesson.cpp), so the page refuses what the window refuses.
 import { ended_status, start_over } from './host.js';
-import { lesson_read, open_codes, own_controls } from './challenge.js';
+import { lesson_read, make_package, open_codes, own_controls } from './challenge.js';
 import { embed_code, file_names, lesson_link } from './lesson_text.js';
 import { program } from './program.js';
 import { svg as qr_svg } from './qr.js';
@@ -180,6 +180,12 @@ if (actions) {
     if (e.target.closest('button[data-challenge="codes"]')) {
       close_menu();
       open_codes();
+      return;
+    }
+    if (e.target.closest('button[data-challenge="scorm"]')) {
+      close_menu();
+      if (make_package(pairs, download, file_names.scorm(new Date()))) tell('Pacote SCORM guardado.');
+      $('screen').focus();
       return;
     }
     const b = e.target.closest('button[data-lesson]');

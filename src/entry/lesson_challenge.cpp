@@ -7,6 +7,7 @@
 
 #include "params/hidden.h"
 #include "platform/preferences.h"
+#include "textui/format.h"
 
 namespace {
 
@@ -114,14 +115,15 @@ void hidden_names(uint8_t mask, Text& t) {
     }
 }
 
+// The tolerance as the lesson writes it: six decimals at most, no trailing
+// zeros, the comma (through the program's own formatting, which every host
+// shares).
 void add_number(Text& t, long double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.6Lf", value);
-    // the comma, and no trailing zeros
-    std::string_view v = text;
+    const DecimalText text = format_decimal(value, 0, 6);
+    std::string_view v = trimmed(text);
     while (v.size() > 1 && v.back() == '0') v.remove_suffix(1);
-    if (!v.empty() && v.back() == '.') v.remove_suffix(1);
-    for (char c : v) t.add(c == '.' ? std::string_view{","} : std::string_view{&c, 1});
+    if (!v.empty() && v.back() == ',') v.remove_suffix(1);
+    t.add(v);
 }
 
 // The sealed items: what is hidden, what is asked, the tolerance, and the

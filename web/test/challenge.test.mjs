@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -44,6 +44,62 @@ async function answer(page, name, value) {
     attempts: await page.locator('#answer-attempts').textContent(),
     code: await page.locator('#answer-code').textContent(),
   };
+}
+
+// Extracts a package beside an LMS page, whose scorm-again SCORM 1.2 API
+// records every call; checks the manifest against the schemas it names;
+// answers `values` in the package (Ana Lima, from the LMS) and leaves the
+// page. The calls, in order.
+async function run_in_lms(dir, zip, values) {
+  const lms = join(dir, 'lms');
+  mkdirSync(join(lms, 'pacote'), { recursive: true });
+  execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', zip,
+                           join(lms, 'pacote')]);
+  writeFileSync(join(dir, 'all.xsd'), `<?xml version="1.0"?>
+<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema">
+  <xsd:import namespace="http://www.imsproject.org/xsd/imscp_rootv1p1p2" schemaLocation="lms/pacote/imscp_rootv1p1p2.xsd"/>
+  <xsd:import namespace="http://www.adlnet.org/xsd/adlcp_rootv1p2" schemaLocation="lms/pacote/adlcp_rootv1p2.xsd"/>
+  <xsd:import namespace="http://www.imsglobal.org/xsd/imsmd_rootv1p2p1" schemaLocation="lms/pacote/imsmd_rootv1p2p1.xsd"/>
+</xsd:schema>`);
+  execFileSync('xmllint', ['--noout', '--schema', join(dir, 'all.xsd'), join(lms, 'pacote', 'imsmanifest.xml')],
+               { stdio: 'pipe' });
+  copyFileSync(join(repo, 'web/node_modules/scorm-again/dist/scorm12.js'), join(lms, 'scorm12.js'));
+  writeFileSync(join(lms, 'index.html'), `<!doctype html><html lang="pt"><head><meta charset="utf-8">
+<title>LMS</title><script src="scorm12.js"></script><script>
+window.calls = [];
+window.API = new Scorm12API({ logLevel: 5, autocommit: false });
+window.API.loadFromJSON({ core: { student_name: 'Lima, Ana' } });
+for (const name of ['LMSInitialize', 'LMSFinish', 'LMSGetValue', 'LMSSetValue', 'LMSCommit']) {
+  const call = window.API[name];
+  window.API[name] = (...args) => { const r = call.apply(window.API, args); window.calls.push([name, ...args, String(r)]); return r; };
+}
+</script></head><body><iframe id="sco" src="pacote/index.html" width="800" height="640" title="Quirto"></iframe>
+</body></html>`);
+  const lms_server = await serve(lms);
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(lms_server.url);
+    const sco = page.frameLocator('#sco');
+    const frame = page.frame({ url: /pacote\/index\.html/ });
+    await frame.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
+    await sco.locator('#answer-open').click();
+    assert.equal(await sco.locator('#answer-name').inputValue(), 'Ana Lima');  // from the LMS
+    for (const value of values) {
+      await sco.locator('#answer-value').fill(value);
+      await sco.locator('#answer-check').click();
+    }
+    await frame.waitForFunction(() => /Correto/.test(document.getElementById('answer-result').textContent));
+    // leaving the page ends the session
+    await frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+    const calls = await page.evaluate(() => window.calls.map((c) => c.join(' ')));
+    assert.deepEqual(errors, []);
+    await page.close();
+    return calls;
+  } finally {
+    await lms_server.close();
+  }
 }
 
 describe('the teacher\'s challenge in the page', () => {
@@ -116,82 +172,56 @@ describe('the teacher\'s challenge in the page', () => {
     await page.close();
   });
 
-  test('the SCORM package: its manifest against the schemas, and its calls to the runtime', async () => {
+  test('the SCORM package of make scorm: its manifest against the schemas, and its calls to the runtime', async () => {
     const dir = mkdtempSync(join(work, 'scorm-'));
     const zip = join(dir, 'pacote.zip');
     execFileSync('python3', [join(repo, 'scripts/make-scorm.py'), '--page', one_file_page, '--replay', replay_tool,
                              '--lesson', join(repo, 'docs/guia/aulas/desafio-mola.quirto'), '--out', zip]);
-    const lms = join(dir, 'lms');
-    mkdirSync(join(lms, 'pacote'), { recursive: true });
-    execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])', zip,
-                             join(lms, 'pacote')]);
-    // the manifest against the four schemas it names
-    writeFileSync(join(dir, 'all.xsd'), `<?xml version="1.0"?>
-<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema">
-  <xsd:import namespace="http://www.imsproject.org/xsd/imscp_rootv1p1p2" schemaLocation="lms/pacote/imscp_rootv1p1p2.xsd"/>
-  <xsd:import namespace="http://www.adlnet.org/xsd/adlcp_rootv1p2" schemaLocation="lms/pacote/adlcp_rootv1p2.xsd"/>
-  <xsd:import namespace="http://www.imsglobal.org/xsd/imsmd_rootv1p2p1" schemaLocation="lms/pacote/imsmd_rootv1p2p1.xsd"/>
-</xsd:schema>`);
-    execFileSync('xmllint', ['--noout', '--schema', join(dir, 'all.xsd'), join(lms, 'pacote', 'imsmanifest.xml')],
-                 { stdio: 'pipe' });
+    const calls = await run_in_lms(dir, zip, ['40', '45', '60', '50']);
+    assert.deepEqual(calls, [
+      'LMSInitialize  true',
+      'LMSGetValue cmi.core.lesson_status not attempted',
+      'LMSSetValue cmi.core.lesson_status incomplete true',
+      'LMSCommit  true',
+      'LMSGetValue cmi.core.student_name Lima, Ana',
+      'LMSSetValue cmi.core.score.min 0 true',
+      'LMSSetValue cmi.core.score.max 100 true',
+      'LMSSetValue cmi.core.score.raw 0 true',
+      'LMSSetValue cmi.core.lesson_status failed true',
+      'LMSCommit  true',
+      'LMSSetValue cmi.core.score.min 0 true',
+      'LMSSetValue cmi.core.score.max 100 true',
+      'LMSSetValue cmi.core.score.raw 70 true',
+      'LMSSetValue cmi.core.lesson_status passed true',
+      'LMSCommit  true',
+      'LMSFinish  true',
+    ]);
+    console.log(`# the SCORM package: ${statSync(zip).size} bytes; its calls:\n# ` + calls.join('\n# '));
+  });
 
-    // the LMS: scorm-again's SCORM 1.2 API on the page that frames the package
-    copyFileSync(join(repo, 'web/node_modules/scorm-again/dist/scorm12.js'), join(lms, 'scorm12.js'));
-    writeFileSync(join(lms, 'index.html'), `<!doctype html><html lang="pt"><head><meta charset="utf-8">
-<title>LMS</title><script src="scorm12.js"></script><script>
-window.calls = [];
-window.API = new Scorm12API({ logLevel: 5, autocommit: false });
-window.API.loadFromJSON({ core: { student_name: 'Lima, Ana' } });
-for (const name of ['LMSInitialize', 'LMSFinish', 'LMSGetValue', 'LMSSetValue', 'LMSCommit']) {
-  const call = window.API[name];
-  window.API[name] = (...args) => { const r = call.apply(window.API, args); window.calls.push([name, ...args, String(r)]); return r; };
-}
-</script></head><body><iframe id="sco" src="pacote/index.html" width="800" height="640" title="Quirto"></iframe>
-</body></html>`);
-    const lms_server = await serve(lms);
-    try {
-      const page = await browser.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(String(e)));
-      await page.goto(lms_server.url);
-      const sco = page.frameLocator('#sco');
-      const frame = page.frame({ url: /pacote\/index\.html/ });
-      await frame.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 }).catch((e) => {
-        throw new Error(e.message + '\n' + errors.join('\n') + '\n' + lms_server.requests.join(' '));
-      });
-      await sco.locator('#answer-open').click();
-      assert.equal(await sco.locator('#answer-name').inputValue(), 'Ana Lima');  // from the LMS
-      for (const value of ['40', '45', '60', '50']) {
-        await sco.locator('#answer-value').fill(value);
-        await sco.locator('#answer-check').click();
-      }
-      await frame.waitForFunction(() => /Correto/.test(document.getElementById('answer-result').textContent));
-      // leaving the page ends the session
-      await frame.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
-      const calls = await page.evaluate(() => window.calls.map((c) => c.join(' ')));
-      assert.deepEqual(calls, [
-        'LMSInitialize  true',
-        'LMSGetValue cmi.core.lesson_status not attempted',
-        'LMSSetValue cmi.core.lesson_status incomplete true',
-        'LMSCommit  true',
-        'LMSGetValue cmi.core.student_name Lima, Ana',
-        'LMSSetValue cmi.core.score.min 0 true',
-        'LMSSetValue cmi.core.score.max 100 true',
-        'LMSSetValue cmi.core.score.raw 0 true',
-        'LMSSetValue cmi.core.lesson_status failed true',
-        'LMSCommit  true',
-        'LMSSetValue cmi.core.score.min 0 true',
-        'LMSSetValue cmi.core.score.max 100 true',
-        'LMSSetValue cmi.core.score.raw 70 true',
-        'LMSSetValue cmi.core.lesson_status passed true',
-        'LMSCommit  true',
-        'LMSFinish  true',
-      ]);
-      assert.deepEqual(errors, []);
-      console.log(`# the SCORM package: ${statSync(zip).size} bytes; its calls:\n# ` + calls.join('\n# '));
-      await page.close();
-    } finally {
-      await lms_server.close();
-    }
+  test('"Pacote SCORM" of the teacher\'s copy in the one-file page', async () => {
+    const dir = mkdtempSync(join(work, 'page-scorm-'));
+    const context = await browser.newContext({ acceptDownloads: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(pathToFileURL(one_file_page).href + '#' + teacher);
+    await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
+    await page.click('#lesson-menu');
+    const downloaded = page.waitForEvent('download');
+    await page.click('[data-challenge="scorm"]');
+    const zip = join(dir, 'pacote.zip');
+    await (await downloaded).saveAs(zip);
+    assert.deepEqual(errors, []);
+    await context.close();
+    const calls = await run_in_lms(dir, zip, ['50']);
+    assert.deepEqual(calls.slice(-6), [
+      'LMSSetValue cmi.core.score.min 0 true',
+      'LMSSetValue cmi.core.score.max 100 true',
+      'LMSSetValue cmi.core.score.raw 100 true',
+      'LMSSetValue cmi.core.lesson_status passed true',
+      'LMSCommit  true',
+      'LMSFinish  true',
+    ]);
   });
 });
