@@ -11,7 +11,7 @@
 #include "app/preferences_file.h"
 #include "entry/challenge.h"
 #include "entry/lesson.h"
-#include "platform/host_sdl.h"
+#include "hosts/sdl/window.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 

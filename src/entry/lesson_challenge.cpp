@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "params/hidden.h"
-#include "platform/preferences.h"
+#include "machine/preferences.h"
 #include "textui/format.h"
 
 namespace {
