@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "entry/challenge.h"
 #include "entry/entry.h"
-#include "entry/lesson_challenge.h"
 #include "params/params.h"
 #include "textui/format.h"
 

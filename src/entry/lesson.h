@@ -117,3 +117,19 @@ size_t lesson_value_text(int s, const SimulationParameters& values, char* out, s
 // challenge is written as the student's copy of the lesson read: its
 // values, the hidden ones sealed, whatever `values` holds.
 size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator);
+
+// A lesson's challenge items (lesson_challenge.cpp): read from the teacher's
+// copy in the clear or from the student's sealed copy, checked as the other
+// items are, and written back as the student's copy.
+// Opens the sealed items of a student's copy into `parsed`: the hidden
+// values join the others and the challenge's items are filled in. True when
+// there is no seal, or it opened; false, with the lesson refused whole in
+// one line, when it was altered.
+bool unseal_lesson(ParsedLesson& parsed);
+// Checks the challenge's items over the applied values, adds a line to
+// `report` for each one refused, and sets `challenge`.
+void settle_lesson_challenge(const ParsedLesson& parsed, const SimulationParameters& values, LessonReport& report);
+// The student's copy of the lesson's challenge (write_lesson's form).
+size_t write_challenge_lesson(char* out, size_t capacity, char separator);
+// Hides what the lesson's challenge hides, for the run about to start.
+void apply_challenge_hiding();

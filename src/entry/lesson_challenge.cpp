@@ -1,12 +1,13 @@
-#include "entry/lesson_challenge.h"
+#include "entry/challenge.h"
+#include "entry/lesson.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "params/hidden.h"
 #include "machine/preferences.h"
+#include "params/hidden.h"
 #include "textui/format.h"
 
 namespace {

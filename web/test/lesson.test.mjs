@@ -210,7 +210,7 @@ describe('lessons in the page', () => {
       const menu = page.getByRole('button', { name: 'Aula', exact: true });
       await menu.tap();
       assert.equal(await menu.getAttribute('aria-expanded'), 'true');
-      for (const b of await page.locator('#lesson-actions button').all()) {
+      for (const b of await page.locator('#lesson-actions button:not([hidden])').all()) {
         const box = await b.boundingBox();
         assert.ok(box.height >= 44 && box.x >= 0 && box.x + box.width <= 412, `${await b.innerText()} ${box.height} px`);
       }

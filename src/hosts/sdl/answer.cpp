@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "machine/host.h"
 
 namespace sdl {
 
