@@ -55,6 +55,7 @@ bool drop_keypad_text;
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
     drop_keypad_text = false;
+    if (answer_key(k)) return;
     if (save_key(k)) return;
     if ((mod & KMOD_NUM) &&
         (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
@@ -99,6 +100,7 @@ void on_key_down(const SDL_KeyboardEvent& k) {
 }
 
 void on_text_input(const char* utf8) {
+    if (answer_text(utf8)) return;
     if (drop_keypad_text) {
         drop_keypad_text = false;
         if (utf8[0] != '\0' && utf8[1] == '\0') return;
