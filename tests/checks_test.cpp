@@ -208,9 +208,9 @@ bool has_40_bit_significand(long double x) {
 
 struct CorrectionCase {
     long double time_scale, time_step;
-    long double near;        // the exact corrected value
-    const char* shown;       // nullptr: not checked
-    bool x87_only = false;   // a misfit of x87's rounding alone: it fits in a 128-bit long double
+    long double near;       // the exact corrected value
+    const char* shown;      // nullptr: not checked
+    bool x87_only = false;  // a misfit of x87's rounding alone: it fits in a 128-bit long double
 };
 
 TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {

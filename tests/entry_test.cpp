@@ -58,7 +58,7 @@ TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
         {-0.015625L, 0, 5, "-0,01563"},
         // ties in decimal that the binary value misses on either side
         {0.000015L, 0, 5, "0,00002", "0,00001"},  // stored just above (below in 128 bits)
-        {1.005L, 0, 2, "1,00"},        // stored just below
+        {1.005L, 0, 2, "1,00"},                   // stored just below
         {0.015L, 0, 2, "0,01"},
         {2.675L, 0, 2, "2,67"},
         {0.999995L, 0, 5, "0,99999", "1,00000"},
@@ -72,8 +72,8 @@ TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
     };
     for (const FormatCase& c : cases) {
         const DecimalText t = format_decimal(c.value, c.width, c.decimals);
-        EXPECT_EQ(t.view(), x87_long_double || !c.text_128 ? c.text : c.text_128) << "value " << static_cast<double>(c.value) << " width " << c.width << " decimals "
-                                    << c.decimals;
+        EXPECT_EQ(t.view(), x87_long_double || !c.text_128 ? c.text : c.text_128)
+            << "value " << static_cast<double>(c.value) << " width " << c.width << " decimals " << c.decimals;
         EXPECT_EQ(std::strlen(t.text), t.length);
     }
 }
