@@ -39,6 +39,7 @@ struct Host {
     SaveData saved_data{};        // what Ctrl+D saves
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
     AnswerHooks answer_hooks{};   // what Ctrl+R asks of the program's side
+    DropHook on_drop = nullptr;   // a file dropped on the window
 };
 extern Host host;
 
