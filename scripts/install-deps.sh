@@ -11,14 +11,15 @@ set -euo pipefail
 # recommends; the program and its tests run without them.
 runtime=(
   build-essential cmake pkg-config python3 python3-markdown
-  libsdl2-dev libx11-dev libxrender-dev libpng-dev
+  libsdl2-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
 # the tests, the benchmarks and the package checks (libspeechd2: the voice's
-# test, against a stand-in speech service)
+# test, against a stand-in speech service; libgl1-mesa-dri: OpenGL under
+# Xvfb, for the window behind an SDL texture)
 test_tools=(
   libgtest-dev libbenchmark-dev libspeechd2
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils libgl1-mesa-dri
   lintian desktop-file-utils appstream git clang-format zbar-tools
   debhelper devscripts
 )

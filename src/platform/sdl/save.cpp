@@ -3,9 +3,6 @@
 // or documents folder, under a dated name that never replaces a file. The
 // window's title names the file for a few seconds. The program never sees
 // these keys.
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,35 +202,8 @@ int create_dated(const char* folder, const char* kind, const char* extension, ch
     return -1;
 }
 
-// SDL hands a title to X11 through the C library's locale, which the
-// program leaves at "C": a title with accents would lose them. On X11 the
-// title goes as UTF-8 (_NET_WM_NAME) and as Latin-1 (WM_NAME) directly.
-void set_title(const char* utf8) {
-    SDL_SetWindowTitle(host.window, utf8);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
-    const Window w = info.info.x11.window;
-    const int n = static_cast<int>(std::strlen(utf8));
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8), n);
-    unsigned char latin1[1400];
-    int k = 0;
-    for (int i = 0; i < n && k < static_cast<int>(sizeof latin1); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            latin1[k++] = c;
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
-            latin1[k++] = static_cast<unsigned char>(((c & 0x03) << 6) | (utf8[++i] & 0x3F));
-        } else if (c >= 0xC0) {
-            latin1[k++] = '?';
-            while (i + 1 < n && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
-        }
-    }
-    XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, latin1, k);
-    XFlush(d);
-}
+// SDL names the window in UTF-8 (_NET_WM_NAME on X11), accents and all.
+void set_title(const char* utf8) { SDL_SetWindowTitle(host.window, utf8); }
 
 void show_title(const char* text) {
     char title[1400];
