@@ -5,8 +5,8 @@
 # instead (the browser version's script passes its own).
 set -euo pipefail
 
-# building and running quirto (libpng-dev: quirto-replay, configured with it;
-# python3-markdown: the teachers' guide's HTML pages). The voice of
+# building and running quirto (libpng-dev: the PNG pictures of quirto and
+# quirto-replay; python3-markdown: the teachers' guide's HTML pages). The voice of
 # quirto --voz needs libspeechd2 and speech-dispatcher, which the package
 # recommends; the program and its tests run without them.
 runtime=(

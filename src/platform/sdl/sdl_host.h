@@ -90,7 +90,8 @@ struct Host {
     Tone tone;
     Voice voice;
     Figures figures{};
-    SaveData saved_data{};        // what Ctrl+D saves
+    SaveData saved_data{};                                     // what Ctrl+D saves
+    uint8_t saved_text[text_pixel_width * text_pixel_height];  // the text screen's indexes Ctrl+S saves
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
 };
 extern Host host;
