@@ -46,6 +46,12 @@ head -c 70000 /dev/zero | tr '\0' '#' >"$work/big.quirto"
 [ $? = 2 ] && grep -q "64 KiB" "$work/stderr" || fail "a file over 64 KiB: $(cat "$work/stderr")"
 "$replay" --lesson "$work/none.quirto" Esc >/dev/null 2>"$work/stderr"
 [ $? = 2 ] && [ "$(wc -l <"$work/stderr")" = 1 ] || fail "a missing lesson: $(cat "$work/stderr")"
+# Not a regular file: refused at once, never waited on.
+mkfifo "$work/fifo.quirto"
+timeout 20 "$replay" --lesson "$work/fifo.quirto" Esc >/dev/null 2>"$work/stderr"
+[ $? = 2 ] && grep -q "não é um arquivo comum" "$work/stderr" || fail "a FIFO lesson: $(cat "$work/stderr")"
+timeout 20 "$replay" --lesson "$work" Esc >/dev/null 2>"$work/stderr"
+[ $? = 2 ] && grep -q "é uma pasta" "$work/stderr" || fail "a folder as the lesson: $(cat "$work/stderr")"
 
 # --csv: a Manual run of three instants, then an Auto run of 1 s (150 ms a
 # step: 7 instants) left when the script ends.

@@ -1,3 +1,5 @@
+// Lessons: the reader's plain data and its refusals, the values applied to
+// a record the caller owns, the lessons written, and the CSV of a run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +135,43 @@ TEST(Lesson, FrictionIsBoundByTheLessonsSpringAndMass) {
     clear_lesson();
 }
 
+TEST(Lesson, ParsedValuesApplyToTheCallersRecordAlone) {
+    ParsedLesson parsed;
+    bool given = false;
+    const std::string text = "k=1\natrito=1,5\nmassa=abc\n";
+    ASSERT_TRUE(parse_lesson(text.data(), text.size(), LessonSource::File, parsed, given));
+    ASSERT_TRUE(given);
+    EXPECT_EQ(std::string(parsed.values[2].text, parsed.values[2].length), "1");    // k
+    EXPECT_EQ(std::string(parsed.values[4].text, parsed.values[4].length), "1,5");  // atrito
+    EXPECT_EQ(parsed.values[0].count, 0);                                           // amplitude not given
+
+    // applied over a record of the caller's: its own mass bounds the friction
+    const SimulationParameters held = params;
+    params = default_parameters();
+    params.amplitude = 7;
+    const SimulationParameters global_before = params;
+    SimulationParameters mine = default_parameters();
+    mine.mass = 1;
+    LessonReport report{};
+    apply_lesson(parsed, mine, report);
+    EXPECT_EQ(mine.spring_constant, 1);
+    EXPECT_EQ(mine.friction, 1.5L);  // below 2*sqrt(1*1)
+    EXPECT_EQ(mine.mass, 1);         // the refused mass leaves it as it was
+    ASSERT_EQ(report.line_count, 1);
+    EXPECT_EQ(std::string(report.lines[0]).rfind("massa=abc: não é um número", 0), 0u) << report.lines[0];
+    EXPECT_TRUE(params == global_before);
+
+    // read_lesson and write_lesson never touch the global record either
+    ASSERT_TRUE(read_file_text("k=60\nmassa=3\n"));
+    EXPECT_TRUE(params == global_before);
+    char written[1024];
+    ASSERT_GT(write_lesson(mine, written, sizeof written, '&'), 0u);
+    EXPECT_NE(std::string(written).find("&k=1&massa=1&atrito=1,5&"), std::string::npos) << written;
+    EXPECT_TRUE(params == global_before);
+    params = held;
+    clear_lesson();
+}
+
 TEST(Lesson, WholeTextLimits) {
     struct Case {
         std::string text;
@@ -183,14 +222,14 @@ TEST(Lesson, WrittenLessonReadsBackTheSameValues) {
     params.display_mode = Manual;
     const SimulationParameters written = params;
     char link[1024];
-    ASSERT_GT(write_lesson(link, sizeof link, '&'), 0u);
+    ASSERT_GT(write_lesson(params, link, sizeof link, '&'), 0u);
     EXPECT_STREQ(link,
                  "v=1&amplitude=-0,123456&fase=30&k=1000&massa=0,00001&atrito=0&passo=250&t0=99999,99999&"
                  "velocidade=35&escala=0,025&modo=manual");
     char file[1024];
-    ASSERT_GT(write_lesson(file, sizeof file, '\n'), 0u);
-    EXPECT_EQ(write_lesson(file, 20, '\n'), 0u);  // too small: nothing
-    ASSERT_GT(write_lesson(file, sizeof file, '\n'), 0u);
+    ASSERT_GT(write_lesson(params, file, sizeof file, '\n'), 0u);
+    EXPECT_EQ(write_lesson(params, file, 20, '\n'), 0u);  // too small: nothing
+    ASSERT_GT(write_lesson(params, file, sizeof file, '\n'), 0u);
     params = held;
     const std::pair<std::string, LessonSource> texts[] = {{std::string("#") + link, LessonSource::Address},
                                                           {file, LessonSource::File}};
@@ -337,4 +376,46 @@ TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
     const auto rows = rows_of(csv.substr(3));
     // the last row is the instant the results panel shows
     EXPECT_EQ(rows.back()[0], "0,1300000000");
+}
+
+TEST(Lesson, CoresChoosesThePaletteOfTheGraphs) {
+    struct Case {
+        std::string text;
+        bool given;
+        Palette palette;
+        const char* line;  // the refusal, if any
+    };
+    const Case cases[] = {
+        {"cores=vermelho-verde\n", true, Palette::RedGreen, nullptr},
+        {"#k=50&cores=Azul-Amarelo", true, Palette::BlueYellow, nullptr},
+        {"cores=contraste\nk=50\n", true, Palette::HighContrast, nullptr},
+        {"cores=padrao\n", true, Palette::Normal, nullptr},
+        {"cores=roxo\n", false, Palette::Normal,
+         "cores=roxo: valor desconhecido (valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste)"},
+        {"cores=contraste\ncores=padrao\n", false, Palette::Normal,
+         "cores=contraste: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: padrao, vermelho-verde, "
+         "azul-amarelo ou contraste)"},
+        {"k=50\n", false, Palette::Normal, nullptr},
+    };
+    for (const Case& c : cases) {
+        const LessonSource source = c.text[0] == '#' ? LessonSource::Address : LessonSource::File;
+        ASSERT_TRUE(read_lesson(c.text.data(), c.text.size(), source)) << c.text;
+        EXPECT_EQ(lesson.palette_given, c.given) << c.text;
+        if (c.given) {
+            EXPECT_EQ(lesson.palette, c.palette) << c.text;
+        }
+        EXPECT_EQ(all_lines(), c.line ? std::string(c.line) + "\n" : std::string()) << c.text;
+    }
+    // The start applies it over the student's own choice; a lesson without it
+    // leaves that choice.
+    preferences.palette = Palette::RedGreen;
+    ASSERT_TRUE(read_file_text("cores=contraste\n"));
+    apply_start_lesson();
+    EXPECT_EQ(preferences.palette, Palette::HighContrast);
+    ASSERT_TRUE(read_file_text("k=50\n"));
+    apply_start_lesson();
+    EXPECT_EQ(preferences.palette, Palette::HighContrast);
+    preferences = Preferences{};
+    params = default_parameters();
+    clear_lesson();
 }

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lesson_file.h"
 #include "entry/lesson.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/preferences.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
@@ -306,6 +308,7 @@ int main(int argc, char** argv) {
     size_t script_budget = script_files_limit;
     std::string lesson_path;
     bool graphics_fails = false;
+    Preferences chosen{};
     unsigned long time_limit_s = default_time_limit_s;
     bool tones = false, texts = false, csv = false, announcements = false;
     for (int i = 1; i < argc; ++i) {
@@ -338,6 +341,11 @@ int main(int argc, char** argv) {
             csv = true;
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
+        } else if (a == "--cores") {
+            if (!palette_of_name(argv[++i], &chosen.palette))
+                usage_error("--cores needs padrao, vermelho-verde, azul-amarelo or contraste");
+        } else if (a == "--leitura") {
+            if (!reading_of_name(argv[++i], &chosen.reading)) usage_error("--leitura needs breve or completa");
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
@@ -386,6 +394,7 @@ int main(int argc, char** argv) {
 
     headless_reset(std::move(script));
     headless.graphics_fails = graphics_fails;
+    preferences = chosen;
     headless.time_limit_ms = static_cast<uint64_t>(time_limit_s) * 1000;
     headless.on_shot = on_shot;
     headless.on_exit = replay_exit;

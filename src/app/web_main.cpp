@@ -10,8 +10,7 @@
 #include "viz/viz.h"
 
 // The page's side of lessons and of what a run gives out (web/lesson.js).
-EM_JS(void, web_csv_piece, (const char* data, int length),
-      { Module.quirto_lesson.csv_parts.push(HEAPU8.slice(data, data + length)); });
+EM_JS(void, web_csv_piece, (const char* data, int length), { Module.page.csv_piece(data, length); });
 
 namespace {
 
@@ -50,7 +49,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_lesson_line(int i) {
 // The current values as a lesson (separator 0: an address's pairs, 1: a
 // file's lines).
 EMSCRIPTEN_KEEPALIVE const char* web_write_lesson(int file) {
-    if (write_lesson(written_lesson, sizeof written_lesson, file ? '\n' : '&') == 0) written_lesson[0] = '\0';
+    if (write_lesson(params, written_lesson, sizeof written_lesson, file ? '\n' : '&') == 0) written_lesson[0] = '\0';
     return written_lesson;
 }
 

@@ -13,15 +13,15 @@
 namespace {
 
 // The value a field's entry starts on, in the units the student types.
-long double entry_value(const DialogField& f) {
+long double entry_value(const DialogField& f, const SimulationParameters& p) {
     switch (f.storage) {
-    case FieldStorage::StepCount: return std::nearbyint(params.time_step * time_step_count_unit);  // halves to even
-    case FieldStorage::DisplaySpeed: return display_speed(params);
+    case FieldStorage::StepCount: return std::nearbyint(p.time_step * time_step_count_unit);  // halves to even
+    case FieldStorage::DisplaySpeed: return display_speed(p);
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees:
     case FieldStorage::ModeSelector: break;
     }
-    return f.parameter ? *f.parameter : 0;
+    return f.parameter ? p.*f.parameter : 0;
 }
 
 // The value a row shows.
@@ -33,49 +33,49 @@ long double row_value(const DialogField& f) {
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees: break;
     }
-    return *f.parameter;
+    return params.*f.parameter;
 }
 
 // Stores an entry's result at once, before any test.
-void store(const DialogField& f, long double typed) {
+void store(const DialogField& f, long double typed, SimulationParameters& p) {
     switch (f.storage) {
-    case FieldStorage::Direct: *f.parameter = typed; break;
+    case FieldStorage::Direct: p.*f.parameter = typed; break;
     case FieldStorage::PhaseDegrees:
-        *f.parameter = typed;
-        params.phase_radians = params.phase_degrees * pi_ld / 180;
+        p.*f.parameter = typed;
+        p.phase_radians = p.phase_degrees * pi_ld / 180;
         break;
-    case FieldStorage::StepCount: params.time_step = typed / time_step_count_unit; break;
-    case FieldStorage::DisplaySpeed: params.frame_delay_ms = no_speed_delay_ms - delay_ms_per_speed * typed; break;
+    case FieldStorage::StepCount: p.time_step = typed / time_step_count_unit; break;
+    case FieldStorage::DisplaySpeed: p.frame_delay_ms = no_speed_delay_ms - delay_ms_per_speed * typed; break;
     case FieldStorage::ModeSelector: break;
     }
 }
 
 // The value the field's tests compare with its limits.
-long double tested_value(const DialogField& f) {
+long double tested_value(const DialogField& f, const SimulationParameters& p) {
     switch (f.storage) {
-    case FieldStorage::StepCount: return params.time_step;
-    case FieldStorage::DisplaySpeed: return display_speed(params);
+    case FieldStorage::StepCount: return p.time_step;
+    case FieldStorage::DisplaySpeed: return display_speed(p);
     case FieldStorage::Direct:
     case FieldStorage::PhaseDegrees:
     case FieldStorage::ModeSelector: break;
     }
-    return *f.parameter;
+    return p.*f.parameter;
 }
 
 // A spring constant or mass that shows as 0,00000 can make the bound
 // negative; friction 0 must still pass so that the dialog can be left. The
 // pre-run checks keep the true bound and name the friction there.
-long double dialog_friction_maximum() {
-    const long double bound = friction_maximum(params);
+long double dialog_friction_maximum(const SimulationParameters& p) {
+    const long double bound = friction_maximum(p);
     return bound < 0 ? 0 : bound;
 }
 
 // The first test that refuses the field's stored value, if any.
-bool refused(const DialogField& f, EntryError& error) {
+bool refused(const DialogField& f, const SimulationParameters& p, EntryError& error) {
     const FieldLimits& l = f.limits;
-    const long double v = tested_value(f);
+    const long double v = tested_value(f, p);
     const long double maximum =
-        l.maximum_bound == MaximumBound::CriticalDamping ? dialog_friction_maximum() : l.maximum;
+        l.maximum_bound == MaximumBound::CriticalDamping ? dialog_friction_maximum(p) : l.maximum;
     if (v > maximum) {
         error = EntryError::AboveMaximum;
         return true;
@@ -125,7 +125,7 @@ void describe_value(const DialogPlace& p, int i, long double value, int width) {
         return;
     }
     if (f.storage == FieldStorage::StepCount) {
-        const DecimalText count = format_decimal(entry_value(f), f.width, 0);
+        const DecimalText count = format_decimal(entry_value(f, params), f.width, 0);
         char text[16] = "0,0";
         int n = 3;
         for (int k = 0; k < count.length && n < 15; ++k) text[n++] = count.text[k] == ' ' ? '0' : count.text[k];
@@ -146,7 +146,7 @@ void draw_row(const DialogPlace& p, int i) {
         write_selector(p.column(i), p.row(i));
     } else if (f.storage == FieldStorage::StepCount) {
         // the count, four digits with leading zeros, right behind the fixed "0,0"
-        const DecimalText count = format_decimal(entry_value(f), f.width, 0);
+        const DecimalText count = format_decimal(entry_value(f, params), f.width, 0);
         text_background(LightGrey);
         text_color(Black);
         goto_xy(p.column(i), p.row(i));
@@ -204,8 +204,8 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
                           d.fields[next].label);
     model_focus_field(i);
     const EntryResult r = edit_numeric_field(static_cast<uint8_t>(p.column(i)), static_cast<uint8_t>(p.row(i)), f.width,
-                                             f.decimals, entry_value(f));
-    store(f, r.value);
+                                             f.decimals, entry_value(f, params));
+    store(f, r.value, params);
     model_edit_done();
     describe_value(p, i, r.value, f.width);
     whole_screen();
@@ -214,7 +214,7 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
         return DialogStep::NewPass;
     }
     EntryError error = EntryError::Zero;
-    if (refused(f, error)) {
+    if (refused(f, params, error)) {
         show_entry_error(error);
         return DialogStep::NewPass;
     }
@@ -227,19 +227,19 @@ DialogStep entry_step(const DialogPlace& p, int i, int previous, int next) {
 
 }  // namespace
 
-long double field_typed_value(const DialogField& f) { return entry_value(f); }
+long double field_typed_value(const DialogField& f, const SimulationParameters& p) { return entry_value(f, p); }
 
-void store_field_value(const DialogField& f, long double typed) { store(f, typed); }
+void store_field_value(const DialogField& f, long double typed, SimulationParameters& p) { store(f, typed, p); }
 
-bool enter_field_value(const DialogField& f, long double typed, EntryError& error) {
-    const SimulationParameters before = params;
-    store(f, typed);
-    if (!refused(f, error)) return true;
-    params = before;
-    return false;
+bool enter_field_value(const DialogField& f, long double typed, SimulationParameters& p, EntryError& error) {
+    SimulationParameters tried = p;
+    store(f, typed, tried);
+    if (refused(f, tried, error)) return false;
+    p = tried;
+    return true;
 }
 
-void field_typed_range(const DialogField& f, long double& lowest, long double& highest) {
+void field_typed_range(const DialogField& f, const SimulationParameters& p, long double& lowest, long double& highest) {
     const FieldLimits& l = f.limits;
     // in the units the student types: the count of the time step
     const long double unit = f.storage == FieldStorage::StepCount ? time_step_count_unit : 1;
@@ -247,11 +247,11 @@ void field_typed_range(const DialogField& f, long double& lowest, long double& h
     const bool minimum_refused =
         l.minimum_bound == MinimumBound::Refused || (l.zero == ZeroValue::Refused && l.minimum == 0);
     lowest = l.minimum * unit + (minimum_refused ? smallest : 0);
-    highest = l.maximum_bound == MaximumBound::CriticalDamping ? shown_friction_maximum() : l.maximum * unit;
+    highest = l.maximum_bound == MaximumBound::CriticalDamping ? shown_friction_maximum(p) : l.maximum * unit;
 }
 
-long double shown_friction_maximum() {
-    const long double shown = dialog_friction_maximum() - friction_margin;
+long double shown_friction_maximum(const SimulationParameters& p) {
+    const long double shown = dialog_friction_maximum(p) - friction_margin;
     return shown < 0 ? 0 : shown;
 }
 

@@ -142,7 +142,7 @@ struct DialogField {
     uint8_t width;         // of the entry
     uint8_t decimals;
     FieldStorage storage;
-    long double* parameter;  // nullptr for the selector
+    long double SimulationParameters::*parameter;  // nullptr for the selector
     FieldLimits limits;
     FieldHelp help;
 };
@@ -156,7 +156,7 @@ struct ParameterDialog {
 
 // The largest friction the dialog accepts, as a range names it: one last
 // decimal below the bound the dialog applies, and never below 0.
-long double shown_friction_maximum();
+long double shown_friction_maximum(const SimulationParameters& p);
 // The friction maximum the help box shows: one last decimal below the bound
 // (2*sqrt(k*m) - 0,00002), so that typing it back is accepted, even where
 // that reads "-0,00000" over a bound of a few millionths; 0 where the bound
@@ -164,15 +164,16 @@ long double shown_friction_maximum();
 // dialog.
 long double help_friction_maximum();
 
-// The value a field's entry starts on, in the units the student types.
-long double field_typed_value(const DialogField& f);
-// Stores `typed` as an entry's result is stored, untested.
-void store_field_value(const DialogField& f, long double typed);
-// Stores `typed` as an entry left with Enter would; when the field's tests
-// refuse it, the parameters are left as they were and `error` says why.
-bool enter_field_value(const DialogField& f, long double typed, EntryError& error);
-// The lowest and highest value the field accepts, as the student types them.
-void field_typed_range(const DialogField& f, long double& lowest, long double& highest);
+// The value a field's entry starts on in `p`, in the units the student types.
+long double field_typed_value(const DialogField& f, const SimulationParameters& p);
+// Stores `typed` into `p` as an entry's result is stored, untested.
+void store_field_value(const DialogField& f, long double typed, SimulationParameters& p);
+// Stores `typed` into `p` as an entry left with Enter would; when the
+// field's tests refuse it, `p` is left as it was and `error` says why.
+bool enter_field_value(const DialogField& f, long double typed, SimulationParameters& p, EntryError& error);
+// The lowest and highest value the field accepts over `p`, as the student
+// types them.
+void field_typed_range(const DialogField& f, const SimulationParameters& p, long double& lowest, long double& highest);
 
 // Runs a dialog until the student leaves it with Esc on a field that holds
 // an acceptable value.

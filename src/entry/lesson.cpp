@@ -1,9 +1,5 @@
 #include "entry/lesson.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -14,36 +10,26 @@
 
 Lesson lesson;
 
+const char* const lesson_names[lesson_name_count] = {"amplitude", "fase", "k",          "massa",  "atrito",
+                                                     "passo",     "t0",   "velocidade", "escala", "modo"};
+
 namespace {
 
-// The names, in the order their values are applied: the friction after the
-// spring constant and the mass, so that its bound is the lesson's.
-struct LessonName {
-    const char* name;
+// The field that takes each name's value.
+struct NamedField {
     const ParameterDialog& dialog;
     int field;
+    const DialogField& get() const { return dialog.fields[static_cast<size_t>(field)]; }
 };
-const LessonName names[] = {
-    {"amplitude", motion_dialog, 0}, {"fase", motion_dialog, 1},        {"k", motion_dialog, 2},
-    {"massa", motion_dialog, 3},     {"atrito", motion_dialog, 4},      {"passo", time_dialog, 0},
-    {"t0", time_dialog, 1},          {"velocidade", display_dialog, 1}, {"escala", display_dialog, 2},
-    {"modo", display_dialog, 0},
+const NamedField named_fields[lesson_name_count] = {
+    {motion_dialog, 0}, {motion_dialog, 1}, {motion_dialog, 2},  {motion_dialog, 3},  {motion_dialog, 4},
+    {time_dialog, 0},   {time_dialog, 1},   {display_dialog, 1}, {display_dialog, 2}, {display_dialog, 0},
 };
-constexpr int name_count = sizeof names / sizeof names[0];
-constexpr int version_slot = name_count;  // "v"
-constexpr int slot_count = name_count + 1;
-constexpr std::string_view known_names = "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo";
-
-// What is kept of a value until it is applied: more than any field holds,
-// so that a longer text is known to be too long.
-constexpr size_t kept_value = 40;
-
-struct Slot {
-    int count;
-    char value[kept_value + 1];
-    size_t length;
-};
-Slot slots[slot_count];
+constexpr int version_slot = lesson_name_count;      // "v"
+constexpr int palette_slot = lesson_name_count + 1;  // "cores"
+constexpr std::string_view known_names =
+    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores";
+constexpr const char* palette_values = "valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste";
 
 // The pieces of one item, decoded.
 constexpr size_t item_capacity = 64;
@@ -56,10 +42,15 @@ struct Item {
     bool has_equals;
 };
 
-LessonReport& report() { return lesson.report; }
+// The parse under way: the parsed lesson, and the version's value kept
+// beside the named ones.
+struct Reading {
+    ParsedLesson& out;
+    LessonValue version;
+    LessonValue& slot(int s) { return s == version_slot ? version : s == palette_slot ? out.palette : out.values[s]; }
+};
 
-void add_line(const char* text) {
-    LessonReport& r = report();
+void add_line(LessonReport& r, const char* text) {
     if (r.line_count < lesson_listed_refusals) {
         std::snprintf(r.lines[r.line_count++], lesson_line_capacity, "%s", text);
     }
@@ -81,24 +72,23 @@ void shown(const char* text, size_t length, char* out, size_t capacity) {
     out[n] = '\0';
 }
 
-void refuse_item(const Item& item, const char* why) {
-    ++report().refused_items;
+void refuse_item(LessonReport& r, const Item& item, const char* why) {
+    ++r.refused_items;
     char who[40], value[40];
     shown(item.name, item.name_length, who, sizeof who);
     shown(item.value, item.value_length > item_capacity ? item_capacity : item.value_length, value, sizeof value);
     char line[lesson_line_capacity];
     std::snprintf(line, sizeof line, "%s%s%s: %s", who[0] ? who : "(sem nome)", item.has_equals ? "=" : "", value, why);
-    add_line(line);
+    add_line(r, line);
 }
 
-void refuse_whole(const char* why) {
-    LessonReport& r = report();
+void refuse_whole(LessonReport& r, const char* why) {
     r.refused_whole = true;
     r.line_count = 0;
     r.refused_items = 0;
     char line[lesson_line_capacity];
     std::snprintf(line, sizeof line, "aula recusada: %s", why);
-    add_line(line);
+    add_line(r, line);
 }
 
 bool same_name(const char* a, size_t length, const char* b) {
@@ -114,15 +104,17 @@ bool same_name(const char* a, size_t length, const char* b) {
 int slot_of(const Item& item) {
     if (item.name_cut) return -1;
     if (same_name(item.name, item.name_length, "v")) return version_slot;
-    for (int i = 0; i < name_count; ++i)
-        if (same_name(item.name, item.name_length, names[i].name)) return i;
+    if (same_name(item.name, item.name_length, "cores")) return palette_slot;
+    for (int i = 0; i < lesson_name_count; ++i)
+        if (same_name(item.name, item.name_length, lesson_names[i])) return i;
     return -1;
 }
 
-void take_item(const Item& item) {
+void take_item(Reading& reading, const Item& item) {
+    LessonReport& r = reading.out.report;
     if (item.name_length == 0 && !item.has_equals && item.value_length == 0) return;  // an empty piece
     if (!item.has_equals) {
-        refuse_item(item, "falta o sinal = entre o nome e o valor");
+        refuse_item(r, item, "falta o sinal = entre o nome e o valor");
         return;
     }
     const int s = slot_of(item);
@@ -130,13 +122,13 @@ void take_item(const Item& item) {
         char why[lesson_line_capacity];
         std::snprintf(why, sizeof why, "nome desconhecido (nomes aceitos: %.*s)", static_cast<int>(known_names.size()),
                       known_names.data());
-        refuse_item(item, why);
+        refuse_item(r, item, why);
         return;
     }
-    Slot& slot = slots[s];
+    LessonValue& slot = reading.slot(s);
     if (++slot.count > 1) return;
-    slot.length = item.value_length < kept_value ? item.value_length : kept_value + 1;
-    std::memcpy(slot.value, item.value, slot.length < kept_value ? slot.length : kept_value);
+    slot.length = item.value_length <= lesson_value_capacity ? item.value_length : lesson_value_capacity + 1;
+    std::memcpy(slot.text, item.value, slot.length <= lesson_value_capacity ? slot.length : lesson_value_capacity);
 }
 
 // Blanks around a name or value do not count.
@@ -172,7 +164,7 @@ size_t decode(const char* begin, const char* end, bool address, char* out, size_
     return n;
 }
 
-void read_piece(const char* begin, const char* end, bool address) {
+void read_piece(Reading& reading, const char* begin, const char* end, bool address) {
     Item item{};
     trim(begin, end);
     const char* equals = static_cast<const char*>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
@@ -189,7 +181,7 @@ void read_piece(const char* begin, const char* end, bool address) {
         item.value_length = decode(value_begin, value_end, address, item.value, item_capacity, cut);
         if (cut) item.value_length = item_capacity + 1;  // too long for any field
     }
-    take_item(item);
+    take_item(reading, item);
 }
 
 // Whether the text is UTF-8 with no control characters but tab and line ends.
@@ -278,9 +270,9 @@ constexpr size_t unit_capacity = 24;
 constexpr size_t range_text_capacity =
     (sizeof range_prefix - 1) + 2 * (sizeof widest_bound - 1) + (sizeof " a " - 1) + 1 + unit_capacity + 1;
 
-void range_text(const DialogField& f, char (&out)[range_text_capacity]) {
+void range_text(const DialogField& f, const SimulationParameters& p, char (&out)[range_text_capacity]) {
     long double lowest = 0, highest = 0;
-    field_typed_range(f, lowest, highest);
+    field_typed_range(f, p, lowest, highest);
     char lo[sizeof widest_bound], hi[sizeof widest_bound];
     const int decimals = f.decimals == 0 ? 0 : 5;
     compact_number(lowest, decimals, lo, sizeof lo);
@@ -299,21 +291,43 @@ const char* error_reason(EntryError e) {
     return "";
 }
 
-void refuse_value(int s, const char* why, const char* allowed) {
-    const Slot& slot = slots[s];
-    const char* name = s == version_slot ? "v" : names[s].name;
+void refuse_named(LessonReport& r, const char* name, const LessonValue& slot, const char* why, const char* allowed) {
     char value[40];
-    shown(slot.value, slot.length > kept_value ? kept_value : slot.length, value, sizeof value);
+    shown(slot.text, slot.length > lesson_value_capacity ? lesson_value_capacity : slot.length, value, sizeof value);
     char line[lesson_line_capacity];
     std::snprintf(line, sizeof line, "%s=%s: %s (%s)", name, value, why, allowed);
-    ++report().refused_items;
-    add_line(line);
+    ++r.refused_items;
+    add_line(r, line);
 }
 
-// Applies one named value to `params` as its field would take it typed.
-void apply_slot(int s) {
-    const Slot& slot = slots[s];
-    const DialogField& f = names[s].dialog.fields[static_cast<size_t>(names[s].field)];
+void refuse_value(LessonReport& r, int s, const LessonValue& slot, const char* why, const char* allowed) {
+    refuse_named(r, lesson_names[s], slot, why, allowed);
+}
+
+// "cores": one of the palettes' names, in any case.
+bool palette_of_value(const LessonValue& slot, Palette& palette) {
+    if (slot.count != 1 || slot.length > lesson_value_capacity) return false;
+    char lower[lesson_value_capacity];
+    for (size_t i = 0; i < slot.length; ++i) {
+        const char c = slot.text[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return palette_of_name(std::string_view(lower, slot.length), &palette);
+}
+
+void apply_palette(const LessonValue& slot, Palette& palette, LessonReport& r) {
+    if (slot.count > 1) {
+        char why[80];
+        std::snprintf(why, sizeof why, "aparece %d vezes, nenhuma delas aplicada", slot.count);
+        refuse_named(r, "cores", slot, why, palette_values);
+    } else if (!palette_of_value(slot, palette)) {
+        refuse_named(r, "cores", slot, "valor desconhecido", palette_values);
+    }
+}
+
+// Applies one named value to `p` as its field would take it typed.
+void apply_value(int s, const LessonValue& slot, SimulationParameters& p, LessonReport& r) {
+    const DialogField& f = named_fields[s].get();
     char allowed[range_text_capacity];
     if (slot.count > 1) {
         char why[80];
@@ -321,46 +335,45 @@ void apply_slot(int s) {
         if (f.storage == FieldStorage::ModeSelector)
             std::snprintf(allowed, sizeof allowed, "valores aceitos: auto ou manual");
         else
-            range_text(f, allowed);
-        refuse_value(s, why, allowed);
+            range_text(f, p, allowed);
+        refuse_value(r, s, slot, why, allowed);
         return;
     }
     if (f.storage == FieldStorage::ModeSelector) {
-        if (same_name(slot.value, slot.length, "auto")) {
-            params.display_mode = Auto;
-        } else if (same_name(slot.value, slot.length, "manual")) {
-            params.display_mode = Manual;
+        if (same_name(slot.text, slot.length, "auto")) {
+            p.display_mode = Auto;
+        } else if (same_name(slot.text, slot.length, "manual")) {
+            p.display_mode = Manual;
         } else {
-            refuse_value(s, "valor desconhecido", "valores aceitos: auto ou manual");
+            refuse_value(r, s, slot, "valor desconhecido", "valores aceitos: auto ou manual");
         }
         return;
     }
-    range_text(f, allowed);
-    if (slot.length > kept_value || !number_form(slot.value, slot.length)) {
-        refuse_value(s, "não é um número", allowed);
+    range_text(f, p, allowed);
+    if (slot.length > lesson_value_capacity || !number_form(slot.text, slot.length)) {
+        refuse_value(r, s, slot, "não é um número", allowed);
         return;
     }
     if (slot.length > f.width) {
         char why[80];
         std::snprintf(why, sizeof why, "mais de %d caracteres, que o campo não aceita", f.width);
-        refuse_value(s, why, allowed);
+        refuse_value(r, s, slot, why, allowed);
         return;
     }
-    char typed[kept_value + 1];
-    for (size_t i = 0; i < slot.length; ++i) typed[i] = slot.value[i] == '.' ? ',' : slot.value[i];
+    char typed[lesson_value_capacity + 1];
+    for (size_t i = 0; i < slot.length; ++i) typed[i] = slot.text[i] == '.' ? ',' : slot.text[i];
     const std::string_view text(typed, slot.length);
     long double value = entry_text_value(text);
     // The field reads 100000 or more as 0; a lesson says what was meant.
     if (value == 0 && text.find_first_of("123456789") != std::string_view::npos) {
-        refuse_value(s, error_reason(EntryError::AboveMaximum), allowed);
+        refuse_value(r, s, slot, error_reason(EntryError::AboveMaximum), allowed);
         return;
     }
     EntryError error = EntryError::Zero;
-    if (!enter_field_value(f, value, error)) refuse_value(s, error_reason(error), allowed);
+    if (!enter_field_value(f, value, p, error)) refuse_value(r, s, slot, error_reason(error), allowed);
 }
 
-void reset_report() {
-    LessonReport& r = report();
+void reset_report(LessonReport& r) {
     r.refused_whole = false;
     r.refused_items = 0;
     r.line_count = 0;
@@ -368,27 +381,24 @@ void reset_report() {
 
 }  // namespace
 
-void clear_lesson() {
-    lesson.present = false;
-    reset_report();
-}
-
-bool read_lesson(const char* text, size_t length, LessonSource source) {
-    clear_lesson();
+bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLesson& out, bool& given) {
+    out = ParsedLesson{};
+    given = false;
+    LessonReport& r = out.report;
     const bool address = source == LessonSource::Address;
     if (!address && length > lesson_file_limit) {
-        refuse_whole("arquivo maior que 64 KiB");
+        refuse_whole(r, "arquivo maior que 64 KiB");
         return false;
     }
     if (address && length > lesson_address_limit) {
-        refuse_whole("endereço com mais de 2000 caracteres");
+        refuse_whole(r, "endereço com mais de 2000 caracteres");
         return false;
     }
     const char* p = text;
     const char* end = text + length;
     if (!address && length >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
     if (!plain_utf8(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p))) {
-        refuse_whole(address ? "o endereço não é texto UTF-8" : "o arquivo não é texto UTF-8");
+        refuse_whole(r, address ? "o endereço não é texto UTF-8" : "o arquivo não é texto UTF-8");
         return false;
     }
     if (address) {
@@ -397,7 +407,8 @@ bool read_lesson(const char* text, size_t length, LessonSource source) {
         if (start == end) return true;  // no lesson in this address
         p = start;
     }
-    for (Slot& s : slots) s = Slot{};
+    given = true;
+    Reading reading{out, LessonValue{}};
 
     // Pieces: lines of a file (a "#" starts a comment), pieces of an address
     // between "&", "?" and "#".
@@ -409,62 +420,63 @@ bool read_lesson(const char* text, size_t length, LessonSource source) {
                 continue;
             }
             while (piece_end < end && *piece_end != '&' && *piece_end != '#' && *piece_end != '?') ++piece_end;
-            read_piece(p, piece_end, true);
+            read_piece(reading, p, piece_end, true);
             p = piece_end;
         } else {
             while (piece_end < end && *piece_end != '\n') ++piece_end;
             const char* comment = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(piece_end - p)));
-            read_piece(p, comment ? comment : piece_end, false);
+            read_piece(reading, p, comment ? comment : piece_end, false);
             p = piece_end < end ? piece_end + 1 : end;
         }
     }
 
-    const Slot& version = slots[version_slot];
-    if (version.count > 0 && !(version.count == 1 && version.length == 1 && version.value[0] == '1')) {
-        refuse_whole("versão do formato desconhecida (este programa lê v=1)");
+    const LessonValue& version = reading.version;
+    if (version.count > 0 && !(version.count == 1 && version.length == 1 && version.text[0] == '1')) {
+        refuse_whole(r, "versão do formato desconhecida (este programa lê v=1)");
         return false;
     }
+    return true;
+}
 
-    const SimulationParameters before = params;
-    params = default_parameters();
-    for (int s = 0; s < name_count; ++s)
-        if (slots[s].count > 0) apply_slot(s);
-    lesson.values = params;
-    params = before;
-
-    LessonReport& r = report();
-    const int unlisted = r.refused_items - r.line_count;
+void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report, Palette* palette) {
+    report = parsed.report;
+    if (report.refused_whole) return;
+    for (int s = 0; s < lesson_name_count; ++s)
+        if (parsed.values[s].count > 0) apply_value(s, parsed.values[s], values, report);
+    if (palette && parsed.palette.count > 0) apply_palette(parsed.palette, *palette, report);
+    const int unlisted = report.refused_items - report.line_count;
     if (unlisted > 0) {
         char line[lesson_line_capacity];
         std::snprintf(line, sizeof line, "e mais %d item(ns) recusado(s)", unlisted);
-        std::snprintf(r.lines[r.line_count++], lesson_line_capacity, "%s", line);
+        std::snprintf(report.lines[report.line_count++], lesson_line_capacity, "%s", line);
     }
+}
+
+void clear_lesson() {
+    lesson.present = false;
+    lesson.palette_given = false;
+    reset_report(lesson.report);
+}
+
+bool read_lesson(const char* text, size_t length, LessonSource source) {
+    clear_lesson();
+    ParsedLesson parsed;
+    bool given = false;
+    const bool read = parse_lesson(text, length, source, parsed, given);
+    lesson.report = parsed.report;
+    if (!read || !given) return read;
+    lesson.values = default_parameters();
+    Palette palette = Palette::Normal;
+    apply_lesson(parsed, lesson.values, lesson.report, &palette);
+    lesson.palette = palette;
+    lesson.palette_given = palette_of_value(parsed.palette, palette);
     lesson.present = true;
     return true;
 }
 
-bool read_lesson_file(const char* path) {
+void refuse_lesson(const char* why) {
     clear_lesson();
-    // one byte more than a lesson may hold tells a larger file
-    static char text[lesson_file_limit + 1];
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    size_t length = 0;
-    while (length < sizeof text) {
-        const ssize_t got = ::read(fd, text + length, sizeof text - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        if (got == 0) break;
-        length += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    errno = 0;
-    return read_lesson(text, length, LessonSource::File);
+    refuse_whole(lesson.report, why);
 }
 
 void lesson_report_line(char* out, size_t capacity) {
@@ -480,10 +492,12 @@ void lesson_report_line(char* out, size_t capacity) {
 }
 
 void apply_start_lesson() {
-    if (lesson.present) params = lesson.values;
+    if (!lesson.present) return;
+    params = lesson.values;
+    if (lesson.palette_given) preferences.palette = lesson.palette;
 }
 
-size_t write_lesson(char* out, size_t capacity, char separator) {
+size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator) {
     size_t n = 0;
     bool fits = true;
     auto put = [&](const char* s) {
@@ -499,25 +513,23 @@ size_t write_lesson(char* out, size_t capacity, char separator) {
     const char sep[2] = {separator, '\0'};
     if (separator == '\n') put("# Aula do Quirto: um valor por linha, nome=valor\n");
     put("v=1");
-    for (const LessonName& name : names) {
-        const DialogField& f = name.dialog.fields[static_cast<size_t>(name.field)];
+    for (int s = 0; s < lesson_name_count; ++s) {
+        const DialogField& f = named_fields[s].get();
         put(sep);
-        put(name.name);
+        put(lesson_names[s]);
         put("=");
         if (f.storage == FieldStorage::ModeSelector) {
-            put(params.display_mode == Manual ? "manual" : "auto");
+            put(values.display_mode == Manual ? "manual" : "auto");
             continue;
         }
         // as few decimals as the field reads back as the value held
-        const long double held = *f.parameter;
+        const long double held = values.*f.parameter;
         char text[64] = "0";
         for (int decimals = 0; decimals <= 12; ++decimals) {
-            compact_number(field_typed_value(f), decimals, text, sizeof text);
-            const SimulationParameters saved = params;
-            store_field_value(f, entry_text_value(text));
-            const bool same = *f.parameter == held;
-            params = saved;
-            if (same) break;
+            compact_number(field_typed_value(f, values), decimals, text, sizeof text);
+            SimulationParameters tried = values;
+            store_field_value(f, entry_text_value(text), tried);
+            if (tried.*f.parameter == held) break;
         }
         put(text);
     }

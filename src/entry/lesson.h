@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "params/params.h"
+#include "platform/preferences.h"
 
 enum class LessonSource : uint8_t { File, Address };
 
@@ -27,22 +28,60 @@ struct LessonReport {
     char lines[lesson_listed_refusals + 1][lesson_line_capacity];  // UTF-8, Portuguese
 };
 
+// The names a lesson gives values to, in the order they are applied: the
+// friction after the spring constant and the mass, so that its bound is
+// the lesson's.
+constexpr int lesson_name_count = 10;
+extern const char* const lesson_names[lesson_name_count];
+
+// What is kept of a value's text: more than any field holds, so that a
+// longer text is known to be too long.
+constexpr size_t lesson_value_capacity = 40;
+
+// One named value as the lesson's text gives it.
+struct LessonValue {
+    int count;      // how many times the name appears; 0: not given
+    size_t length;  // of text; lesson_value_capacity + 1 for a longer one
+    char text[lesson_value_capacity + 1];
+};
+
+// A lesson's text read to plain data: the text of each named value, in
+// lesson_names' order, and what was refused on the way.
+struct ParsedLesson {
+    LessonValue values[lesson_name_count];
+    LessonValue palette;  // "cores": the colours of the graphs, not a parameter
+    LessonReport report;
+};
+
+// Reads a lesson's text into `out`. An address is searched for its first
+// "?" or "#"; one with neither holds no lesson (`given` false). Returns
+// false when the text is refused whole (the report says why).
+bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLesson& out, bool& given);
+// Applies the parsed values to `values`, each as its dialog's field takes a
+// typed one and checked by that field's own tests; a refused value leaves
+// its parameter as it was. `report` is the parse's report with the refused
+// values added.
+// `palette`, when given, takes the lesson's "cores" (left as it was when the
+// lesson has none or refuses it).
+void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report,
+                  Palette* palette = nullptr);
+
 struct Lesson {
     bool present;                 // a lesson was read and not refused whole
     SimulationParameters values;  // the defaults with the lesson's accepted items
+    bool palette_given;           // "cores" was given and accepted
+    Palette palette;
     LessonReport report;
 };
 
 // The lesson the next start of the program applies over the defaults.
 extern Lesson lesson;
 
-// Reads a lesson into `lesson`, from the defaults; leaves `params` as it
-// was. An address is searched for its first "?" or "#"; one with neither
-// holds no lesson. Returns false when the text was refused whole.
+// Reads a lesson into `lesson`, from the defaults. Returns false when the
+// text was refused whole.
 bool read_lesson(const char* text, size_t length, LessonSource source);
-// Reads a lesson file (read_lesson of its text). False when it cannot be
-// read (errno is set, the report empty) or is refused whole.
-bool read_lesson_file(const char* path);
+// Refuses the lesson whole, saying why (a file that cannot be a lesson).
+void refuse_lesson(const char* why);
 // The report in one line, its lines joined by "; ".
 void lesson_report_line(char* out, size_t capacity);
 // Forgets the lesson: the next start is a plain one.
@@ -50,8 +89,7 @@ void clear_lesson();
 // Called by the start-up after the defaults are set.
 void apply_start_lesson();
 
-// Writes the current values as a lesson, every pair ending in `separator`
-// ("&" for an address, "\n" for a file, whose text also starts with a
-// comment line), NUL-terminated; returns the length, 0 when `capacity`
-// is too small.
-size_t write_lesson(char* out, size_t capacity, char separator);
+// Writes `values` as a lesson, every pair ending in `separator` ("&" for an
+// address, "\n" for a file, whose text also starts with a comment line),
+// NUL-terminated; returns the length, 0 when `capacity` is too small.
+size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator);

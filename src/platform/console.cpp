@@ -144,4 +144,7 @@ void delay_ms(long ms) {
 }
 void sound(int hz) { host_sound(hz); }
 void no_sound() { host_no_sound(); }
-void end_program(int status) { host_exit(status); }
+void end_program(int status) {
+    model_ended();
+    host_exit(status);
+}

@@ -7,6 +7,7 @@
 #include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/key_queue.h"
+#include "platform/preferences.h"
 
 HeadlessHost headless;
 
@@ -106,6 +107,7 @@ void headless_reset(std::vector<ScriptWord> script) {
     headless.on_mode_changed = nullptr;
     console_reset();
     graphics = GraphicsState{};
+    preferences = Preferences{};
 }
 
 size_t headless_codes_waiting() {

@@ -6,6 +6,7 @@
 #include "platform/cp860.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "platform/preferences.h"
 
 ScreenModel screen_model;
 Announcement last_announcement;
@@ -187,10 +188,16 @@ bool has_values(const VisualModel& v) {
     return false;
 }
 
-void add_results(Writer& w, const VisualModel& v) {
+// A step read briefly says the time and the value that moves with it: the
+// position, or in the period view the force (the others stay the same).
+bool read_in_brief(const VisualModel& v, int index) {
+    return index == 0 || index == (v.period_view ? v.result_count - 1 : 1);
+}
+
+void add_results(Writer& w, const VisualModel& v, bool brief = false) {
     for (int i = 0; i < v.result_count; ++i) {
         const ModelResult& r = v.results[i];
-        if (!r.value.text[0]) continue;
+        if (!r.value.text[0] || (brief && !read_in_brief(v, i))) continue;
         w.sep();
         w.add(r.label.view());
         w.add(" ");
@@ -322,7 +329,9 @@ void compose_change(Writer& w, const ScreenModel& m, const ScreenModel& was) {
             w.add_int(v.speed);
             w.add(" por cento");
         }
-        if (!same_results(v, b) && has_values(v)) add_results(w, v);
+        // A new view is read whole; a step of the same view as "Leitura" says.
+        if (!same_results(v, b) && has_values(v))
+            add_results(w, v, v.period_view == b.period_view && preferences.reading == StepReading::Brief);
         return;
     }
     default: return;
@@ -363,6 +372,7 @@ const char* kind_name(ScreenKind k) {
     case ScreenKind::ExitQuestion: return "exit_question";
     case ScreenKind::Visualization: return "visualization";
     case ScreenKind::HelpWindow: return "help_window";
+    case ScreenKind::Ended: return "ended";
     }
     return "none";
 }
@@ -508,6 +518,8 @@ void model_set_graph_times(std::string_view left, std::string_view right) {
 void model_set_mode(std::string_view mode) { screen_model.visual.mode.set(trim(mode)); }
 void model_set_speed(int percent) { screen_model.visual.speed = percent; }
 
+void model_ended() { model_begin(ScreenKind::Ended, "O programa terminou."); }
+
 void model_reset() {
     screen_model = ScreenModel{};
     screen_model.focused_field = -1;
@@ -606,6 +618,11 @@ int model_graph_text(int index, char* out, int capacity) {
 
 int screen_text_lines(char* out, int capacity) {
     Writer w(out, capacity);
+    if (screen_model.kind == ScreenKind::Ended) {
+        w.add(screen_model.title.view());
+        w.add("\n");
+        return w.length;
+    }
     if (graphics.active) {
         const ScreenModel& m = screen_model;
         char buf[announcement_capacity];
@@ -775,7 +792,9 @@ int model_json(char* out, int capacity) {
     };
 
     w.add("{");
-    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow ? "visualization" : kind_name(m.kind));
+    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow && m.kind != ScreenKind::Ended
+                     ? "visualization"
+                     : kind_name(m.kind));
     text("title", m.kind == ScreenKind::Visualization ? m.visual.title.view() : m.title.view());
     flag("any_key", m.any_key);
     array("items", m.item_count, [&](int i) {

@@ -20,6 +20,7 @@ enum class ScreenKind : uint8_t {
     ExitQuestion,   // "ENCERRAR ?"
     Visualization,  // the graphics screen of a run
     HelpWindow,     // F1 during a run
+    Ended,          // the program has ended: nothing on screen answers keys
 };
 
 constexpr int model_text_capacity = 96;  // bytes of UTF-8, NUL included
@@ -139,6 +140,8 @@ void model_set_graph_times(std::string_view left, std::string_view right);
 void model_set_mode(std::string_view mode);
 void model_set_speed(int percent);
 void model_reset();
+// The program has ended: the screen it leaves behind is no longer live.
+void model_ended();
 
 // Announcements: what changed since the last one, in Portuguese, with the
 // units spelled out. Composed when the program waits for a key and handed

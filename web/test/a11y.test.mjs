@@ -5,30 +5,19 @@
 // QUIRTO_SITE names the built page, QUIRTO_REPLAY the replay tool.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 import { devices } from 'playwright-core';
 
 import {
-  canvas_pixels, canvas_pixels_scaled, differences, launch, open_device_page, open_page, play, replay, replay_shot,
-  replay_tool, serve, settle,
+  browser, canvas_pixels, canvas_pixels_scaled, differences, open_device_page, open_page, play, replay, replay_shot,
+  replay_tool, server, set_up_browser_tests, settle, work as shots,
 } from './support.mjs';
 
-let server, browser, shots;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  shots = mkdtempSync(join(tmpdir(), 'quirto-a11y-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (shots) rmSync(shots, { recursive: true, force: true });
-});
+set_up_browser_tests('a11y');
 
 const { defaultBrowserType, ...phone } = devices['Pixel 7'];
 
@@ -57,7 +46,7 @@ async function heard(page) {
 
 // The about box blinks until a key comes, so it is never idle: what it says
 // is waited for instead.
-const first_said = (page) => page.waitForFunction(() => window.Module.quirto.announcements.length > 0);
+const first_said = (page) => page.waitForFunction(() => window.quirto.a11y.announcements.length > 0);
 
 // Presses a key, then waits for the program to be idle and returns what is heard.
 async function press(page, keys, key) {
@@ -110,10 +99,14 @@ describe('a lesson by ear', () => {
       assert.ok(heard_position, said);
       assert.match(said, /^Tempo 0,03000 segundos/);
 
-      // Alt+R says the same numbers at once
+      // a step read briefly: the time and the position; Alt+R says the same
+      // numbers at once, and every other value of the panel after them
+      assert.equal(said, `Tempo 0,03000 segundos, Posição ${heard_position} metros`);
       await page.keyboard.press('Alt+r');
       await page.waitForFunction(() => document.getElementById('said').textContent.startsWith('Tempo'));
-      assert.equal((await heard(page)).replace(/\s+$/, ''), said);
+      const all = (await heard(page)).replace(/\s+$/, '');
+      assert.ok(all.startsWith(`${said}, Velocidade `), all);
+      assert.match(all, /Energia Cinética -?\d+,\d{5} joules$/);
 
       // the panel's own text at the position's place, as the replay tool drew it
       const words = keys.map((k) => word_of[k] ?? `'${k}'`);
@@ -126,7 +119,7 @@ describe('a lesson by ear', () => {
       const log = join(shots, 'lesson-announcements.log');
       execFileSync(replay_tool, ['--announcements', log, ...words]);
       const replayed = readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => l.split('\t').slice(1).join('\t'));
-      const page_said = await page.evaluate(() => window.Module.quirto.announcements.map(
+      const page_said = await page.evaluate(() => window.quirto.a11y.announcements.map(
         (a) => `${a.assertive ? 'assertive' : 'polite'}\t${a.text}`));
       assert.deepEqual(page_said, replayed);
       assert.deepEqual(errors, []);
@@ -174,7 +167,7 @@ describe('taps on the drawn screen', () => {
       await first_said(page);
       await page.locator('#screen').click({ position: { x: 600, y: 400 } });
       await page.waitForTimeout(500);
-      assert.equal(await page.evaluate(() => window.Module.quirto.announcements.length), 1, 'still the about box');
+      assert.equal(await page.evaluate(() => window.quirto.a11y.announcements.length), 1, 'still the about box');
       await page.locator('#screen').click({ position: { x: 600, y: 400 } });
       await settle(page);
       assert.match(await heard(page), /^Menu Dados/, 'a click on the focused screen is a tap');
@@ -225,7 +218,7 @@ describe('"Texto grande"', () => {
       assert.deepEqual(await scrolls(), [false, false], 'the visualization');
 
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0);
+      await page.waitForFunction(() => window.quirto?.host.frames > 0);
       assert.equal(await page.locator('#large-toggle').getAttribute('aria-pressed'), 'true', 'remembered');
       assert.equal(await shown(), true);
       assert.deepEqual(errors, []);
@@ -259,7 +252,7 @@ describe('keyboard and full screen', () => {
       await page.locator('#screen').focus();
       await play(page, ['Enter'], async () => {});
       await settle(page);
-      const said = () => page.evaluate(() => window.Module.quirto.announcements.length);
+      const said = () => page.evaluate(() => window.quirto.a11y.announcements.length);
       const before = await said();
       await page.keyboard.press('Alt+b');
       const focused = () => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
@@ -291,7 +284,7 @@ describe('keyboard and full screen', () => {
       await page.locator('#keys-toggle').click();
       await page.locator('#screen').focus();
       await play(page, ['Enter', 'Esc', 'Enter'], async () => {});
-      await page.waitForFunction(() => window.Module.quirto.ended_status !== null);
+      await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       const got = await page.evaluate(() => {
         const fs = document.fullscreenElement, restart = document.getElementById('restart');
         return {
@@ -303,7 +296,7 @@ describe('keyboard and full screen', () => {
       });
       assert.deepEqual(got, { inside: true, restart: true, status: 'O programa terminou.', keys_disabled: true });
       await page.locator('#restart').click();
-      await page.waitForFunction(() => window.Module.quirto.ended_status === null);
+      await page.waitForFunction(() => window.quirto.host.ended_status === null);
       assert.equal(await page.locator('#keys button:disabled').count(), 0, 'lit again after "Recomeçar"');
       assert.deepEqual(errors, []);
     } finally {
@@ -340,7 +333,7 @@ describe('axe', () => {
         if (state === 'the about box') await first_said(page);
         else if (state.startsWith('a run') || state === 'after the end') await page.waitForTimeout(300);
         else await settle(page);
-        await page.evaluate(() => window.Module.quirto.refresh_text());
+        await page.evaluate(() => window.quirto.a11y.refresh());
         if (kind) assert.ok((await page.locator('#screen-text h2').textContent()).startsWith(kind), state);
         const result = await new AxeBuilder({ page })
           .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice', 'experimental'])
@@ -371,7 +364,7 @@ describe('axe', () => {
         }
       }
       await play(page, ['Esc', 'Enter'], async () => {});
-      await page.waitForFunction(() => window.Module.quirto.ended_status !== null);
+      await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       await check('after the end');
       assert.deepEqual(errors, []);
     } finally {

@@ -4,30 +4,27 @@
 // that a second build can be made in place of the first.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvas_pixels, decode_png, differences, launch, open_in, play, replay, replay_shot, serve, settle, site_dir,
+  browser, canvas_pixels, decode_png, differences, open_in, play, replay, replay_shot, serve, set_up_browser_tests,
+  settle, site_dir, work,
 } from './support.mjs';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
-let browser, work, site, shots;
-before(async () => {
-  browser = await launch();
-  work = mkdtempSync(join(tmpdir(), 'quirto-offline-'));
-  site = join(work, 'site');
-  cpSync(site_dir, site, { recursive: true });
-  shots = mkdtempSync(join(work, 'shots-'));
-  replay(shots, ['Enter', 'Right', 'shot:graphs_menu']);
-});
-after(async () => {
-  await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
+let site, shots;
+set_up_browser_tests('offline', {
+  served: false,
+  then: () => {
+    site = join(work, 'site');
+    cpSync(site_dir, site, { recursive: true });
+    shots = mkdtempSync(join(work, 'shots-'));
+    replay(shots, ['Enter', 'Right', 'shot:graphs_menu']);
+  },
 });
 
 // The program runs: a key or two, and the canvas shows the replay's screen.
@@ -99,7 +96,7 @@ describe('the installable site', () => {
       await context.setOffline(true);
       const heard = server.requests.length;
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
       await runs(page);
       assert.deepEqual(server.requests.slice(heard), [], 'requests that reached the server offline');
 
@@ -110,13 +107,13 @@ describe('the installable site', () => {
       rebuild(`${version}.1`);
       await context.setOffline(false);
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
       assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the new build online');
       await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name),
                                  `quirto-${version}.1`, { timeout: 10000 });
       await context.setOffline(true);
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
       assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the new build offline');
       await runs(page);
       assert.deepEqual(errors, []);
@@ -142,7 +139,7 @@ describe('the installable site', () => {
       await new Promise((ok) => mute.listen(port, '127.0.0.1', ok));
       const start = Date.now();
       await page.reload({ waitUntil: 'commit', timeout: 20000 });
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 20000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 20000 });
       const took = Date.now() - start;
       assert.ok(held.length > 0, 'the page asked the silent server first');
       assert.ok(took < 12000, `loaded after ${took} ms`);
