@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
-#include "platform/render.h"
+#include "machine/png_writer.h"
+#include "machine/render.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp860.h"
-#include "platform/graphics.h"
-#include "platform/png_writer.h"
-#include "platform/render.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/png_writer.h"
+#include "machine/render.h"
+#include "machine/text.h"
 
 namespace {
 
