@@ -29,9 +29,7 @@ bool to_memory(const char* data, size_t length, void* context) {
 }
 
 TEST(PngWriter, TheIndexesComeBackAsTheirColours) {
-    const struct {
-        int width, height;
-    } sizes[] = {{640, 480}, {640, 400}, {7, 3}, {1, 1}};
+    const struct { int width, height; } sizes[] = {{640, 480}, {640, 400}, {7, 3}, {1, 1}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         std::vector<uint8_t> indexes(static_cast<size_t>(size.width) * size.height);

@@ -184,7 +184,7 @@ void sdl_host_start() {
 void sdl::settle_window() { SDL_SetWindowMinimumSize(host.window, frame_width / 2, frame_height / 2); }
 
 void host_wait_key() {
-    announce_screen();         // what the screen says, before the wait for the key that answers it
+    announce_screen();              // what the screen says, before the wait for the key that answers it
     pause_key_waited(host.pacing);  // the wait for a key is no work of the program's
     pump_events();
     if (!key_queue_empty()) return;
