@@ -50,6 +50,7 @@ constexpr struct ExtendedKey {
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
     host.drop_keypad_text = false;
+    if (answer_key(k)) return;
     if (save_key(k)) return;
     // The keypad's decimal key types the decimal comma whatever the layout
     // makes of it (a Portuguese one gives "."); the text it also sends is
@@ -97,6 +98,7 @@ void on_key_down(const SDL_KeyboardEvent& k) {
 }
 
 void on_text_input(const char* utf8) {
+    if (answer_text(utf8)) return;
     if (host.drop_keypad_text) {
         host.drop_keypad_text = false;
         if (utf8[0] != '\0' && utf8[1] == '\0') return;

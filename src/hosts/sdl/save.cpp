@@ -109,15 +109,7 @@ int create_dated(const char* folder, const char* kind, const char* extension, ch
     return -1;
 }
 
-// SDL names the window in UTF-8 (_NET_WM_NAME on X11), accents and all.
-void set_title(const char* utf8) { SDL_SetWindowTitle(host.window, utf8); }
-
-void show_title(const char* text) {
-    char title[1400];
-    std::snprintf(title, sizeof title, "%s: %s", window_title, text);
-    set_title(title);
-    host.title_reset_us = now_us() + title_shown_us;
-}
+void show_title(const char* text) { show_title_for(text, title_shown_us); }
 
 using Writer = bool (*)(int fd);
 
@@ -147,6 +139,16 @@ void save(const char* xdg_key, const char* kind, const char* extension, const ch
 }
 
 }  // namespace
+
+// SDL names the window in UTF-8 (_NET_WM_NAME on X11), accents and all.
+void set_title(const char* utf8) { SDL_SetWindowTitle(host.window, utf8); }
+
+void show_title_for(const char* text, uint64_t shown_us) {
+    char title[1400];
+    std::snprintf(title, sizeof title, "%s: %s", window_title, text);
+    set_title(title);
+    host.title_reset_us = now_us() + shown_us;
+}
 
 bool save_key(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;

@@ -2,8 +2,8 @@
 // host_sdl.cpp opens the window and does the waits; clock.cpp keeps time,
 // present.cpp hands the screen to the window, events.cpp turns the
 // window's events into keys, audio.cpp plays the tone, voice.cpp speaks,
-// figures.cpp counts for QUIRTO_STATS=1 and save.cpp saves the screen and
-// the data.
+// figures.cpp counts for QUIRTO_STATS=1, save.cpp saves the screen and the
+// data, and answer.cpp takes Ctrl+R's answer in the title bar.
 #pragma once
 #include <SDL.h>
 
@@ -74,6 +74,14 @@ struct Voice {
     Mailbox* mailbox;
 };
 
+// Ctrl+R's field in the title bar (answer.cpp).
+struct AnswerField {
+    enum class Field { Closed, Name, Value };
+    Field field = Field::Closed;
+    char name[96] = "";
+    char value[48] = "";
+};
+
 // The desktop host's state, shared by its parts.
 struct Host {
     timespec start_time;  // CLOCK_MONOTONIC when the host started
@@ -93,6 +101,8 @@ struct Host {
     SaveData saved_data{};                                     // what Ctrl+D saves
     uint8_t saved_text[text_pixel_width * text_pixel_height];  // the text screen's indexes Ctrl+S saves
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
+    AnswerHooks answer_hooks{};   // what Ctrl+R asks of the program's side
+    AnswerField answer;
 };
 extern Host host;
 
@@ -122,6 +132,14 @@ void wait_events_until(uint64_t target_us);
 // save.cpp: Ctrl+S and Ctrl+D; true when the key was one of them
 bool save_key(const SDL_KeyboardEvent& k);
 void restore_title_if_due();
+void set_title(const char* utf8);
+// The window's own title with a text after it for a while (microseconds).
+void show_title_for(const char* text, uint64_t shown_us);
+
+// answer.cpp: Ctrl+R and the keys and text of its field; true when they
+// were its own
+bool answer_key(const SDL_KeyboardEvent& k);
+bool answer_text(const char* utf8);
 
 // audio.cpp
 void close_audio();
