@@ -20,7 +20,7 @@ runtime=(
 test_tools=(
   libgtest-dev libbenchmark-dev libspeechd2
   xvfb xdotool imagemagick x11-utils libgl1-mesa-dri
-  lintian desktop-file-utils appstream git clang-format zbar-tools qrencode
+  lintian desktop-file-utils appstream git clang clang-format zbar-tools qrencode
   debhelper devscripts xauth
 )
 packages=("${runtime[@]}" "${test_tools[@]}")

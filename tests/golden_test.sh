@@ -16,11 +16,22 @@ trap 'rm -rf "$got"' EXIT
 "$source_dir/tests/golden/run_golden.sh" "$build_dir/quirto-replay" "$got" \
   "$source_dir/tests/golden/scripts.txt" || exit 1
 
-# The first lines of what changed in a text file (characters, attributes,
-# logs, results): the golden lines, then what the program shows now; a
-# picture only by name (its .txt and .attr, or the texts.log, say it in words).
+# What changed, in words: a shot's cells ("row 19, col 16: '░' light grey on
+# black, expected '░' dark grey on black", once for its .txt and .attr) and
+# its picture pixel by pixel (describe_change.py); the other files (logs,
+# results) as the first lines of a diff, the golden lines first.
+declare -A described
 show_change() {
-  case $1 in *.png) return ;; esac
+  local shot=${rel%.*}
+  case $rel in
+    *.txt | *.attr)
+      [ -n "${described[$shot]:-}" ] && return
+      described[$shot]=1 ;;
+  esac
+  if python3 "$source_dir/tests/golden/describe_change.py" "$1" "$2" "${GOLDEN_DIFF_LINES:-20}" 2>&1 |
+    sed 's/^/    /'; [ "${PIPESTATUS[0]}" = 0 ]; then
+    return
+  fi
   diff -u --label "golden/$rel" --label "now/$rel" "$1" "$2" | head -n "${GOLDEN_DIFF_LINES:-20}" | sed 's/^/    /'
 }
 

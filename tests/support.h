@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +50,21 @@ inline uint8_t attr_at(const ScreenCells& cells, int col, int row) { return cell
 inline int fg_at(const ScreenCells& cells, int col, int row) { return attr_at(cells, col, row) & 0x0F; }
 inline int bg_at(const ScreenCells& cells, int col, int row) { return attr_at(cells, col, row) >> 4; }
 
+// The screen in words, for the failures: a colour by its name ("light
+// grey"), an attribute as its foreground on its background ("light grey on
+// black", "blinking" when its top bit is set), a cell as its character and
+// attribute ("'░' light grey on black"), and a place as "row 19, col 16".
+std::string colour_name(int colour);
+std::string attr_words(uint8_t attr);
+std::string cell_words(uint8_t cp860, uint8_t attr);
+std::string place_words(int col, int row);
+
+// Whether the cell at (col, row) shows that character in that attribute,
+// or that attribute whatever its character; a failure says both in words:
+// "row 19, col 16: '░' light grey on black, expected '░' dark grey on black".
+::testing::AssertionResult cell_is(const ScreenCells& cells, int col, int row, uint8_t cp860, uint8_t attr);
+::testing::AssertionResult attr_is(const ScreenCells& cells, int col, int row, uint8_t attr);
+
 // A framed box's outer cells, borders included, 1-based.
 struct BoxArea {
     int left, top, right, bottom;
@@ -68,8 +82,10 @@ struct BoxLook {
 };
 // Fails, at the caller's line and naming the first wrong cell, where the
 // screen does not show that box.
-void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look,
-                std::source_location where = std::source_location::current());
+// (The caller's place comes from built-ins both gcc and clang 14 know, as
+// default arguments; clang 14 has no std::source_location.)
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, const char* file = __builtin_FILE(),
+                int line = __builtin_LINE());
 
 // The cells from (col, row), 1-based, as UTF-8: len of them, or up to the
 // row's end.

@@ -21,6 +21,7 @@
 #include "hosts/headless/headless.h"
 #include "machine/graphics.h"
 #include "machine/preferences.h"
+#include "machine/text.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
@@ -374,7 +375,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptWord> script;
     std::string bad;
-    if (!parse_script(words, script, bad)) fail("bad word: " + bad + (valid_utf8(bad) ? "" : " (not UTF-8)"));
+    if (!parse_script(words, script, bad)) fail("bad word: " + bad + (utf8_valid(bad) ? "" : " (not UTF-8)"));
     words.clear();
     words.shrink_to_fit();
 

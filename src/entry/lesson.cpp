@@ -6,6 +6,7 @@
 
 #include "entry/challenge.h"
 #include "entry/entry.h"
+#include "machine/text.h"
 #include "params/params.h"
 #include "textui/format.h"
 
@@ -199,39 +200,11 @@ void read_piece(Reading& reading, const char* begin, const char* end, bool addre
 }
 
 // Whether the text is UTF-8 with no control characters but tab and line ends.
-bool plain_utf8(const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            if (c == 0x7f) return false;
-            ++i;
-            continue;
-        }
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if (c >= 0xc2 && c <= 0xdf) {
-            extra = 1;
-            cp = c & 0x1fu;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            extra = 2;
-            cp = c & 0x0fu;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            extra = 3;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xc0u) != 0x80u) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3fu);
-        }
-        // no overlong forms, no surrogates, nothing above U+10FFFF
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || (cp >= 0xd800 && cp <= 0xdfff) ||
-            cp > 0x10ffff)
-            return false;
-        i += extra + 1;
+bool plain_utf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        if (!utf8_next(text, i, c)) return false;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return false;
     }
     return true;
 }
@@ -415,8 +388,8 @@ bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLe
     }
     const char* p = text;
     const char* end = text + length;
-    if (!address && length >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-    if (!plain_utf8(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p))) {
+    if (!address) p = end - utf8_without_bom(std::string_view(p, static_cast<size_t>(end - p))).size();
+    if (!plain_utf8(std::string_view(p, static_cast<size_t>(end - p)))) {
         refuse_whole(r, address ? "o endereço não é texto UTF-8" : "o arquivo não é texto UTF-8");
         return false;
     }
