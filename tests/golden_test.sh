@@ -35,16 +35,33 @@ show_change() {
   diff -u --label "golden/$rel" --label "now/$rel" "$1" "$2" | head -n "${GOLDEN_DIFF_LINES:-20}" | sed 's/^/    /'
 }
 
+. "$source_dir/tests/script_support.sh"
+# a build for another processor may show known differences in pictures
+known=$(known_differences "$build_dir" golden)
+seen=
 failed=0
 while IFS= read -r -d '' f; do
   rel=${f#"$want"/}
   if [ ! -e "$got/$rel" ]; then
     echo "missing: $rel"; failed=1
   elif ! cmp -s "$f" "$got/$rel"; then
+    if [[ $rel == *.png ]] && grep -q "^$rel " <<<"$known"; then
+      seen+=$(picture_difference "$rel" "$f" "$got/$rel")$'\n'
+      continue
+    fi
     echo "differs: $rel"; failed=1
     show_change "$f" "$got/$rel"
   fi
 done < <(find "$want" -type f -print0 | sort -z)
+if [ -n "$known" ]; then
+  if [ "$(sort <<<"${seen%$'\n'}")" = "$(sort <<<"$known")" ]; then
+    echo "the $(wc -l <<<"$known") known differences of $(cache_value "$build_dir" QUIRTO_PROCESSOR), and no other"
+  else
+    echo "not the known differences of this processor (tests/data/differences/):"
+    diff <(sort <<<"$known") <(sort <<<"${seen%$'\n'}") | sed 's/^/    /'
+    failed=1
+  fi
+fi
 while IFS= read -r -d '' f; do
   rel=${f#"$got"/}
   [ -e "$want/$rel" ] || { echo "not in the golden set: $rel"; failed=1; }

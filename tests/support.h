@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@
 #include "machine/fonts.h"
 #include "script.h"
 #include "textui/screen.h"  // the box characters by name
+
+// x87's long double (x86: a 64-bit significand) or another one (arm64's
+// 128-bit format): a few quotients of binary division and decimal ties come
+// out on the other side there, and the tests that meet them say what each
+// format gives.
+constexpr bool x87_long_double = std::numeric_limits<long double>::digits == 64;
 
 // Thrown by the hooks below: the script was used up (or the virtual time
 // limit passed), or the program asked to end.
