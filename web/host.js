@@ -242,6 +242,10 @@ if (restart_button) {
     if (canvas) canvas.focus();
   });
 }
+// "Laboratório" or a measurement opened: the program's wait for a key ends
+// as for a key, and the program opens the laboratory.
+export function running() { return ready && ended_status === null; }
+export function wake_program() { if (running()) key_arrived(); }
 export function idle() { return ready && program._web_idle() !== 0; }
 export function instants() { return ready ? program._web_instants() : 0; }
 // The page times of the last instants shown (speed figures only).

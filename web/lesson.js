@@ -4,7 +4,7 @@
 // aula", "Dados" and "Imagem" download the values, the last run's data and
 // the screen. The lesson's format and its checks are the program's own
 // (src/entry/lesson.cpp), so the page refuses what the window refuses.
-import { ended_status, start_over } from './host.js';
+import { ended_status, running, start_over, wake_program } from './host.js';
 import { lesson_read, make_package, open_codes, own_controls } from './challenge.js';
 import { embed_code, file_names, lesson_link } from './lesson_text.js';
 import { program } from './program.js';
@@ -91,13 +91,71 @@ if (file_input) {
     file_input.value = '';
   });
 }
+
+// --- the laboratory ----------------------------------------------------
+// "Laboratório" opens or closes it over any screen, as Ctrl+L does in the
+// window; "Medição" (or a file dropped that is no lesson) reads a measured
+// run, fits it and opens the laboratory, as --medicao does. A refused file
+// is said beside the screen and changes nothing.
+const measure_input = $('measure-file');
+const measure_say = $('measure-status');
+const lab_button = $('laboratory');
+function say_measurement(text) {
+  if (!measure_say) return;
+  measure_say.textContent = '';
+  if (text) setTimeout(function () { measure_say.textContent = text; }, 50);
+}
+function open_laboratory() {
+  if (!running()) return;
+  program._web_laboratory();
+  wake_program();
+}
+// One byte more than a measured file may hold: a larger one is refused by
+// its size.
+const measurement_room = 16 * 1024 * 1024 + 1;
+function open_measurement(file) {
+  if (!file || !running()) return;
+  file.slice(0, measurement_room).arrayBuffer().then(function (buffer) {
+    if (!running()) return;
+    const name = new TextEncoder().encode(file.name);
+    let n = Math.min(name.length, program._web_measurement_name_capacity() - 1);
+    while (n > 0 && n < name.length && (name[n] & 0xC0) === 0x80) --n;  // a whole character
+    const name_at = program._web_measurement_name();
+    program.HEAPU8.set(name.subarray(0, n), name_at);
+    program.HEAPU8[name_at + n] = 0;
+    const at = program._web_measurement_room(buffer.byteLength);
+    if (at) program.HEAPU8.set(new Uint8Array(buffer), at);
+    if (program._web_open_measurement(file.size)) {
+      say_measurement('');
+      wake_program();
+    } else {
+      say_measurement('A medição "' + file.name + '" não foi aberta: ' +
+        program.UTF8ToString(program._web_measurement_said()));
+    }
+  });
+}
+function is_lesson_file(file) { return /\.quirto$/i.test(file.name); }
+if (measure_input) {
+  measure_input.addEventListener('change', function () {
+    open_measurement(measure_input.files[0]);
+    measure_input.value = '';
+    $('screen').focus();
+  });
+}
+if (lab_button) {
+  lab_button.addEventListener('click', function () {
+    open_laboratory();
+    $('screen').focus();
+  });
+}
 window.addEventListener('dragover', function (e) {
   if (e.dataTransfer && Array.from(e.dataTransfer.types).indexOf('Files') >= 0) e.preventDefault();
 });
 window.addEventListener('drop', function (e) {
   if (!e.dataTransfer || !e.dataTransfer.files.length) return;
   e.preventDefault();
-  start_with_file(e.dataTransfer.files[0]);
+  const file = e.dataTransfer.files[0];
+  if (is_lesson_file(file)) start_with_file(file); else open_measurement(file);
 });
 
 // --- what goes out -----------------------------------------------------
@@ -155,6 +213,7 @@ function open_share() {
 
 const handlers = {
   open: function () { file_input.click(); },
+  measure: function () { measure_input.click(); },
   share: open_share,
   save: function () {
     download(new Blob([lesson_file()], { type: 'text/plain;charset=utf-8' }), file_names.lesson(new Date()));
@@ -192,7 +251,7 @@ if (actions) {
     if (!b) return;
     close_menu();
     handlers[b.dataset.lesson]();
-    if (b.dataset.lesson !== 'share' && b.dataset.lesson !== 'open') $('screen').focus();
+    if (b.dataset.lesson !== 'share' && b.dataset.lesson !== 'open' && b.dataset.lesson !== 'measure') $('screen').focus();
   });
   actions.addEventListener('keydown', function (e) {
     if (e.key !== 'Escape') return;

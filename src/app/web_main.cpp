@@ -1,11 +1,15 @@
 // quirto in the browser: the program on the page's canvas.
 #include <emscripten.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "entry/challenge.h"
 #include "entry/lesson.h"
 #include "hosts/web/host_web.h"
+#include "machine/console.h"
+#include "measure/measure.h"
 #include "params/params.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
@@ -26,6 +30,12 @@ char answer_name[student_name_capacity];
 char answer_text[64];
 // The verdicts of a pasted list of codes.
 char verdicts[64 * 1024];
+
+// A measured file's bytes while it is read ("Medição"), and its name and
+// why it was refused, for the page.
+char* measurement_bytes;
+char measurement_file_name[measurement_text_capacity];
+char measurement_said[read_refusal_capacity];
 
 bool csv_piece(const char* data, size_t length, void*) {
     web_csv_piece(data, static_cast<int>(length));
@@ -104,6 +114,48 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv() {
 EMSCRIPTEN_KEEPALIVE int web_values_changed() {
     return params == (lesson.present ? lesson.values : default_parameters()) ? 0 : 1;
 }
+
+}  // extern "C"
+
+extern "C" {
+
+// "Laboratório": opens the laboratory over any screen, or closes it, as
+// Ctrl+L does in the window; the program never sees it.
+EMSCRIPTEN_KEEPALIVE void web_laboratory() { request_overlay(); }
+
+// Room for `size` bytes of a measured file (at most one more than a file
+// may hold: a larger one is refused by its size alone), and for its name.
+EMSCRIPTEN_KEEPALIVE char* web_measurement_room(int size) {
+    std::free(measurement_bytes);
+    measurement_bytes = static_cast<char*>(std::malloc(static_cast<size_t>(size > 0 ? size : 1)));
+    return measurement_bytes;
+}
+EMSCRIPTEN_KEEPALIVE char* web_measurement_name() { return measurement_file_name; }
+EMSCRIPTEN_KEEPALIVE int web_measurement_name_capacity() { return static_cast<int>(sizeof measurement_file_name); }
+
+// Reads the measurement in the room (`size`, the file's whole size, past
+// the room's bytes only when it is too large), fits it and opens the
+// laboratory at the program's next wait, as --medicao does in the window.
+// 0 when refused: nothing changed, and web_measurement_said says why.
+EMSCRIPTEN_KEEPALIVE int web_open_measurement(double size) {
+    measurement_said[0] = '\0';
+    if (!measurement_bytes) {
+        std::snprintf(measurement_said, sizeof measurement_said, "não há memória para ler o arquivo.");
+        return 0;
+    }
+    ReadRefusal refusal;
+    const bool read = read_measurement(measurement_bytes, static_cast<size_t>(size), measurement_file_name, 0, refusal);
+    std::free(measurement_bytes);
+    measurement_bytes = nullptr;
+    if (!read) {
+        std::snprintf(measurement_said, sizeof measurement_said, "%s", refusal.text);
+        return 0;
+    }
+    fit_measurement();
+    reopen_overlay();
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* web_measurement_said() { return measurement_said; }
 
 }  // extern "C"
 

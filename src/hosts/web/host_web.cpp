@@ -221,7 +221,7 @@ EMSCRIPTEN_KEEPALIVE int web_cursor_blinks() { return graphics.active ? 0 : 1; }
 
 // Whether the program waits for a key with none typed ahead: the screen
 // then stays as it is until the next key.
-EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_queue_empty() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_idle() { return waiting_for_key && key_queue_empty() && !overlay_requested() ? 1 : 0; }
 
 // Instants the visualization has shown, for the speed figures.
 EMSCRIPTEN_KEEPALIVE double web_instants() { return static_cast<double>(instants); }
@@ -247,7 +247,8 @@ void host_wait_key() {
     announce_screen();         // what the screen says, before the wait for the key that answers it
     pause_key_waited(pacing);  // the wait for a key is no work of the program's
     waiting_for_key = true;
-    while (key_queue_empty()) web_wait_key();
+    // "Laboratório" or a measurement opened wakes it as a key would
+    while (key_queue_empty() && !overlay_requested()) web_wait_key();
     waiting_for_key = false;
     last_yield_ms = now();
 }
