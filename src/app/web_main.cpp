@@ -8,6 +8,7 @@
 #include "entry/challenge.h"
 #include "entry/lesson.h"
 #include "hosts/web/host_web.h"
+#include "lab/lab.h"
 #include "machine/console.h"
 #include "measure/measure.h"
 #include "params/params.h"
@@ -101,9 +102,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_check_codes(int length) {
     return verdicts;
 }
 
-// The current or last visualization's CSV, in pieces to the page; 0 when
-// no visualization has run yet.
+// The current or last visualization's CSV, and below it the measurement
+// with its fit and residuals when one is open, in pieces to the page; 0
+// when there is neither.
 EMSCRIPTEN_KEEPALIVE int web_write_csv() {
+    if (measurement.loaded) return write_lab_csv(true, csv_piece, nullptr) ? 1 : 0;
     if (!last_run.started) return 0;
     return write_run_csv(last_run, true, csv_piece, nullptr) ? 1 : 0;
 }

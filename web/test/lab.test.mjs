@@ -2,7 +2,7 @@
 // screen shown, "Medição" reads a measured file into it and "Usar estes
 // valores" puts the fit into "Alterar Valores", each screen against the
 // replay tool's shot of the same keys; a refused file is said beside the
-// screen and changes nothing.
+// screen and changes nothing; "Dados" holds the measurement.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync } from 'node:fs';
@@ -80,6 +80,10 @@ describe('the laboratory in the page', () => {
       await open_measurement(page, 'vernier.txt', readFileSync(fixture));
       await expect_shot(page, dir, 'lab');
       assert.equal(await page.locator('#measure-status').textContent(), '');
+      // "Dados" carries the measurement and its fit
+      const data = await page.evaluate(async () => window.quirto.lesson.csv()?.text());
+      assert.match(data, /^\uFEFF?Medição;vernier\.txt/);
+      assert.match(data, /\r\nPeríodo \(s\);/);
       await page.locator('#screen').focus();
       await play(page, words.slice(3), async (name) => expect_shot(page, dir, name));
       // the values really are others than before the laboratory's
