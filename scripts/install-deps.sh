@@ -15,12 +15,13 @@ runtime=(
   console-setup-linux hershey-fonts-data
 )
 # the tests, the benchmarks and the package checks (libspeechd2: the voice's
-# test, against a stand-in speech service)
+# test, against a stand-in speech service; libreoffice-calc-nogui: the CSV
+# as a spreadsheet's own import reads it)
 test_tools=(
   libgtest-dev libbenchmark-dev libspeechd2
   xvfb xdotool imagemagick x11-utils
   lintian desktop-file-utils appstream git clang-format zbar-tools
-  debhelper devscripts
+  debhelper devscripts libreoffice-calc-nogui
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then

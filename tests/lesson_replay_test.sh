@@ -59,22 +59,72 @@ printf 'modo=manual\natrito=2\n' >"$work/manual.quirto"
 "$replay" --lesson "$work/manual.quirto" --csv "$work/runs.csv" Esc Right Enter Enter Enter Enter Esc \
   Down Enter Space Esc Up Enter Enter wait:1000 >/dev/null || fail "the --csv replay failed"
 
-# Read as a spreadsheet reads a CSV in a Portuguese locale: UTF-8 after its
-# byte-order mark, ";" between cells, a decimal comma; every data cell must
-# be a number, and equal the model's value.
-python3 - "$work/runs.csv" <<'EOF' || fail "--csv: the data are not the model's"
-import math, sys
+# The spreadsheet itself: LibreOffice's import as it comes (",", ";" and tab
+# all separators) in a Brazilian locale, saved as a flat spreadsheet whose
+# cells say their type. A profile of its own: another LibreOffice running
+# does not get in the way.
+command -v soffice >/dev/null 2>&1 || fail "soffice is missing (scripts/install-deps.sh installs it)"
+(cd "$work" && timeout 300 soffice -env:UserInstallation="file://$work/lo-profile" --headless \
+  --infilter="CSV:44/59/9,34,76,1,,1046" --convert-to fods --outdir "$work/calc" runs.csv >/dev/null 2>&1)
+[ -s "$work/calc/runs.fods" ] || fail "LibreOffice did not read the CSV"
+
+# The CSV read as such a spreadsheet reads it: UTF-8 after its byte-order
+# mark, ";" between cells, numbers quoted with a decimal comma; every data
+# cell must be a number, and equal the model's value; and LibreOffice's
+# cells must be those cells, each number in a numeric cell.
+python3 - "$work/runs.csv" "$work/calc/runs.fods" <<'EOF' || fail "--csv: the data are not the model's"
+import csv, io, math, sys
+import xml.etree.ElementTree as ET
 
 raw = open(sys.argv[1], "rb").read()
 assert raw.startswith(b"\xef\xbb\xbf"), "no byte-order mark"
 assert raw.count(b"\xef\xbb\xbf") == 1, "a byte-order mark inside the file"
-lines = raw[3:].decode("utf-8").split("\r\n")
-assert lines[-1] == ""
-lines.pop()
+text = raw[3:].decode("utf-8")
+assert text.endswith("\r\n")
+quoted = [row for row in csv.reader(io.StringIO(text, newline=""), delimiter=";", quotechar='"',
+                                    quoting=csv.QUOTE_NONE)]
+lines = [";".join(row) for row in csv.reader(io.StringIO(text, newline=""), delimiter=";")]
 
 def number(cell):
     assert cell.count(",") == 1 and "." not in cell, cell
     return float(cell.replace(",", "."))
+
+# every number is quoted, every text is not
+for row in quoted:
+    for cell in row:
+        if cell.startswith('"'):
+            assert cell.endswith('"') and number(cell[1:-1]) is not None, cell
+        else:
+            assert not any(c.isdigit() for c in cell.split("(")[0]), cell
+
+# LibreOffice's cells, row by row: its numbers and texts
+ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+      "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+      "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+T, O = "{%s}" % ns["table"], "{%s}" % ns["office"]
+calc = []
+for row in ET.parse(sys.argv[2]).getroot().iter(T + "table-row"):
+    cells = []
+    for cell in row.findall(T + "table-cell"):
+        repeat = int(cell.get(T + "number-columns-repeated", "1"))
+        kind = cell.get(O + "value-type")
+        value = float(cell.get(O + "value")) if kind == "float" else "".join(cell.itertext()).strip()
+        cells += [(kind, value)] * repeat
+    while cells and cells[-1][0] is None:
+        cells.pop()
+    calc += [cells] * int(row.get(T + "number-rows-repeated", "1"))
+while calc and not calc[-1]:
+    calc.pop()
+assert len(calc) == len(quoted), (len(calc), len(quoted))
+for n, (row, cells) in enumerate(zip(quoted, calc)):
+    assert len(cells) == len([c for c in row if c]), (n, row, cells)
+    for cell, (kind, value) in zip(row, cells):
+        if cell.startswith('"'):
+            assert kind == "float", (n, cell, kind, value)
+            want = number(cell[1:-1])
+            assert abs(value - want) <= 1e-12 * max(1, abs(want)), (n, cell, value)
+        else:
+            assert kind == "string" and value == cell, (n, cell, kind, value)
 
 # runs: values, a blank line, header and rows; a blank line between runs
 runs = []
@@ -124,17 +174,8 @@ for (values, rows), mode, count in zip(runs, ["MANUAL", "AUTO"], [3, 7]):
         want, period = model(p, n * dt)
         assert all(abs(g - w) < 1e-8 for g, w in zip(row, want)), (mode, n, row, want)
     assert abs(number(values["Período (s)"]) - period) < 1e-8
-print("ok: --csv of a Manual and an Auto run")
+print("ok: --csv of a Manual and an Auto run, and as LibreOffice reads it")
 EOF
-
-if command -v soffice >/dev/null 2>&1; then
-  # The spreadsheet itself: each value in a numeric cell.
-  (cd "$work" && timeout 120 soffice --headless --infilter="CSV:59,34,76,1,,1046" \
-    --convert-to "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033" --outdir "$work/calc" runs.csv >/dev/null 2>&1)
-  grep -q "^0.01,0.0489" "$work/calc/runs.csv" 2>/dev/null || fail "LibreOffice does not read the numbers"
-else
-  echo "note: soffice is not installed; the CSV was read by the test's own parser"
-fi
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

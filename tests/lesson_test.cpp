@@ -281,10 +281,11 @@ std::vector<std::vector<std::string>> rows_of(const std::string& csv) {
     return rows;
 }
 
-// A cell as a number: digits with one decimal comma and a sign, nothing else.
+// A cell as a number: in quotes, digits with one decimal comma and a sign,
+// nothing else.
 bool number_cell(const std::string& s, long double& value) {
-    if (s.empty()) return false;
-    std::string t = s;
+    if (s.size() < 3 || s.front() != '"' || s.back() != '"') return false;
+    std::string t = s.substr(1, s.size() - 2);
     size_t commas = 0;
     for (char& c : t) {
         if (c == ',') {
@@ -362,7 +363,7 @@ TEST(RunCsv, ManualRunOfAFewSteps) {
     ASSERT_TRUE(write_run_csv(last_run, true, append, &csv));
     expect_rows_from_model(csv, last_run.parameters, 4);
     EXPECT_NE(csv.find("\r\nModo de Exibição;MANUAL\r\n"), std::string::npos);
-    EXPECT_NE(csv.find("\r\nTempo Inicial (s);2,0000000000\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\nTempo Inicial (s);\"2,0000000000\"\r\n"), std::string::npos);
 }
 
 TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
@@ -375,5 +376,5 @@ TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
     expect_rows_from_model(csv, last_run.parameters, last_run.instants_shown);
     const auto rows = rows_of(csv.substr(3));
     // the last row is the instant the results panel shows
-    EXPECT_EQ(rows.back()[0], "0,1300000000");
+    EXPECT_EQ(rows.back()[0], "\"0,1300000000\"");
 }

@@ -105,10 +105,10 @@ first, second = (open(p, "rb").read() for p in sys.argv[2:4])
 for csv in (first, second):
     assert csv.startswith("\ufeff".encode()), "no byte-order mark"
     lines = csv[3:].decode().split("\r\n")
-    assert lines[2] == "Constante Elástica da Mola (N/m);50,0000000000", lines[2]
-    assert lines[3] == "Massa do Corpo (Kg);2,5000000000", lines[3]
+    assert lines[2] == 'Constante Elástica da Mola (N/m);"50,0000000000"', lines[2]
+    assert lines[3] == 'Massa do Corpo (Kg);"2,5000000000"', lines[3]
     assert lines[14].startswith("Tempo (s);Posição (m);"), lines[14]
-    assert lines[15].startswith("0,0000000000;0,5000000000;"), lines[15]
+    assert lines[15].startswith('"0,0000000000";"0,5000000000";'), lines[15]
 # the run went on between the two
 assert second.count(b"\r\n") > first.count(b"\r\n") > 16
 EOF

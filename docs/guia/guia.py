@@ -35,6 +35,7 @@ PAGES = [
     ('aula-energia.md', 'Aula: a energia'),
     ('aula-amortecimento.md', 'Aula: o amortecimento'),
     ('formato.md', 'Aulas em link e arquivo'),
+    ('planilha.md', 'Os dados numa planilha'),
     ('inclusao.md', 'Recursos de inclusão'),
     ('perguntas.md', 'Perguntas frequentes'),
 ]
@@ -308,7 +309,8 @@ def csv_rows(path):
         lines = f.read().splitlines()
     header = next(i for i, line in enumerate(lines) if line.startswith('Tempo (s);'))
     labels = [re.sub(r' \(.*\)$', '', c) for c in lines[header].split(';')]
-    return [dict(zip(labels, map(number, line.split(';')))) for line in lines[header + 1:] if line]
+    # the numbers are quoted
+    return [dict(zip(labels, (number(c.strip('"')) for c in line.split(';')))) for line in lines[header + 1:] if line]
 
 
 def lesson_run(replay_bin, name, tmp):
