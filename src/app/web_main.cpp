@@ -18,6 +18,8 @@ namespace {
 // A lesson's text as the page hands it over: one byte more than a file may
 // hold, so that a larger one is told.
 char lesson_text[lesson_file_limit + 1];
+// A UTF-16 lesson file's text as UTF-8.
+char transcoded[lesson_file_limit + 1];
 // The current values as a lesson: ten pairs of at most a few dozen bytes.
 char written_lesson[1024];
 
@@ -37,9 +39,16 @@ EMSCRIPTEN_KEEPALIVE int web_lesson_text_capacity() { return static_cast<int>(si
 // 1: an address); the next start of the program applies it. Returns 0 when
 // it was refused whole.
 EMSCRIPTEN_KEEPALIVE int web_read_lesson(int length, int source) {
-    return read_lesson(lesson_text, static_cast<size_t>(length), source ? LessonSource::Address : LessonSource::File)
-               ? 1
-               : 0;
+    const size_t n = static_cast<size_t>(length);
+    if (!source && utf16_lesson(lesson_text, n)) {
+        size_t written = 0;
+        if (!utf16_lesson_to_utf8(lesson_text, n, transcoded, sizeof transcoded, written)) {
+            refuse_lesson("o arquivo não é texto UTF-16 válido");
+            return 0;
+        }
+        return read_lesson(transcoded, written, LessonSource::File) ? 1 : 0;
+    }
+    return read_lesson(lesson_text, n, source ? LessonSource::Address : LessonSource::File) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int web_lesson_present() { return lesson.present ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_lesson_lines() { return lesson.report.line_count; }

@@ -18,7 +18,7 @@ constexpr size_t lesson_address_limit = 2000;
 
 // Lines listed for refused items; any further ones are counted in one more.
 constexpr int lesson_listed_refusals = 16;
-constexpr int lesson_line_capacity = 200;
+constexpr int lesson_line_capacity = 400;
 
 struct LessonReport {
     bool refused_whole;  // nothing was applied
@@ -69,6 +69,14 @@ struct Lesson {
 
 // The lesson the next start of the program applies over the defaults.
 extern Lesson lesson;
+
+// Whether a lesson file's text starts with UTF-16's byte-order mark (what
+// Notepad's "Unicode" writes).
+bool utf16_lesson(const char* text, size_t length);
+// A UTF-16 text with its byte-order mark as UTF-8 into `out`; false when it
+// is no valid UTF-16. A text too long for `capacity` fills it whole, so
+// that it reads as too long.
+bool utf16_lesson_to_utf8(const char* text, size_t length, char* out, size_t capacity, size_t& written);
 
 // Reads a lesson into `lesson`, from the defaults. Returns false when the
 // text was refused whole.
