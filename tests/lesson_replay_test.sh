@@ -7,6 +7,7 @@
 set -uo pipefail
 
 build_dir=${1:?build dir}
+source_dir=${2:-$(dirname "${BASH_SOURCE[0]}")/..}
 . "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
 replay=$(cd "$build_dir" && pwd)/quirto-replay
 work=$(mktemp -d)
@@ -52,6 +53,48 @@ timeout 20 "$replay" --lesson "$work/fifo.quirto" Esc >/dev/null 2>"$work/stderr
 [ $? = 2 ] && grep -q "não é um arquivo comum" "$work/stderr" || fail "a FIFO lesson: $(cat "$work/stderr")"
 timeout 20 "$replay" --lesson "$work" Esc >/dev/null 2>"$work/stderr"
 [ $? = 2 ] && grep -q "é uma pasta" "$work/stderr" || fail "a folder as the lesson: $(cat "$work/stderr")"
+
+# A lesson that Notepad wrote (Windows-1252, and UTF-16 with its mark), with
+# items it refuses: shown in the window's style before the first screen,
+# which then comes as ever.
+printf '# Aula de f\xedsica: o per\xedodo\r\nk=50\r\nmassa=2,5\r\nfreq\xfc\xeancia=2\r\nper\xedodo=1,5\r\nvelocidade=0\r\n' \
+  >"$work/notepad.quirto"
+iconv -f WINDOWS-1252 -t UTF-16 "$work/notepad.quirto" >"$work/notepad16.quirto"
+printf 'k=50\nmassa=2\0\n' >"$work/binary.quirto"
+for x in $(seq 20); do echo "x$x=1"; done >"$work/many.quirto"
+for f in notepad notepad16 binary many; do
+  mkdir "$work/$f"
+  "$replay" --out "$work/$f" --show-refusals --lesson "$work/$f.quirto" shot:refusal Space shot:first Esc Enter \
+    shot:motion >/dev/null 2>"$work/$f/stderr" || fail "$f: the replay failed: $(cat "$work/$f/stderr")"
+  cmp -s "$work/$f/first.png" "$source_dir/tests/data/golden/first/first.png" ||
+    fail "$f: the first screen after the refusals is not the program's first screen"
+done
+for f in notepad notepad16; do
+  [ "$(wc -l <"$work/$f/stderr")" = 3 ] || fail "$f: the refusals on stderr: $(cat "$work/$f/stderr")"
+  python3 - "$work/$f/refusal.txt" "$work/$f/motion.txt" <<'EOF' || fail "$f: the refusals are not what the window shows"
+import sys
+shown = open(sys.argv[1], encoding="utf-8").read().splitlines()
+want = ["Itens da aula recusados:",
+        "freqüência=2: nome desconhecido; a frequência não é dada: vem de k e",
+        "de massa",
+        "período=1,5: nome desconhecido; o período não é dado: vem de k e de",
+        "velocidade=0: não pode ser 0 (valores aceitos: acima de 0 até 100 %)",
+        "Os outros valores da aula foram aplicados.",
+        "Pressione qualquer tecla para continuar..."]
+text = [row.strip().strip("░").strip("│").strip() for row in shown]
+for w in want:
+    assert w in text, (w, text)
+assert "ATENÇÃO" in shown[7], shown[7]
+# the items Notepad's file holds that were taken
+motion = open(sys.argv[2], encoding="utf-8").read()
+assert "50,00000" in motion and "2,50000" in motion, motion
+EOF
+done
+grep -q "A aula não foi aberta:" "$work/binary/refusal.txt" &&
+  grep -q "o arquivo não é texto (UTF-8, UTF-16 ou Windows-1252)" "$work/binary/refusal.txt" ||
+  fail "a lesson refused whole: $(cat "$work/binary/refusal.txt")"
+grep -q "e mais 1[0-9] item(ns) recusado(s)" "$work/many/refusal.txt" ||
+  fail "more refusals than the box holds: $(cat "$work/many/refusal.txt")"
 
 # --csv: a Manual run of three instants, then an Auto run of 1 s (150 ms a
 # step: 7 instants) left when the script ends.

@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     size_t script_budget = script_files_limit;
     std::string lesson_path;
     bool graphics_fails = false;
+    bool show_refusals = false;
     unsigned long time_limit_s = default_time_limit_s;
     bool tones = false, texts = false, csv = false, announcements = false;
     for (int i = 1; i < argc; ++i) {
@@ -339,6 +340,8 @@ int main(int argc, char** argv) {
             csv = true;
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
+        } else if (a == "--show-refusals") {
+            show_refusals = true;
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
@@ -359,7 +362,10 @@ int main(int argc, char** argv) {
     if (!lesson_path.empty()) {
         if (!read_lesson_file(lesson_path.c_str()) && !lesson.report.refused_whole)
             fail("cannot read " + lesson_path + ": " + reason());
-        if (lesson.report.line_count > 0) {
+        if (show_refusals) {
+            for (int i = 0; i < lesson.report.line_count; ++i)
+                std::fprintf(stderr, "quirto-replay: %s: %s\n", lesson_path.c_str(), lesson.report.lines[i]);
+        } else if (lesson.report.line_count > 0) {
             char line[lesson_listed_refusals * lesson_line_capacity];
             lesson_report_line(line, sizeof line);
             fail(lesson_path + ": " + line);
