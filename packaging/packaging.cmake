@@ -143,7 +143,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_QUIRTO_PACKAGE_NAME quirto)
 # the voice of quirto --voz, loaded when it is asked for
-set(CPACK_DEBIAN_QUIRTO_PACKAGE_RECOMMENDS "libspeechd2, speech-dispatcher")
+set(CPACK_DEBIAN_QUIRTO_PACKAGE_RECOMMENDS "speech-dispatcher")
 set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME quirto-replay)
 set(CPACK_DEBIAN_REPLAY_PACKAGE_SECTION science)
 # (CPack indents the lines after the first itself)

@@ -7,18 +7,17 @@ set -euo pipefail
 
 # building and running quirto (libpng-dev: quirto-replay, configured with it;
 # python3-markdown: the teachers' guide's HTML pages). The voice of
-# quirto --voz needs libspeechd2 and speech-dispatcher, which the package
+# quirto --voz needs speech-dispatcher, which the package
 # recommends; the program and its tests run without them.
 runtime=(
   build-essential cmake pkg-config python3 python3-markdown
   libsdl2-dev libx11-dev libxrender-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
-# the tests, the benchmarks and the package checks (libspeechd2: the voice's
-# test, against a stand-in speech service; libreoffice-calc-nogui: the CSV
+# the tests, the benchmarks and the package checks (libreoffice-calc-nogui: the CSV
 # as a spreadsheet's own import reads it)
 test_tools=(
-  libgtest-dev libbenchmark-dev libspeechd2
+  libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   lintian desktop-file-utils appstream git clang-format zbar-tools
   debhelper devscripts libreoffice-calc-nogui
