@@ -8,7 +8,7 @@ set -euo pipefail
 # building and running quirto (libpng-dev: quirto-replay, configured with it;
 # python3-markdown: the teachers' guide's HTML pages). The voice of
 # quirto --voz needs speech-dispatcher, which the package
-# recommends; the program and its tests run without them.
+# recommends; the program and its tests run without it.
 runtime=(
   build-essential cmake pkg-config python3 python3-markdown
   libsdl2-dev libx11-dev libxrender-dev libpng-dev

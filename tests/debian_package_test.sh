@@ -60,6 +60,15 @@ for pkg in quirto quirto-replay; do
   grep -q 'James Hurt' "$copyright" || fail "$pkg's copyright lacks the Hershey acknowledgements"
 done
 
+# every file of /usr/share/doc that a manual page names is in the package,
+# under that name
+for page in "$work"/root/usr/share/man/man6/quirto.6.gz "$work"/root/usr/share/man/pt/man6/quirto.6.gz; do
+  [ -f "$page" ] || { fail "no $page"; continue; }
+  for f in $(zcat "$page" | grep -o '/usr/share/doc/quirto/[A-Za-z0-9\\._-]*' | sed 's/\\-/-/g; s/[.]$//' | sort -u); do
+    [ -f "$work/root$f" ] || fail "$page names $f, which the package lacks"
+  done
+done
+
 lintian --fail-on error,warning --allow-root "$changes" >"$work/lintian.out" 2>&1
 status=$?
 echo "lintian on $(basename "$changes") (status $status):"
