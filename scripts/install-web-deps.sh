@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build_only=false
 [ "${1:-}" = --build-only ] && build_only=true
 
-packages=(emscripten python3 python3-markdown)
+packages=(emscripten esbuild python3 python3-markdown)
 # Node.js may come from elsewhere than Debian (it then brings its own npm).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 if ! $build_only; then
@@ -20,9 +20,12 @@ fi
 scripts/install-deps.sh "${packages[@]}"
 $build_only && exit 0
 
-# The browser tests' own packages, as locked; Playwright never downloads a
-# browser (it drives Debian's chromium).
-if [ ! -f web/node_modules/playwright-core/package.json ] ||
-   [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+# The page's tests' own packages, as locked (Playwright, axe, ESLint, a QR
+# decoder); Playwright never downloads a browser (it drives Debian's chromium).
+missing=false
+for module in playwright-core @axe-core/playwright eslint @eslint/js globals jsqr; do
+  [ -f "web/node_modules/$module/package.json" ] || missing=true
+done
+if $missing || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix web --no-audit --no-fund --loglevel=error
 fi

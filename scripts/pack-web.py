@@ -4,8 +4,8 @@
 - SITE/sw.js, the service worker, from its template: the build's version
   names its cache, and every other file of the site is kept in it;
 - ONEFILE, the page as one self-contained file that works opened from disk:
-  the style sheet, scripts and icons inside it, the wasm as base64 handed
-  to the program as its `wasmBinary`. It has no manifest and no service
+  the style sheet, scripts and icons inside it, the wasm as base64 in a data
+  block that the page's modules hand to the program as its `wasmBinary`. It has no manifest and no service
   worker (a page from disk has no origin for them);
 - with --notices, SITE/licencas.html ("Licenças"), the licence and the
   third-party notices of what the page holds, which ONEFILE carries too, in
@@ -126,14 +126,12 @@ def one_file(site, out, notices=''):
             return tag
         text = script_text(read(path))
         if os.path.basename(src) == 'quirto.js':
+            # the bundle of the page's modules, with the program's code in a
+            # data block it reads (web/main.js) instead of fetching it
             seen_program = True
             wasm = base64.b64encode(read(os.path.join(site, 'quirto.wasm'), 'rb')).decode('ascii')
-            prelude = ('var Module = { wasmBinary: (function (s) {\n'
-                       '  var b = atob(s), a = new Uint8Array(b.length);\n'
-                       '  for (var i = 0; i < b.length; ++i) a[i] = b.charCodeAt(i);\n'
-                       '  return a;\n'
-                       '})("%s") };\n' % wasm)
-            return '<script>\n%s</script>\n<script>\n%s</script>' % (prelude, text)
+            return ('<script type="application/octet-stream" id="quirto-wasm">%s</script>\n'
+                    '<script type="module">\n%s</script>' % (wasm, text))
         return '<script>\n%s</script>' % text
 
     page = re.sub(r'<link\b[^>]*>', link, page, flags=re.I)

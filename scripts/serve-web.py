@@ -11,17 +11,31 @@ before it builds. A busy port or a bad address is one line and exit status 1.
 One thread serves every connection from one event loop: a connection costs a
 file descriptor and its buffers, never a thread, so a class opening the page
 together, or a client holding many connections open, cannot starve the
-others. A connection silent for IDLE_TIMEOUT seconds is closed; past the
-descriptors the system allows, the longest silent one makes room. Text and
-wasm files go out gzip-compressed to browsers that accept it.
+others. Each turn of the loop answers at most one request of each
+connection, and a connection is not read while its answer is still going
+out, so requests sent many at a time (pipelined) wait their turn like any
+other. A connection silent for IDLE_TIMEOUT seconds is closed, and one whose
+request's headers have not all arrived HEADER_TIMEOUT seconds after its
+first byte; the unfinished requests of all connections together hold at most
+HEADER_BUDGET bytes (past it, the oldest unfinished one is closed), one
+client address holds at most MAX_PER_ADDRESS connections (more are closed as
+soon as they are taken), and past the descriptors the system allows, the
+longest silent connection makes room.
+Text and wasm files go out gzip-compressed to browsers that accept it,
+compressed once on a thread of their own so that the loop never waits for
+it. Every answer carries a Content-Security-Policy that lets the page run
+(its wasm, its inline script and styles) and be framed by other sites (the
+guide's iframe snippet), no Referer to other sites and no type sniffing.
 """
 import argparse
 import collections
+import concurrent.futures
 import email.utils
 import errno
 import gzip
 import mimetypes
 import os
+import re
 import resource
 import selectors
 import socket
@@ -45,15 +59,36 @@ COMPRESSIBLE = ('text/', 'application/wasm', 'application/manifest+json', 'appli
                 'application/javascript', 'application/xml')
 
 IDLE_TIMEOUT = 20.0          # seconds a connection may stay silent (no request, no progress sending)
+HEADER_TIMEOUT = 10.0        # seconds from a request's first byte to the end of its headers
 MAX_HEADER = 16 * 1024       # a request's line and headers
+HEADER_BUDGET = 8 << 20      # bytes of unfinished requests held for all connections together
+RECV_SIZE = 32 * 1024        # read at a time from one connection
+TURN_BUDGET = 0.01           # seconds of answers per turn of the loop before new requests are looked at
 CHUNK = 256 * 1024           # a file is sent in pieces of this size
 GZIP_MAX_FILE = 32 << 20     # larger files go out as they are
 GZIP_CACHE_BYTES = 64 << 20  # compressed files kept, the least used dropped first
+MAX_PER_ADDRESS = 256        # open connections of one client address (a browser opens six or so)
 BACKLOG = 4096               # connections waiting for their turn (the system may cap it)
+
+# The page needs its own scripts (one inline), WebAssembly compiled from its
+# own bytes (the one-file page's too), inline styles and data: pictures. No
+# frame-ancestors: a school's site may frame the page on purpose (the
+# iframe snippet), and a page served here may frame it from another address.
+SECURITY_HEADERS = [
+    ('Content-Security-Policy', "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; "
+     "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self'; worker-src 'self'; "
+     "frame-src 'self' http: https:; "
+     "object-src 'none'; base-uri 'self'; form-action 'self'"),
+    ('Referrer-Policy', 'same-origin'),
+    ('X-Content-Type-Options', 'nosniff'),
+]
 
 REASONS = {200: 'OK', 301: 'Moved Permanently', 304: 'Not Modified', 400: 'Bad Request', 403: 'Forbidden',
            404: 'Not Found', 431: 'Request Header Fields Too Large', 500: 'Internal Server Error',
            501: 'Not Implemented', 503: 'Service Unavailable'}
+
+
+CONTROL = re.compile('[\x00-\x08\x0a-\x1f\x7f]')
 
 
 def shown(text, limit=300):
@@ -85,7 +120,7 @@ def accepts_gzip(header):
 
 
 class Connection:
-    __slots__ = ('sock', 'addr', 'inbuf', 'out', 'file', 'file_left', 'keep_alive', 'last')
+    __slots__ = ('sock', 'addr', 'inbuf', 'out', 'file', 'file_left', 'keep_alive', 'last', 'started', 'waiting')
 
     def __init__(self, sock, addr):
         self.sock = sock
@@ -96,6 +131,8 @@ class Connection:
         self.file_left = 0
         self.keep_alive = False
         self.last = time.monotonic()
+        self.started = None  # when the unfinished request in inbuf began
+        self.waiting = False  # for its file's compression, out of the selector
 
 
 class Server:
@@ -111,10 +148,17 @@ class Server:
             raise
         self.server_address = self.socket.getsockname()
         self.root = os.path.realpath(directory)
-        self.gzip_cache = collections.OrderedDict()  # (path, mtime, size) -> compressed bytes
+        self.gzip_cache = collections.OrderedDict()  # (path, mtime, size, inode) -> compressed bytes or None
         self.gzip_bytes = 0
+        self.gzip_jobs = {}  # key -> [(connection, answer to finish)], while a worker compresses it
+        self.gzip_done = collections.deque()  # (key, compressed bytes or None), from the worker
+        self.pool = None
         self.conns = collections.OrderedDict()  # fd -> Connection, the longest silent first
+        self.partial = collections.OrderedDict()  # fd -> Connection with an unfinished request, oldest first
+        self.held = 0  # bytes in the inbufs of self.partial
+        self.per_address = collections.Counter()  # client address -> its open connections
         self.max_conns = self.raise_descriptor_limit() - 32
+        self.date = (0, '')
 
     @staticmethod
     def raise_descriptor_limit():
@@ -131,6 +175,8 @@ class Server:
     def server_close(self):
         for c in list(self.conns.values()):
             self.close(c)
+        if self.pool:
+            self.pool.shutdown(wait=False, cancel_futures=True)
         self.socket.close()
 
     # The event loop.
@@ -139,14 +185,36 @@ class Server:
         self.sel = selectors.DefaultSelector()
         self.socket.setblocking(False)
         self.sel.register(self.socket, selectors.EVENT_READ, None)
+        self.wake_in, self.wake_out = socket.socketpair()
+        self.wake_in.setblocking(False)
+        self.wake_out.setblocking(False)
+        self.sel.register(self.wake_in, selectors.EVENT_READ, 'wake')
         while True:
-            for key, mask in self.sel.select(timeout=1.0):
+            events = self.sel.select(timeout=1.0)
+            # New connections and the compressions' ends first, then what was
+            # read, then the answers going out; a turn past TURN_BUDGET leaves
+            # the rest for the next (still ready, they come back), so that a
+            # crowd of busy connections delays a new one by a turn at most.
+            events.sort(key=lambda e: 0 if not isinstance(e[0].data, Connection) else
+                        1 if e[1] & selectors.EVENT_READ else 2)
+            deadline = time.monotonic() + TURN_BUDGET
+            for n, (key, mask) in enumerate(events):
                 c = key.data
                 if c is None:
                     self.accept()
+                elif c == 'wake':
+                    self.compressions_done()
+                elif n % 16 == 0 and time.monotonic() > deadline:
+                    break
+                elif c.sock.fileno() < 0 or c.waiting:
+                    continue  # closed, or waiting, earlier in this turn
                 elif mask & selectors.EVENT_WRITE:
-                    if self.send(c) and c.inbuf:
-                        self.next_request(c)  # requests sent before this answer ended
+                    # One request per connection and turn: the answer went
+                    # out whole, and the next one waits for the next turn.
+                    if not c.out and not c.file and self.complete(c):
+                        self.answer_next(c)
+                    elif self.send(c):
+                        self.after_answer(c)
                 else:
                     self.receive(c)
             self.sweep()
@@ -155,7 +223,12 @@ class Server:
         now = time.monotonic()
         while self.conns:
             c = next(iter(self.conns.values()))
-            if now - c.last < IDLE_TIMEOUT:
+            if now - c.last < IDLE_TIMEOUT or c.waiting:
+                break
+            self.close(c)
+        while self.partial:
+            c = next(iter(self.partial.values()))
+            if now - c.started < HEADER_TIMEOUT:
                 break
             self.close(c)
 
@@ -164,7 +237,7 @@ class Server:
         self.conns.move_to_end(c.sock.fileno())
 
     def accept(self):
-        for _ in range(512):  # then let the others have their turn
+        for n in range(BACKLOG):  # then let the others have their turn
             try:
                 sock, addr = self.socket.accept()
             except (BlockingIOError, InterruptedError):
@@ -174,29 +247,68 @@ class Server:
                     self.close(next(iter(self.conns.values())))
                     continue
                 return  # e.g. a connection reset before it was taken
+            if self.per_address[addr[0]] >= MAX_PER_ADDRESS:
+                sock.close()  # at once and cheaply: a flood from one address costs the others nothing
+                continue
+            self.per_address[addr[0]] += 1
             if len(self.conns) >= self.max_conns:
                 self.close(next(iter(self.conns.values())))
             sock.setblocking(False)
             c = Connection(sock, addr)
             self.conns[sock.fileno()] = c
             self.sel.register(sock, selectors.EVENT_READ, c)
+            self.receive(c)  # a request sent with the connection is answered in this turn
 
     def close(self, c):
         fd = c.sock.fileno()
         if fd >= 0:
-            self.conns.pop(fd, None)
-            try:
-                self.sel.unregister(c.sock)
-            except (KeyError, ValueError, AttributeError):
-                pass
+            if self.conns.pop(fd, None) is not None:
+                left = self.per_address[c.addr[0]] - 1
+                if left > 0:
+                    self.per_address[c.addr[0]] = left
+                else:
+                    del self.per_address[c.addr[0]]
+            if self.partial.pop(fd, None) is not None:
+                self.held -= len(c.inbuf)
+            if not c.waiting:
+                try:
+                    self.sel.unregister(c.sock)
+                except (KeyError, ValueError, AttributeError):
+                    pass
+        c.inbuf = bytearray()
         if c.file:
             c.file.close()
             c.file = None
+        c.out.clear()
         c.sock.close()
+
+    def held_changed(self, c, before):
+        """Keeps the count of bytes held for unfinished requests, and the
+        order in which they began."""
+        fd = c.sock.fileno()
+        was = fd in self.partial
+        if was:
+            self.held -= before
+        unfinished = bool(c.inbuf) and not self.complete(c)
+        if unfinished:
+            if not was:
+                c.started = time.monotonic()
+                self.partial[fd] = c
+            self.held += len(c.inbuf)
+        elif was:
+            del self.partial[fd]
+            c.started = None
+        # past the budget, the oldest unfinished requests go
+        while self.held > HEADER_BUDGET and self.partial:
+            self.close(next(iter(self.partial.values())))
+
+    @staticmethod
+    def complete(c):
+        return c.inbuf.find(b'\r\n\r\n', 0, MAX_HEADER + 4) >= 0 or len(c.inbuf) > MAX_HEADER
 
     def receive(self, c):
         try:
-            data = c.sock.recv(65536)
+            data = c.sock.recv(RECV_SIZE)
         except (BlockingIOError, InterruptedError):
             return
         except OSError:
@@ -205,39 +317,53 @@ class Server:
             self.close(c)
             return
         self.touch(c)
+        before = len(c.inbuf)
         c.inbuf += data
-        self.next_request(c)
+        self.held_changed(c, before)
+        if c.sock.fileno() >= 0 and self.complete(c):
+            self.answer_next(c)
 
-    def next_request(self, c):
-        """Answers the requests received whole, one after the other, as long
-        as each answer goes out at once (a loop, so that many requests sent
-        together cost no depth)."""
-        while True:
-            end = c.inbuf.find(b'\r\n\r\n')
-            if end < 0:
-                if len(c.inbuf) <= MAX_HEADER:
-                    return
-                c.inbuf.clear()
-                self.answer_error(c, 431, 'the request is too long', close=True)
-            else:
-                head = bytes(c.inbuf[:end]).decode('latin-1')
-                del c.inbuf[:end + 4]
-                try:
-                    self.handle(c, head)
-                except Exception as err:  # never a traceback to the client
-                    c.out.clear()
-                    if c.file:
-                        c.file.close()
-                        c.file = None
-                    sys.stderr.write('%s error: %s\n' % (c.addr[0], shown(repr(err))))
-                    self.answer_error(c, 500, 'the server failed', close=True)
-            self.sel.modify(c.sock, selectors.EVENT_WRITE, c)
-            if not self.send(c):
+    def answer_next(self, c):
+        """Answers the first request of inbuf and starts sending it."""
+        before = len(c.inbuf)
+        end = c.inbuf.find(b'\r\n\r\n', 0, MAX_HEADER + 4)
+        if end < 0:
+            c.inbuf = bytearray()
+            self.held_changed(c, before)
+            self.answer_error(c, 431, 'o pedido é longo demais', close=True)
+        else:
+            head = bytes(c.inbuf[:end]).decode('latin-1')
+            del c.inbuf[:end + 4]
+            self.held_changed(c, before)
+            if c.sock.fileno() < 0:
                 return
+            try:
+                self.handle(c, head)
+            except Exception as err:  # never a traceback to the client
+                c.out.clear()
+                if c.file:
+                    c.file.close()
+                    c.file = None
+                sys.stderr.write('%s error: %s\n' % (c.addr[0], shown(repr(err))))
+                self.answer_error(c, 500, 'o servidor falhou', close=True)
+        if c.waiting:
+            return  # the compression's end sends it
+        self.sel.modify(c.sock, selectors.EVENT_WRITE, c)
+        if self.send(c):
+            self.after_answer(c)
+
+    def after_answer(self, c):
+        """The answer went out whole: the next request, already here, waits
+        for the next turn (writable, the socket comes back at once); else the
+        connection is read again."""
+        if self.complete(c):
+            self.sel.modify(c.sock, selectors.EVENT_WRITE, c)
+        else:
+            self.sel.modify(c.sock, selectors.EVENT_READ, c)
 
     def send(self, c):
         """Sends what is due; True when the answer went out whole and the
-        connection waits for the next request."""
+        connection is kept for the next request."""
         while True:
             if not c.out and c.file:
                 piece = c.file.read(min(CHUNK, c.file_left))
@@ -270,7 +396,6 @@ class Server:
                 pass
             self.close(c)
             return False
-        self.sel.modify(c.sock, selectors.EVENT_READ, c)
         return True
 
     # Answers.
@@ -278,39 +403,47 @@ class Server:
     def log(self, c, line, status, size):
         sys.stderr.write('%s "%s" %d %s\n' % (c.addr[0], shown(line), status, size))
 
+    def now_date(self):
+        now = int(time.time())
+        if self.date[0] != now:
+            self.date = (now, email.utils.formatdate(now, usegmt=True))
+        return self.date[1]
+
     def respond(self, c, status, headers, body=b'', head_only=False, close=False):
         if close:
             c.keep_alive = False
-        lines = ['HTTP/1.1 %d %s' % (status, REASONS.get(status, '')),
-                 'Date: ' + email.utils.formatdate(usegmt=True)]
-        lines += ['%s: %s' % kv for kv in headers]
+        lines = ['HTTP/1.1 %d %s' % (status, REASONS.get(status, '')), 'Date: ' + self.now_date()]
+        lines += ['%s: %s' % kv for kv in headers + SECURITY_HEADERS]
         # A rebuilt site is seen on the next load: the browser asks again
         # every time (and answers from the service worker's cache offline).
-        lines += ['Cache-Control: no-cache', 'X-Content-Type-Options: nosniff',
-                  'Connection: ' + ('keep-alive' if c.keep_alive else 'close')]
+        lines += ['Cache-Control: no-cache', 'Connection: ' + ('keep-alive' if c.keep_alive else 'close')]
         c.out.append(memoryview(('\r\n'.join(lines) + '\r\n\r\n').encode('latin-1')))
         if body and not head_only:
             c.out.append(memoryview(body))
 
     def answer_error(self, c, status, why, line='-', head_only=False, close=False, extra=()):
-        body = ('%d %s: %s\n' % (status, REASONS[status], why)).encode()
+        body = ('%d %s\n' % (status, why)).encode()
         self.log(c, line, status, '-')
         self.respond(c, status, [('Content-Type', 'text/plain; charset=utf-8'),
                                  ('Content-Length', str(len(body)))] + list(extra),
                      body, head_only, close)
 
     def handle(self, c, head):
+        # Only visible characters and blanks: a bare CR or LF (or any other
+        # control) would let a request write headers into an answer.
+        if CONTROL.search(head.replace('\r\n', '')):
+            return self.answer_error(c, 400, 'pedido malformado', shown(head.split('\r\n', 1)[0]), close=True)
         lines = head.split('\r\n')
         line = lines[0]
         parts = line.split(' ')
         if len(parts) != 3 or not parts[2].startswith('HTTP/1.'):
-            return self.answer_error(c, 400, 'not an HTTP request', line, close=True)
+            return self.answer_error(c, 400, 'isto não é um pedido HTTP', line, close=True)
         method, target, version = parts
         headers = {}
         for h in lines[1:]:
             name, colon, value = h.partition(':')
             if not colon or not name or name != name.strip():
-                return self.answer_error(c, 400, 'a malformed header', line, close=True)
+                return self.answer_error(c, 400, 'um cabeçalho malformado', line, close=True)
             headers[name.lower()] = value.strip()
         tokens = {t.strip().lower() for t in headers.get('connection', '').split(',')}
         c.keep_alive = 'keep-alive' in tokens if version == 'HTTP/1.0' else 'close' not in tokens
@@ -318,40 +451,46 @@ class Server:
             c.keep_alive = False  # a body this server does not read
         head_only = method == 'HEAD'
         if method not in ('GET', 'HEAD'):
-            return self.answer_error(c, 501, 'only GET and HEAD', line, close=True, extra=[('Allow', 'GET, HEAD')])
+            return self.answer_error(c, 501, 'só GET e HEAD', line, close=True, extra=[('Allow', 'GET, HEAD')])
+        if not target.isascii():
+            return self.answer_error(c, 400, 'um endereço malformado', line, head_only)
         if target.startswith(('http://', 'https://')):
             target = '/' + target.split('/', 3)[3] if target.count('/') >= 3 else '/'
         if not target.startswith('/'):
-            return self.answer_error(c, 400, 'not a path', line, head_only)
+            return self.answer_error(c, 400, 'isto não é um caminho', line, head_only)
         path = target.split('?', 1)[0].split('#', 1)[0]
         raw = urllib.parse.unquote_to_bytes(path)
         if b'\0' in raw:
-            return self.answer_error(c, 400, 'a NUL in the path', line, head_only)
+            return self.answer_error(c, 400, 'um caractere nulo no caminho', line, head_only)
         try:
             name = raw.decode('utf-8')
         except UnicodeDecodeError:
-            return self.answer_error(c, 404, 'no such file', line, head_only)
+            return self.answer_error(c, 404, 'este arquivo não existe', line, head_only)
         names = [p for p in name.split('/') if p not in ('', '.')]
         if '..' in names:
-            return self.answer_error(c, 400, 'a path that climbs out of the site', line, head_only)
+            return self.answer_error(c, 400, 'um caminho que sai do site', line, head_only)
         file = os.path.realpath(os.path.join(self.root, *names))
         if not self.inside(file):
-            return self.answer_error(c, 403, 'a link out of the site', line, head_only)
+            return self.answer_error(c, 403, 'um atalho para fora do site', line, head_only)
         if os.path.isdir(file):
             if not path.endswith('/'):
+                # rebuilt from the names, so never "//host/...", another site
                 query = target[len(path):]
-                return self.answer_error(c, 301, 'a folder', line, head_only,
-                                         extra=[('Location', urllib.parse.quote(name + '/') + query)])
+                here = '/' + ''.join(urllib.parse.quote(n) + '/' for n in names)
+                return self.answer_error(c, 301, 'uma pasta', line, head_only, extra=[('Location', here + query)])
             index = os.path.realpath(os.path.join(file, 'index.html'))
             if not (self.inside(index) and os.path.isfile(index)):
-                return self.answer_error(c, 403, 'folders are not listed', line, head_only)
+                return self.answer_error(c, 403, 'as pastas não são listadas', line, head_only)
             file = index
+        elif path.endswith('/'):
+            # "/index.html/" is no folder: served, its relative links would break
+            return self.answer_error(c, 404, 'este arquivo não existe', line, head_only)
         if not os.path.isfile(file):  # nor a pipe or a device, which could hold the loop
-            return self.answer_error(c, 404, 'no such file', line, head_only)
+            return self.answer_error(c, 404, 'este arquivo não existe', line, head_only)
         try:
             f = os.fdopen(os.open(file, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC), 'rb')
         except OSError:
-            return self.answer_error(c, 404, 'no such file', line, head_only)
+            return self.answer_error(c, 404, 'este arquivo não existe', line, head_only)
         st = os.fstat(f.fileno())
         self.answer_file(c, line, headers, file, f, st, head_only)
 
@@ -374,14 +513,24 @@ class Server:
                 f.close()
                 self.log(c, line, 304, '-')
                 return self.respond(c, 304, hdrs)
-        body = None
         if compressible and accepts_gzip(headers.get('accept-encoding')) and 0 < st.st_size <= GZIP_MAX_FILE:
-            body = self.compressed(path, f, st)
-        if body is not None:
-            f.close()
-            hdrs += [('Content-Encoding', 'gzip'), ('Content-Length', str(len(body)))]
-            self.log(c, line, 200, len(body))
-            return self.respond(c, 200, hdrs, body, head_only)
+            key = (path, st.st_mtime_ns, st.st_size, st.st_ino)
+            if key not in self.gzip_cache:
+                # compressed on the worker; the answer is finished when it is
+                self.compress_later(key, c, (line, hdrs, f, st, head_only))
+                return
+            self.gzip_cache.move_to_end(key)
+            if self.gzip_cache[key] is not None:
+                return self.answer_compressed(c, line, hdrs, f, self.gzip_cache[key], head_only)
+        self.answer_plain(c, line, hdrs, f, st, head_only)
+
+    def answer_compressed(self, c, line, hdrs, f, body, head_only):
+        f.close()
+        hdrs += [('Content-Encoding', 'gzip'), ('Content-Length', str(len(body)))]
+        self.log(c, line, 200, len(body))
+        self.respond(c, 200, hdrs, body, head_only)
+
+    def answer_plain(self, c, line, hdrs, f, st, head_only):
         hdrs.append(('Content-Length', str(st.st_size)))
         self.log(c, line, 200, st.st_size)
         self.respond(c, 200, hdrs)
@@ -397,26 +546,65 @@ class Server:
         kind = TYPES.get(ext) or TYPES.get(ext.lower())
         return kind or mimetypes.guess_type(path)[0] or 'application/octet-stream'
 
-    def compressed(self, path, f, st):
-        """The file gzip-compressed, made once per version of it; None when
-        compressing does not make it smaller."""
-        key = (path, st.st_mtime_ns, st.st_size, st.st_ino)
-        if key in self.gzip_cache:
-            self.gzip_cache.move_to_end(key)
-            return self.gzip_cache[key]
-        data = f.read(st.st_size + 1)
-        if len(data) != st.st_size:
-            return None  # changing under us: sent as it is
-        packed = gzip.compress(data, 9, mtime=0)
-        if len(packed) >= len(data):
-            packed = None
-        for old in [k for k in self.gzip_cache if k[0] == path]:
-            self.gzip_bytes -= len(self.gzip_cache.pop(old) or b'')
-        self.gzip_cache[key] = packed
-        self.gzip_bytes += len(packed or b'')
-        while self.gzip_bytes > GZIP_CACHE_BYTES and len(self.gzip_cache) > 1:
-            self.gzip_bytes -= len(self.gzip_cache.popitem(last=False)[1] or b'')
-        return packed
+    def compress_later(self, key, c, answer):
+        """The connection leaves the selector until its file is compressed;
+        one job per version of a file, whoever asks for it meanwhile."""
+        c.waiting = True
+        self.sel.unregister(c.sock)
+        waiters = self.gzip_jobs.get(key)
+        if waiters is not None:
+            waiters.append((c, answer))
+            return
+        self.gzip_jobs[key] = [(c, answer)]
+        if self.pool is None:
+            self.pool = concurrent.futures.ThreadPoolExecutor(max_workers=1)
+        self.pool.submit(self.compress, key)
+
+    def compress(self, key):
+        """On the worker: the file gzip-compressed, or None when that makes
+        it no smaller or it changes while read (zlib lets the loop run)."""
+        packed = None
+        try:
+            with open(key[0], 'rb') as f:
+                data = f.read(key[2] + 1)
+            if len(data) == key[2] and os.stat(key[0]).st_mtime_ns == key[1]:
+                packed = gzip.compress(data, 9, mtime=0)
+                if len(packed) >= len(data):
+                    packed = None
+        except OSError:
+            pass
+        self.gzip_done.append((key, packed))
+        try:
+            self.wake_out.send(b'.')
+        except OSError:
+            pass  # already woken (the buffer is full) or closing
+
+    def compressions_done(self):
+        try:
+            while self.wake_in.recv(4096):
+                pass
+        except (BlockingIOError, InterruptedError):
+            pass
+        while self.gzip_done:
+            key, packed = self.gzip_done.popleft()
+            path = key[0]
+            for old in [k for k in self.gzip_cache if k[0] == path]:
+                self.gzip_bytes -= len(self.gzip_cache.pop(old) or b'')
+            self.gzip_cache[key] = packed
+            self.gzip_bytes += len(packed or b'')
+            while self.gzip_bytes > GZIP_CACHE_BYTES and len(self.gzip_cache) > 1:
+                self.gzip_bytes -= len(self.gzip_cache.popitem(last=False)[1] or b'')
+            for c, (line, hdrs, f, st, head_only) in self.gzip_jobs.pop(key, []):
+                c.waiting = False
+                if c.sock.fileno() < 0:
+                    f.close()
+                    continue
+                if packed is not None:
+                    self.answer_compressed(c, line, hdrs, f, packed, head_only)
+                else:
+                    self.answer_plain(c, line, hdrs, f, st, head_only)
+                self.touch(c)
+                self.sel.register(c.sock, selectors.EVENT_WRITE, c)
 
 
 def why(err, host, port):

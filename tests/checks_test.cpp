@@ -112,9 +112,10 @@ TEST_F(ChecksInProcess, ErrorListNamesEveryFailedCheckInOrder) {
           "Constante Elástica da Mola maior que o seu valor máximo.", "Massa do Corpo maior que o seu valor máximo.",
           "Coeficiente de Atrito menor que o seu valor mínimo.", "Intervalo de Tempo maior que o seu valor máximo.",
           "Tempo Inicial maior que o seu valor máximo.", "Escala do Tempo maior que o seu valor máximo."}},
-        // a count typed as 0,5: the list and the checks read the step alike
-        {"time step between 0 and its minimum",
-         [] { params.time_step = 0.5L / 100000; },
+        // a count typed as 0,5 runs: the list names no step the checks pass
+        {"time step between 0 and one count", [] { params.time_step = 0.5L / 100000; }, {}},
+        {"time step just below 0",
+         [] { params.time_step = -0.5L / 100000; },
          {"Intervalo de Tempo menor que o seu valor mínimo."}},
         {"time step at its minimum", [] { params.time_step = 1 / 100000.0L; }, {}},
         {"time step of a count of 1,5", [] { params.time_step = 1.5L / 100000; }, {}},
@@ -334,21 +335,20 @@ TEST(ChecksProgram, AnArrowClosingTheErrorListOpensTheNextMenu) {
     EXPECT_EQ(r.unmapped_chars, 0);
 }
 
-TEST(ChecksProgram, AStepBelowItsMinimumIsListedAndNeverRuns) {
-    // ",5" in the count stores 0,000005 s, which the dialog takes; once the other
-    // value the list names is mended, the list names the step alone
+TEST(ChecksProgram, AStepBelowOneCountRunsAndTheListNamesOnlyWhatFails) {
+    // ",5" in the count stores 0,000005 s, which the dialog takes: with the
+    // friction too high the list names the friction alone, and once that is
+    // mended the run starts
     RunResult r = run_program(friction_left_too_high + " Down Enter" + deletes(6) +
                               " ',5' Enter Esc Right Enter shot:both Space Left Home Enter Tab Tab Tab Tab" +
-                              deletes(14) + " '0' Enter Esc Right Enter shot:step Space");
+                              deletes(14) + " '0' Enter Esc Right Enter shot:step Space wait:500 shot:run");
     ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
     const ScreenShot& both = r.shot("both");
     ASSERT_FALSE(both.graphics);
     EXPECT_EQ(both.text(12, 9, 51), "Coeficiente de Atrito maior que o seu valor máximo.");
-    EXPECT_EQ(both.text(12, 10, 48), "Intervalo de Tempo menor que o seu valor mínimo.");
-    const ScreenShot& step = r.shot("step");
-    ASSERT_FALSE(step.graphics);
-    EXPECT_EQ(step.text(12, 9, 48), "Intervalo de Tempo menor que o seu valor mínimo.");
-    EXPECT_EQ(step.text(12, 10, 20), std::string(20, ' '));
+    EXPECT_EQ(both.text(12, 10, 48), std::string(48, ' '));
+    EXPECT_TRUE(r.shot("step").graphics);
+    EXPECT_TRUE(r.shot("run").graphics);
 }
 
 TEST(ChecksProgram, AnUnfitTimeScaleIsCorrectedBeforeTheRun) {

@@ -15,8 +15,9 @@
 //   stray     a plotted point outside its graph's sweep, from the value
 //             axis to the right end of the time axis
 //   offbox    a number (graph label, result value) whose ink leaves the
-//             graph box or value box it belongs in, which the wipe of the
-//             box cannot clear
+//             graph box or value box it belongs in other than on the left,
+//             where a wide one reaches out (and is taken back when it
+//             changes)
 //   nan       "NaN" or "Inf" on either screen
 //   badrun    a run started with values that fail the pre-run checks, or
 //             with a sweep of no time step
@@ -142,7 +143,8 @@ bool shows_not_a_number(std::string_view s) {
 struct Area {
     int x1, y1, x2, y2;
     bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-    bool holds(const TextExtent& e) const { return holds(e.x1, e.y1) && holds(e.x2, e.y2); }
+    // but for its left end
+    bool holds(const TextExtent& e) const { return holds(e.x2, e.y1) && holds(e.x2, e.y2); }
 };
 
 // The graph boxes, frames included (the wipe at a sweep's end clears them):

@@ -33,11 +33,15 @@ def get(port, path='/', timeout=60.0):
 
 
 def idle_then_one(port, n):
+    """The idle connections come from a class: 50 from each source address of
+    the loopback, 127.0.1.1 on (the server takes a bounded number from one
+    address), the requests from 127.0.0.1."""
     socks = []
-    for _ in range(n):
+    for i in range(n):
         s = socket.socket()
         s.settimeout(30)
         try:
+            s.bind(('127.0.%d.%d' % (1 + (i // 50) // 250, 1 + (i // 50) % 250), 0))
             s.connect((HOST, port))
             s.sendall(b'GET / HTTP/1.1\r\nHost: x\r\n')  # never finished
         except OSError:

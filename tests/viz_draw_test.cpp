@@ -157,6 +157,9 @@ struct LabelCase {
     int64_t page;
     const char* scale[4];  // full scale of each graph
     const char* times[3];  // left, right, middle
+    // the left graphs' left label, where the screen's edge would cut the
+    // fixed-point text
+    const char* left_edge_time = nullptr;
 };
 
 TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
@@ -166,16 +169,18 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         {-0.5L, 0, 0.01L, 1, {"0,50", "2,24", "10,00", "25,00"}, {"0,00", "2,00", "1,00"}},
         {0, 0, 0.01L, 1, {"0,00", "0,00", "0,00", "0,00"}, {"0,00", "2,00", "1,00"}},
         {0.5L, 2, 0.02L, 3, {"0,50", "2,24", "10,00", "25,00"}, {"10,00", "14,00", "12,00"}},
-        // a long run: the left label outgrows its place between the box's
-        // edge and the value axis, and turns to a mantissa and a power of ten
+        // a long run: the left labels reach out of their boxes in their
+        // fixed-point form; only where the screen's edge would cut one is it
+        // a mantissa and a power of ten, with every digit that fits
         {0.5L,
          0,
          0.01L,
          1000000000,
          {"0,50", "2,24", "10,00", "25,00"},
-         {"2,0000E9", "2000000000,00", "1999999999,00"}},
-        // from the largest start time on, likewise
-        {0.5L, 99999.99999L, 0.01L, 1, {"0,50", "2,24", "10,00", "25,00"}, {"1,0000E5", "100002,00", "100001,00"}},
+         {"1999999998,00", "2000000000,00", "1999999999,00"},
+         "2,0000000E9"},
+        // from the largest start time on: whole, reaching out of the box
+        {0.5L, 99999.99999L, 0.01L, 1, {"0,50", "2,24", "10,00", "25,00"}, {"100000,00", "100002,00", "100001,00"}},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.amplitude) * 1000 + static_cast<double>(c.page));
@@ -192,11 +197,12 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         ASSERT_EQ(drawn.size(), 19u);
         for (size_t j = 0; j < drawn.size(); ++j) {
             const TextCall& d = drawn[j];
-            // inside the box, frame included, which the wipe at a sweep's
-            // end clears
+            // on the screen, and inside the box but for its left end, which
+            // may reach out of it
             const Graph& g = graph_boxes[j < 6 ? j / 2 : j == 6 ? 3 : (j - 7) % 4];
             EXPECT_FALSE(d.ink.empty);
-            EXPECT_GE(d.ink.x1, g.gx) << d.text;
+            EXPECT_GE(d.ink.x1, 0) << d.text;
+            EXPECT_GE(d.ink.x2, g.gx) << d.text;
             EXPECT_LE(d.ink.x2, g.gx + g.w) << d.text;
             EXPECT_GE(d.ink.y1, g.gy) << d.text;
             EXPECT_LE(d.ink.y2, g.gy + g.h) << d.text;
@@ -224,7 +230,8 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
         for (int t = 0; t < 3; ++t)
             for (int i = 0; i < 4; ++i, ++k) {
                 const Graph& g = graph_boxes[i];
-                EXPECT_EQ(trimmed(drawn[k].text), c.times[t]) << t << " " << i;
+                const bool at_edge = t == 0 && g.gx < 100 && c.left_edge_time;
+                EXPECT_EQ(trimmed(drawn[k].text), at_edge ? c.left_edge_time : c.times[t]) << t << " " << i;
                 EXPECT_EQ(drawn[k].x, g.gx + slot_x[t]);
                 EXPECT_EQ(drawn[k].y, g.gy + (g.energy ? 116 : 67));
             }
@@ -234,6 +241,32 @@ TEST_F(VizDrawGraphs, LabelsShowFullScalesAndTheTimesOfTheSweep) {
             EXPECT_LT(drawn[15 + i].ink.x2, drawn[11 + i].ink.x1);
         }
     }
+}
+
+TEST_F(VizDrawGraphs, ATimeLabelOutOfItsBoxLeavesNothingBehindWhenItChanges) {
+    // 9999998,00 and then 10000000,00 at the left end of a sweep: both reach
+    // out of the right graphs' boxes, between the graphs, with other digits
+    // there. The second sweep's screen is that of its labels drawn alone.
+    params.time_scale = 0.01L;
+    forget_outside_ink();
+    auto sweep = [](int64_t page) {
+        draw_graph_frames();
+        draw_graph_labels(page);
+    };
+    fill_screen(7);
+    sweep(5000000);
+    sweep(5000001);
+    std::vector<uint8_t> after(&graphics.pixels[0][0], &graphics.pixels[0][0] + sizeof graphics.pixels);
+    fill_screen(7);
+    forget_outside_ink();
+    sweep(5000001);
+    bool out_of_box = false;
+    for (const TextCall& t : drawn) out_of_box = out_of_box || (t.x == 327 + 49 && t.ink.x1 < 327);
+    EXPECT_TRUE(out_of_box);
+    for (int y = 0; y < graphics_height; ++y)
+        for (int x = 0; x < graphics_width; ++x)
+            ASSERT_EQ(after[static_cast<size_t>(y) * graphics_width + static_cast<size_t>(x)], px(x, y))
+                << x << "," << y;
 }
 
 // The displacement dot's centre column on row y, or -1.

@@ -1,11 +1,14 @@
 // The whole program at the edges of the values the dialogs accept: time
 // scales far below the help's minimum, and the amplitude, spring constant,
 // mass and start time at their limits. Sweeps end on the right end of the
-// time axis, and every number reads whole inside its box.
+// time axis, and every number reads whole, a wide one reaching out of its
+// box on the left and leaving nothing behind when it changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -143,7 +146,7 @@ struct Limits {
     long double a, k, m, t0;
 };
 
-TEST(VizLimits, LabelsAndValuesReadWholeInsideTheirBoxesAtTheLimits) {
+TEST(VizLimits, LabelsAndValuesReadWholeAtTheLimits) {
     const Limits cases[] = {
         {"100", "1000", "0,00001", "0", 100, 1000, 0.00001L, 0},
         {"-100", "1000", "0,0000000001", "99999,99999", -100, 1000, 0.0000000001L, 99999.99999L},
@@ -206,7 +209,8 @@ TEST(VizLimits, LabelsAndValuesReadWholeInsideTheirBoxesAtTheLimits) {
         }
 
         // Every number of the run, each time it was drawn, lies inside a
-        // graph box or a value box.
+        // graph box or a value box but for its left end, which may reach out
+        // of it; it keeps its fixed-point form where the screen holds it.
         std::vector<Box> boxes(std::begin(graph_boxes), std::end(graph_boxes));
         boxes.insert(boxes.end(), std::begin(motion_boxes), std::end(motion_boxes));
         boxes.insert(boxes.end(), std::begin(period_boxes), std::end(period_boxes));
@@ -214,37 +218,68 @@ TEST(VizLimits, LabelsAndValuesReadWholeInsideTheirBoxesAtTheLimits) {
             Number n{};
             if (!read_number(t.text, n)) continue;
             bool inside = false;
-            for (const Box& b : boxes) inside = inside || b.holds(t.ink);
+            for (const Box& b : boxes)
+                inside = inside || (!t.ink.empty && b.holds(t.ink.x2, t.ink.y1) && b.holds(t.ink.x2, t.ink.y2));
             EXPECT_TRUE(inside) << '"' << t.text << "\" at " << t.x << "," << t.y;
+            EXPECT_GE(t.ink.x1, 0) << t.text;
+            if (t.text.find('E') != std::string::npos) EXPECT_LT(t.x, 100) << t.text;
         }
     }
 }
 
 TEST(VizLimits, NoPixelOfAnEarlierValueIsLeftOutsideItsBox) {
-    // Values that jump at every step, several sweeps long, at full speed.
-    const std::string wide = "Esc Enter" + field("100") + " Enter" + field("1000") + field("0,00001") +
-                             " Esc Right Down Enter Tab" + field("100") +
-                             " Esc Up Enter shot:prompt Enter wait:20000 "
-                             "shot:end Esc";
-    RunResult r = run_program(wide);
-    ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+    // Texts that reach out of their boxes and change, several sweeps long,
+    // at full speed: results that jump at every step (the acceleration over
+    // the panel and the control strip beside it), and from the largest
+    // start time the time labels of every sweep, beside the left graphs'
+    // boxes and between the graphs.
+    const std::string full_speed = " Esc Right Down Enter Tab" + field("100") + " Esc Up Enter";
+    const struct {
+        const char* name;
+        std::string values;
+        int reaches_left_of;  // some text's ink starts left of this column
+    } cases[] = {
+        {"wide results", "Esc Enter" + field("100") + " Enter" + field("1000") + field("0,00001"), 321},
+        {"wide time labels", "Esc Down Enter Tab" + field("99999,99999"), 18},
+    };
     // the running control strip, from a run with the default values
     RunResult plain = run_program("Esc Right Enter Enter wait:500 shot:end Esc");
     ASSERT_EQ(plain.end, RunResult::ScriptEnded) << plain.crash;
-    const ScreenShot& prompt = r.shot("prompt");
-    const ScreenShot& end = r.shot("end");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions o;
+        o.record_texts = true;
+        RunResult r = run_program(c.values + full_speed + " shot:prompt Enter wait:6000 shot:end Esc", o);
+        ASSERT_EQ(r.end, RunResult::ScriptEnded) << r.crash;
+        const ScreenShot& prompt = r.shot("prompt");
+        const ScreenShot& end = r.shot("end");
 
-    std::vector<Box> boxes(std::begin(graph_boxes), std::end(graph_boxes));
-    boxes.insert(boxes.end(), std::begin(motion_boxes), std::end(motion_boxes));
-    for (const Box& area : {graphs_panel, results_panel})
-        for (int y = area.y1; y <= area.y2; ++y)
-            for (int x = area.x1; x <= area.x2; ++x)
-                if (!in_any(boxes, x, y)) {
-                    ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
-                }
-    // the strip's "+" beside the results panel
-    for (int y = 124; y <= 180; ++y)
-        for (int x = 286; x <= 319; ++x) ASSERT_EQ(end.pixel(x, y), plain.shot("end").pixel(x, y)) << x << "," << y;
+        // Outside the boxes, only the ink of the texts drawn last at each
+        // place may differ from the screen before the run.
+        std::vector<Box> boxes(std::begin(graph_boxes), std::end(graph_boxes));
+        boxes.insert(boxes.end(), std::begin(motion_boxes), std::end(motion_boxes));
+        std::vector<Box> last_ink;
+        std::set<std::pair<int, int>> places;
+        bool reaches_out = false;
+        for (size_t i = r.texts.size(); i-- > 0;) {
+            const TextCall& t = r.texts[i];
+            Number n{};
+            if (t.ink.empty || !places.insert({t.x, t.y}).second || !read_number(t.text, n)) continue;
+            last_ink.push_back({t.ink.x1, t.ink.y1, t.ink.x2, t.ink.y2});
+            reaches_out = reaches_out || t.ink.x1 < c.reaches_left_of;
+        }
+        EXPECT_TRUE(reaches_out);
+        for (const Box& area : {graphs_panel, results_panel})
+            for (int y = area.y1; y <= area.y2; ++y)
+                for (int x = area.x1; x <= area.x2; ++x)
+                    if (!in_any(boxes, x, y) && !in_any(last_ink, x, y)) {
+                        ASSERT_EQ(end.pixel(x, y), prompt.pixel(x, y)) << x << "," << y;
+                    }
+        // the strip's "+" beside the results panel
+        for (int y = 124; y <= 180; ++y)
+            for (int x = 286; x <= 319; ++x)
+                if (!in_any(last_ink, x, y)) ASSERT_EQ(end.pixel(x, y), plain.shot("end").pixel(x, y)) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -166,3 +166,20 @@ case $rc in
   77) echo "SKIP: the load (too few file descriptors)" ;;
   *) fail "under load" ;;
 esac
+
+# One student's laptop against it (a short run of each attack; `make bench`
+# runs them at their full size against their targets): fresh requests keep
+# being answered, and no request can twist an answer (split its headers,
+# redirect to another host, serve a file as a folder) or drop the headers
+# that keep the page safe.
+python3 -c '
+import random, sys
+random.seed(1)
+open(sys.argv[1], "w").write(" ".join(random.choice(["mola", "massa", "fase", "atrito"]) for _ in range(800000)))' "$work/site/big.js"
+rc=0
+python3 "$src/tests/serve_attacks.py" "$port" --scale small --big-file big.js --limit-probe 2 || rc=$?
+case $rc in
+  0) echo "ok: under attack" ;;
+  77) echo "SKIP: the attacks (too few file descriptors)" ;;
+  *) fail "under attack" ;;
+esac

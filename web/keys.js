@@ -1,38 +1,34 @@
-// The on-screen keys (built into quirto.js after host.js): every key the
-// program reads, for devices without a keyboard or without F-keys. A button
-// sends what the physical key sends, repeats while held, and never takes
-// the focus, so a physical keyboard keeps working beside it.
-(function () {
-  'use strict';
-  var q = Module.quirto;
-  var panel = document.getElementById('keys');
-  var toggle = document.getElementById('keys-toggle');
-  if (!panel) return;
+// The on-screen keys: every key the program reads, for devices without a
+// keyboard or without F-keys. A button sends what the physical key sends,
+// repeats while held, and never takes the focus, so a physical keyboard
+// keeps working beside it. Also the footer's "Som" button.
+import { press, muted, set_muted } from './host.js';
+import { key_words } from './key_words.js';
+import { keyboard } from './keyboard.js';
 
+const panel = document.getElementById('keys');
+const toggle = document.getElementById('keys-toggle');
+const keys = keyboard(key_words);
+
+// As a PC keyboard repeats: after half a second, 30 times a second.
+const repeat_delay_ms = 500, repeat_interval_ms = 33;
+function release(button) {
+  if (button.quirto_timer) clearTimeout(button.quirto_timer);
+  button.quirto_timer = 0;
+  button.classList.remove('down');
+}
+function hold(button, codes) {
+  const again = function () {
+    press(codes);
+    button.quirto_timer = setTimeout(again, repeat_interval_ms);
+  };
+  button.quirto_timer = setTimeout(again, repeat_delay_ms);
+}
+
+function set_up_panel() {
   // data-key holds the key's replay word; a character stands for itself.
-  var words = Module.quirto_key_words;
-  function codes_of(word) {
-    if (Object.prototype.hasOwnProperty.call(words, word)) return words[word];
-    return word.length === 1 ? [word.charCodeAt(0)] : null;
-  }
-
-  // As a PC keyboard repeats: after half a second, 30 times a second.
-  var repeat_delay_ms = 500, repeat_interval_ms = 33;
-  function release(button) {
-    if (button.quirto_timer) clearTimeout(button.quirto_timer);
-    button.quirto_timer = 0;
-    button.classList.remove('down');
-  }
-  function hold(button, codes) {
-    var again = function () {
-      q.press(codes);
-      button.quirto_timer = setTimeout(again, repeat_interval_ms);
-    };
-    button.quirto_timer = setTimeout(again, repeat_delay_ms);
-  }
-
   Array.prototype.forEach.call(panel.querySelectorAll('button[data-key]'), function (button) {
-    var codes = codes_of(button.getAttribute('data-key'));
+    const codes = keys.word_codes(button.getAttribute('data-key'));
     if (!codes) return;
     // One press, one key: the pointer's own events send it; the click that
     // follows them (and the mouse events a touch also makes) do not.
@@ -41,8 +37,8 @@
       e.preventDefault();  // keeps the focus where it is
       button.quirto_pointer = true;
       release(button);
-      try { button.setPointerCapture(e.pointerId); } catch (err) {}
-      q.press(codes);
+      try { button.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is gone */ }
+      press(codes);
       hold(button, codes);
       // lit after the program has had the key: a style change before it
       // would hold the new screen back by a frame
@@ -53,7 +49,7 @@
     });
     button.addEventListener('click', function () {
       // a click without a pointer before it: a screen reader's activation
-      if (!button.quirto_pointer) q.press(codes);
+      if (!button.quirto_pointer) press(codes);
       button.quirto_pointer = false;
     });
   });
@@ -82,20 +78,21 @@
     panel.hidden = !shown;
     if (toggle) toggle.setAttribute('aria-expanded', shown ? 'true' : 'false');
   }
-  var coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
   show(coarse);
-  var hint = document.getElementById('hint');
+  const hint = document.getElementById('hint');
   if (coarse && hint) hint.textContent = 'Toque nas teclas ou use o teclado';
   if (toggle) {
     toggle.addEventListener('pointerdown', function (e) { e.preventDefault(); });
     toggle.addEventListener('click', function () { show(panel.hidden); });
   }
 
-  var sound = document.getElementById('sound');
+  const sound = document.getElementById('sound');
   if (sound) {
-    var shown_sound = function () { sound.setAttribute('aria-pressed', q.muted ? 'false' : 'true'); };
+    const shown_sound = function () { sound.setAttribute('aria-pressed', muted ? 'false' : 'true'); };
     shown_sound();
     sound.addEventListener('pointerdown', function (e) { e.preventDefault(); });
-    sound.addEventListener('click', function () { q.set_muted(!q.muted); shown_sound(); });
+    sound.addEventListener('click', function () { set_muted(!muted); shown_sound(); });
   }
-})();
+}
+if (panel) set_up_panel();

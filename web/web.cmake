@@ -31,9 +31,10 @@ set(quirto_em_env ${CMAKE_COMMAND} -E env "NODE_PATH=${QUIRTO_NODE_PATH}"
 
 set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-# The key codes and the cursor's blink period for the page's scripts, written
-# by a small program from the program's own headers, so that the scripts
-# repeat no number.
+# The key codes and the cursor's blink period for the page's modules
+# (key_words.js), written by a small program from the program's own
+# headers, so that the modules repeat no number.
+set(QUIRTO_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 add_executable(quirto_key_words_js web/key_words_js.cpp)
 target_include_directories(quirto_key_words_js PRIVATE src)
 set_target_properties(quirto_key_words_js PROPERTIES
@@ -41,27 +42,24 @@ set_target_properties(quirto_key_words_js PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/generated
   CXX_LINKER_LAUNCHER "${quirto_em_env}")
 target_link_options(quirto_key_words_js PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
-set(quirto_key_words_file ${CMAKE_BINARY_DIR}/generated/key_words.js)
+set(quirto_key_words_file ${QUIRTO_PAGE_DIR}/key_words.js)
 add_custom_command(OUTPUT ${quirto_key_words_file}
   COMMAND ${quirto_node_run} $<TARGET_FILE:quirto_key_words_js> ${quirto_key_words_file}
   DEPENDS quirto_key_words_js
   COMMENT "Writing the key codes for the page"
   VERBATIM)
-add_custom_target(quirto_key_words DEPENDS ${quirto_key_words_file})
 
-set(quirto_web_js ${quirto_key_words_file} ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/keys.js
-    ${CMAKE_SOURCE_DIR}/web/qr.js ${CMAKE_SOURCE_DIR}/web/lesson.js
-    ${CMAKE_SOURCE_DIR}/web/a11y.js)
-
+# The program: an ES module (build/web/page/quirto.js, beside the page's
+# modules, and its quirto.wasm) whose default export makes emscripten's
+# Module object.
 add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
 target_link_libraries(quirto_web PRIVATE quirto_core)
 set_target_properties(quirto_web PROPERTIES
   OUTPUT_NAME quirto
   SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${QUIRTO_SITE_DIR}
+  RUNTIME_OUTPUT_DIRECTORY ${QUIRTO_PAGE_DIR}
   CXX_LINKER_LAUNCHER "${quirto_em_env}"
-  LINK_DEPENDS "${quirto_web_js}")
-add_dependencies(quirto_web quirto_key_words)
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/program_pre.js)
 # The waits of the host hand control back to the browser (ASYNCIFY); the
 # stack they save is deep enough for the program's deepest wait.
 target_link_options(quirto_web PRIVATE
@@ -70,12 +68,32 @@ target_link_options(quirto_web PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
+  -sMODULARIZE=1
+  -sEXPORT_ES6=1
   # the stack pointer as it was before main, for starting again
-  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore','UTF8ToString']")
-# the page's scripts, in the order they run before main
-foreach(js IN LISTS quirto_web_js)
-  target_link_options(quirto_web PRIVATE "SHELL:--pre-js ${js}")
+  "-sEXPORTED_RUNTIME_METHODS=['stackSave','stackRestore','UTF8ToString']"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/program_pre.js")
+
+# The page's modules (web/main.js and what it imports) with the program, in
+# one script: the site's quirto.js, which the one-file page holds too.
+# esbuild minifies it; quirto.wasm goes beside it.
+find_program(QUIRTO_ESBUILD esbuild REQUIRED)
+set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js program.js)
+set(quirto_page_copies)
+foreach(m ${quirto_page_modules})
+  add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${m} ${QUIRTO_PAGE_DIR}/${m}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${m})
+  list(APPEND quirto_page_copies ${QUIRTO_PAGE_DIR}/${m})
 endforeach()
+add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/quirto.js ${QUIRTO_SITE_DIR}/quirto.wasm
+  COMMAND ${QUIRTO_ESBUILD} ${QUIRTO_PAGE_DIR}/main.js --bundle --format=esm --minify --log-level=warning
+          --outfile=${QUIRTO_SITE_DIR}/quirto.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUIRTO_PAGE_DIR}/quirto.wasm ${QUIRTO_SITE_DIR}/quirto.wasm
+  DEPENDS quirto_web ${quirto_page_copies} ${quirto_key_words_file}
+  COMMENT "Bundling the page's modules and the program into quirto.js"
+  VERBATIM)
+add_custom_target(quirto_web_bundle ALL DEPENDS ${QUIRTO_SITE_DIR}/quirto.js ${QUIRTO_SITE_DIR}/quirto.wasm)
 
 # The page itself.
 set(quirto_page_files index.html style.css)
@@ -122,7 +140,7 @@ add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE} ${QUIRTO_S
           --site ${QUIRTO_SITE_DIR} --version ${PROJECT_VERSION}
           --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE}
           --notices ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
-  DEPENDS quirto_web ${quirto_page_outputs} ${QUIRTO_GUIDE_OUTPUT} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
+  DEPENDS quirto_web_bundle ${QUIRTO_SITE_DIR}/quirto.js ${quirto_page_outputs} ${QUIRTO_GUIDE_OUTPUT} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
   COMMENT "Packing the site's service worker and the one-file page")
 add_custom_target(quirto_web_pack ALL DEPENDS ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE})

@@ -10,8 +10,7 @@
 #include "viz/viz.h"
 
 // The page's side of lessons and of what a run gives out (web/lesson.js).
-EM_JS(void, web_csv_piece, (const char* data, int length),
-      { Module.quirto_lesson.csv_parts.push(HEAPU8.slice(data, data + length)); });
+EM_JS(void, web_csv_piece, (const char* data, int length), { Module.page.csv_piece(data, length); });
 
 namespace {
 

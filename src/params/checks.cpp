@@ -37,12 +37,13 @@ const RangeRule range_rules[] = {
      .minimum = 0,
      .maximum = 0,
      .maximum_of = critical_friction},
-    // The smallest step a count of the dialog makes, as the error list and
-    // the help name it: a typed count below 1 (0,5) is not a step the
-    // dialog can show, and the list calls it too small.
+    // Any positive step runs, a count typed below 1 (0,5) included, which
+    // the dialog takes: the list names the step only when it cannot run.
+    // The help still names one count as the least step (0 refused, the
+    // least shown value in its place).
     {.field = &SimulationParameters::time_step,
      .name = "Intervalo de Tempo",
-     .minimum = time_step_minimum,
+     .minimum = 0,
      .maximum = time_step_maximum,
      .zero = ZeroLine::Refused,
      .zero_line = "= 0."},

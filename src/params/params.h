@@ -46,7 +46,6 @@ constexpr long double time_scale_maximum = 100;  // s per pixel, above 0
 constexpr long double time_step_count_unit = 100000;
 constexpr long double time_step_count_maximum = 9999;
 constexpr long double time_step_maximum = 0.09999L;  // time_step_count_maximum / unit
-constexpr long double time_step_minimum = 0.00001L;  // one count
 // The smallest positive value a field of five decimals shows, named as the
 // minimum of the values that must be above 0.
 constexpr long double smallest_shown_value = 0.00001L;

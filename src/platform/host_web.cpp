@@ -21,20 +21,19 @@
 #include "platform/screen_model.h"
 
 // The waits. Each returns to the browser and resumes the program later.
-EM_JS(void, web_wait_key, (), { Asyncify.handleSleep(function(wake) { Module.quirto.wait_key(wake); }); });
+EM_JS(void, web_wait_key, (), { Asyncify.handleSleep(function(wake) { Module.page.wait_key(wake); }); });
 // After ms milliseconds of timer (0: as soon as pending events are handled,
 // without the timer's minimum step).
-EM_JS(void, web_sleep, (double ms), { Asyncify.handleSleep(function(wake) { Module.quirto.sleep(ms, wake); }); });
+EM_JS(void, web_sleep, (double ms), { Asyncify.handleSleep(function(wake) { Module.page.sleep(ms, wake); }); });
 // Never resumes: the end of the program.
 EM_JS(void, web_halt, (), { Asyncify.handleSleep(function(wake){}); });
-EM_JS(void, web_sound, (int hz), { Module.quirto.sound(hz); });
-EM_JS(void, web_no_sound, (), { Module.quirto.no_sound(); });
-EM_JS(void, web_ended, (int status), { Module.quirto.ended(status); });
-EM_JS(int, web_can_draw, (), { return Module.quirto.can_draw() ? 1 : 0; });
+EM_JS(void, web_sound, (int hz), { Module.page.sound(hz); });
+EM_JS(void, web_no_sound, (), { Module.page.no_sound(); });
+EM_JS(void, web_ended, (int status), { Module.page.ended(status); });
+EM_JS(int, web_can_draw, (), { return Module.page.can_draw() ? 1 : 0; });
 // What the screen says, for the page's live regions (web/a11y.js).
-EM_JS(void, web_announce, (const char* text, int length, int assertive), {
-    if (Module.quirto.announce) Module.quirto.announce(text, length, assertive);
-});
+EM_JS(void, web_announce, (const char* text, int length, int assertive),
+      { Module.page.announce(text, length, assertive); });
 
 namespace {
 

@@ -44,7 +44,12 @@ int16_t round_px(long double v) {
     return static_cast<int16_t>(whole_int(r));
 }
 
-void label(long double value, LabelSlot slot) { format_value(value, 12, 2, slot); }
+// The labels of graph i; a label wider than its place reaches out of the
+// box on the left, where a changing one is tracked (the times, at each sweep).
+void label(int i, long double value, LabelSlot slot) {
+    const int k = static_cast<int>(slot) - static_cast<int>(LabelSlot::FullScaleTop);
+    format_value(value, 12, 2, slot, &run_ink.labels[i][k < 2 ? k : 2 + (k - 2) % 3]);
+}
 
 void draw_dots() {
     for (int c = 0; c < curve_count; ++c) {
@@ -135,10 +140,10 @@ void draw_graph_labels(int64_t page_number) {
     for (int i = 0; i < graph_count; ++i) {
         run.origin_x = static_cast<int16_t>(graphs[i].gx);
         run.origin_y = static_cast<int16_t>(graphs[i].gy);
-        label(full_scale[i], LabelSlot::FullScaleTop);
+        label(i, full_scale[i], LabelSlot::FullScaleTop);
         ModelShort top;
         top.set(run.text_buf);
-        if (i != energy_graph) label(-full_scale[i], LabelSlot::FullScaleBottom);
+        if (i != energy_graph) label(i, -full_scale[i], LabelSlot::FullScaleBottom);
         model_set_graph_range(i, top.view(), i == energy_graph ? "0,00" : run.text_buf);
     }
 
@@ -158,7 +163,7 @@ void draw_graph_labels(int64_t page_number) {
         for (int i = 0; i < graph_count; ++i) {
             run.origin_x = static_cast<int16_t>(graphs[i].gx);
             run.origin_y = static_cast<int16_t>(graphs[i].gy);
-            label(values[k], i == energy_graph ? energy_slots[k] : motion_slots[k]);
+            label(i, values[k], i == energy_graph ? energy_slots[k] : motion_slots[k]);
         }
         if (k == 0) left_text.set(run.text_buf);
         if (k == 1) model_set_graph_times(left_text.view(), run.text_buf);

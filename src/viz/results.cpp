@@ -66,30 +66,31 @@ void draw_value_box_edges(int dx1, int dy1, int dx2, int dy2) {
 
 void draw_row_box(const ResultRow& r) { draw_value_box(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2); }
 
-// A value's text stays inside its box, its grey shadow included, edges and
-// all: the box is what clears it.
-int value_place(const ResultRow& r) { return r.value_dx - r.box_dx1; }
-
 constexpr int value_size = 5;
-// A value too wide for its box at the panel's size may still fit one size
-// down, the size of the graph labels, with every digit kept.
-constexpr int smaller_value_size = 4;
 
-// Formats one value of the panel for its box; returns the size to draw it at.
-int format_row_value(long double value, const ResultRow& r) {
-    return format_run_text(value, 12, 5, value_place(r), smaller_value_size);
+// The box's left edge and the value's right end, on the screen.
+int box_left(const ResultRow& r) { return run.origin_x + r.box_dx1; }
+int value_right(const ResultRow& r) { return run.origin_x + r.value_dx; }
+
+// Formats one value of the panel; only the screen's edge limits its width,
+// its grey shadow a pixel to the left included.
+TextExtent format_row_value(long double value, const ResultRow& r) {
+    return format_run_text(value, 12, 5, value_right(r));
 }
 
-// The formatted value in white with a grey shadow on its left, at its size;
-// `index` is the row's place in the described results (0 the time).
-void write_value(const ResultRow& r, int size, int index) {
+// The formatted value in white with a grey shadow on its left; `index` is
+// the row's place in the described results (0 the time). A value wider than
+// its box reaches out of it on the left, where the box's wipe does not
+// reach: a changing one is tracked.
+void write_value(const ResultRow& r, const TextExtent& e, int index) {
     model_set_result(index, "", run.text_buf, "");
-    if (size != value_size) set_text_style(font_stroked, 0, size);
+    OutsideInk& k = run_ink.results[index];
+    before_boxed_text(k, box_left(r), value_right(r), run.origin_y + r.value_dy, e, 1);
     set_color(LightGrey);
     text_rel(r.value_dx - 1, r.value_dy, run.text_buf);
     set_color(White);
     text_rel(r.value_dx, r.value_dy, run.text_buf);
-    if (size != value_size) set_text_style(font_stroked, 0, value_size);
+    after_boxed_text(k);
 }
 
 template <int N>
@@ -120,24 +121,20 @@ void reset_formatted_values() { run.formatted = FormattedValues{}; }
 
 namespace {
 
-// Whether the text, right-aligned as the values and labels are, has ink
-// further left than place pixels from its right end. Measured on the text
-// as drawn, its leading blanks included: they may shift the ink by a pixel.
-bool wider_than(const DecimalText& t, int place) {
+// The text's ink, right-aligned at 0 as the values and labels are. Measured
+// on the text as drawn, its leading blanks included: they may shift the ink
+// by a pixel.
+TextExtent right_justified_extent(const DecimalText& t) {
     const int h = graphics.h_justify, v = graphics.v_justify;
     set_text_justify(justify_right, v);
     const TextExtent e = graphics_text_extent(0, 0, t.view());
     set_text_justify(h, v);
-    return !e.empty && e.x1 < 1 - place;
+    return e;
 }
 
-bool wider_at_size(const DecimalText& t, int place, int size) {
-    const int usual = graphics.size;
-    set_text_style(graphics.font, graphics.direction, size);
-    const bool wider = wider_than(t, place);
-    set_text_style(graphics.font, graphics.direction, usual);
-    return wider;
-}
+// Whether the ink has pixels further left than place pixels from the text's
+// right end.
+bool wider_than(const TextExtent& e, int place) { return !e.empty && e.x1 < 1 - place; }
 
 // value as a mantissa of `decimals` decimals and its power of ten, right-
 // aligned in width: "-3,16E8".
@@ -159,59 +156,57 @@ DecimalText scientific_text(long double value, unsigned width, unsigned decimals
     return t;
 }
 
-// The fixed-point text; where it is wider than its place, the same at the
-// smaller size if one is given and it fits there (the size is set in
-// drawn_size), or else a mantissa and power of ten with the most decimals
-// that fit (none at the least), and no more than the digits the fixed-point
-// text shows.
-DecimalText fitted_text(long double value, unsigned width, unsigned decimals, int place, int smaller, int& drawn_size) {
-    drawn_size = graphics.size;
+// The fixed-point text; where the screen's left edge would cut it, place
+// pixels from its right end, a mantissa and power of ten with the most
+// decimals that fit (none at the least), and no more than the digits the
+// fixed-point text shows.
+DecimalText fitted_text(long double value, unsigned width, unsigned decimals, int place, TextExtent& e) {
     DecimalText t = format_decimal(value, width, decimals);
-    if (place <= 0 || value == 0 || !std::isfinite(value) || !wider_than(t, place)) return t;
-    if (smaller > 0 && !wider_at_size(t, place, smaller)) {
-        drawn_size = smaller;
-        return t;
-    }
+    e = TextExtent{0, 0, 0, 0, true};
+    if (place <= 0) return t;
+    e = right_justified_extent(t);
+    if (value == 0 || !std::isfinite(value) || !wider_than(e, place)) return t;
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int most = std::min(static_cast<int>(decimals) + std::max(exponent, 0), 18);
     for (int d = most; d >= 0; --d) {
         t = scientific_text(value, width, static_cast<unsigned>(d));
-        if (!wider_than(t, place)) break;
+        e = right_justified_extent(t);
+        if (!wider_than(e, place)) break;
     }
     return t;
 }
 
 }  // namespace
 
-int format_run_text(long double value, unsigned width, unsigned decimals, int place, int smaller) {
+TextExtent format_run_text(long double value, unsigned width, unsigned decimals, int place) {
     // A computed zero may carry a negative sign (-w*A*sin 0); it reads as 0.
     if (value == 0) value = 0;
     FormattedValues& f = run.formatted;
     const int size = place > 0 ? graphics.size : 0;  // a place is measured in the text style
-    if (place <= 0) smaller = 0;
     const double d = static_cast<double>(value);
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
-    const uint64_t shape = static_cast<uint64_t>(place) << 32 | static_cast<uint64_t>(smaller) << 24 |
-                           static_cast<uint64_t>(size) << 16 | width << 8 | decimals;
+    const uint64_t shape =
+        static_cast<uint64_t>(place) << 32 | static_cast<uint64_t>(size) << 16 | width << 8 | decimals;
     const uint64_t key = ((bits ^ bits >> 29) * 0x9E3779B97F4A7C15ull ^ shape) | 1;
     int found = -1, oldest = 0;
     for (int i = 0; i < f.kept_count; ++i) {
         const FormattedValues::Formatted& k = f.kept[i];
         if (f.key[i] == key && k.value == value && k.width == width && k.decimals == decimals && k.place == place &&
-            k.size == size && k.smaller == smaller) {
+            k.size == size) {
             found = i;
             break;
         }
     }
     if (found >= 0) {
+        const FormattedValues::Formatted& k = f.kept[found];
         f.used[found] = ++f.shown;
-        std::memcpy(run.text_buf, f.kept[found].text, f.kept[found].length);
-        run.text_buf[f.kept[found].length] = '\0';
-        return f.kept[found].drawn_size;
+        std::memcpy(run.text_buf, k.text, k.length);
+        run.text_buf[k.length] = '\0';
+        return {k.ink_x1, k.ink_y1, 0, k.ink_y2, k.ink_empty};
     }
-    int drawn_size = graphics.size;
-    const DecimalText t = fitted_text(value, width, decimals, place, smaller, drawn_size);
+    TextExtent e;
+    const DecimalText t = fitted_text(value, width, decimals, place, e);
     std::memcpy(run.text_buf, t.text, t.length);
     run.text_buf[t.length] = '\0';
     for (int i = 1; i < f.kept_count; ++i)
@@ -225,39 +220,88 @@ int format_run_text(long double value, unsigned width, unsigned decimals, int pl
         k.decimals = decimals;
         k.place = place;
         k.size = size;
-        k.smaller = smaller;
-        k.drawn_size = drawn_size;
+        k.ink_x1 = static_cast<int16_t>(e.x1);
+        k.ink_y1 = static_cast<int16_t>(e.y1);
+        k.ink_y2 = static_cast<int16_t>(e.y2);
+        k.ink_empty = e.empty;
         k.length = t.length;
         std::memcpy(k.text, t.text, t.length);
     }
-    return drawn_size;
+    return {e.x1, e.y1, 0, e.y2, e.empty};
+}
+
+RunInk run_ink;
+
+namespace {
+
+bool same_text(const OutsideInk& k, int right_x, int y) {
+    return k.right_x == right_x && k.y == y && std::strlen(run.text_buf) == k.length &&
+           std::memcmp(run.text_buf, k.text, k.length) == 0;
+}
+
+void put_back(OutsideInk& k) {
+    if (!k.kept) return;
+    k.kept = false;
+    for (int y = k.y1; y <= k.y2; ++y)
+        for (int x = k.x1; x <= k.x2; ++x) {
+            uint8_t& pixel = graphics.pixels[y][x];
+            if (pixel == k.ink[y - k.y1][x]) pixel = k.under[y - k.y1][x];
+        }
+}
+
+}  // namespace
+
+void before_boxed_text(OutsideInk& k, int box_left, int right_x, int y, const TextExtent& e, int shadow_dx) {
+    const int ink_left = right_x + e.x1 - shadow_dx;
+    const bool outside = !e.empty && ink_left < box_left;
+    if (!k.kept && !outside) return;  // the usual case: the box holds it
+    if (k.kept && same_text(k, right_x, y)) return;
+    put_back(k);
+    if (!outside) return;
+    k.x1 = static_cast<int16_t>(std::max(ink_left, 0));
+    k.x2 = static_cast<int16_t>(std::min(box_left - 1, graphics_width - 1));
+    k.y1 = static_cast<int16_t>(std::max(y + e.y1, 0));
+    k.y2 = static_cast<int16_t>(std::min({y + e.y2, graphics_height - 1, k.y1 + OutsideInk::rows - 1}));
+    if (k.x2 < k.x1 || k.y2 < k.y1) return;
+    for (int row = k.y1; row <= k.y2; ++row)
+        std::memcpy(&k.under[row - k.y1][k.x1], &graphics.pixels[row][k.x1], static_cast<size_t>(k.x2 - k.x1 + 1));
+    k.right_x = static_cast<int16_t>(right_x);
+    k.y = static_cast<int16_t>(y);
+    k.length = static_cast<uint8_t>(std::strlen(run.text_buf));
+    std::memcpy(k.text, run.text_buf, k.length);
+    k.kept = true;
+}
+
+void after_boxed_text(OutsideInk& k) {
+    if (!k.kept) return;
+    // Kept again on every drawing of the same text: its ink is the same.
+    for (int row = k.y1; row <= k.y2; ++row)
+        std::memcpy(&k.ink[row - k.y1][k.x1], &graphics.pixels[row][k.x1], static_cast<size_t>(k.x2 - k.x1 + 1));
+}
+
+void forget_outside_ink() {
+    for (OutsideInk& k : run_ink.results) k.kept = false;
+    for (auto& graph : run_ink.labels)
+        for (OutsideInk& k : graph) k.kept = false;
+}
+
+void put_back_results_ink() {
+    for (OutsideInk& k : run_ink.results) put_back(k);
 }
 
 namespace {
 
-// Label slots, relative to a graph's corner: the right end of the text,
-// its vertical centre, and the width it may take inside the box, which the
-// wipe at a sweep's end clears, edges and all. The full-scale and left time
-// labels stand between the box's left edge and the value axis; the middle
-// and right time labels keep a blank's width from the label on their left.
+// Label slots, relative to a graph's corner: the right end of the text and
+// its vertical centre.
 struct Slot {
-    int dx, dy, place;
+    int dx, dy;
 };
-constexpr int label_gap = 6;  // a blank of the labels' size
-constexpr int left_place = 49 + 1;
-constexpr int middle_place = 164 - 49 - label_gap;
-constexpr int right_place = 263 - 164 - label_gap;
 // Indexed by LabelSlot.
 constexpr Slot slots[] = {
-    {0, 0, 0},  // TextOnly
-    {49, 16, left_place},
-    {49, 105, left_place},  // full scale
-    {49, 67, left_place},
-    {263, 67, right_place},
-    {164, 67, middle_place},  // motion times
-    {49, 116, left_place},
-    {263, 116, right_place},
-    {164, 116, middle_place},  // energy times
+    {0, 0},                             // TextOnly
+    {49, 16},  {49, 105},               // full scale
+    {49, 67},  {263, 67},  {164, 67},   // motion times
+    {49, 116}, {263, 116}, {164, 116},  // energy times
 };
 static_assert(std::size(slots) == static_cast<size_t>(LabelSlot::EnergyTimeMiddle) + 1);
 
@@ -265,16 +309,22 @@ const Slot& slot_of(LabelSlot slot) { return slots[static_cast<int>(slot)]; }
 
 }  // namespace
 
-int slot_place(LabelSlot slot) { return slot_of(slot).place; }
-
 void draw_at_slot(LabelSlot slot) {
     if (slot == LabelSlot::TextOnly) return;
     out_text_xy(run.origin_x + slot_of(slot).dx, run.origin_y + slot_of(slot).dy, run.text_buf);
 }
 
-void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot) {
-    format_run_text(value, width, decimals, slot_place(slot));
+void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot, OutsideInk* ink) {
+    if (slot == LabelSlot::TextOnly) {
+        format_run_text(value, width, decimals);
+        return;
+    }
+    // A label is drawn without a shadow; the graph's box starts at the origin.
+    const int right_x = run.origin_x + slot_of(slot).dx, y = run.origin_y + slot_of(slot).dy;
+    const TextExtent e = format_run_text(value, width, decimals, right_x + 1);
+    if (ink) before_boxed_text(*ink, run.origin_x, right_x, y, e, 0);
     draw_at_slot(slot);
+    if (ink) after_boxed_text(*ink);
 }
 
 void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
@@ -283,6 +333,7 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2) {
 }
 
 void draw_results_panel() {
+    put_back_results_ink();
     open_panel(results_panel, LightGrey);
 
     set_text_justify(justify_left, justify_vcentre);
@@ -299,24 +350,22 @@ void update_results() {
     set_origin(results_panel);
     set_fill_style(solid_fill, Blue);
     set_text_justify(justify_right, justify_vcentre);
-    set_text_style(font_stroked, 0, 5);
+    set_text_style(font_stroked, 0, value_size);
 
     const MotionState& m = run.motion;
-    const int time_size = format_row_value(m.time, time_row);
+    const TextExtent time_ink = format_row_value(m.time, time_row);
     delay_ms(1);
     draw_row_box(time_row);
-    write_value(time_row, time_size, 0);
+    write_value(time_row, time_ink, 0);
 
     if (run.show_period_values) {
         // Constant for the whole run: written over themselves, boxes kept.
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
-        for (int i = 0; i < 3; ++i) {
-            write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
-        }
-        const int force_size = format_row_value(m.force, period_rows[row_force]);
+        for (int i = 0; i < 3; ++i) write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
+        const TextExtent force_ink = format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
-        write_value(period_rows[row_force], force_size, 1 + row_force);
+        write_value(period_rows[row_force], force_ink, 1 + row_force);
         return;
     }
 
@@ -324,13 +373,13 @@ void update_results() {
                                                   m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
-        const int size = format_row_value(values[i], r);
+        const TextExtent ink = format_row_value(values[i], r);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.
         if (i == row_mechanical && params.friction == 0)
             draw_value_box_edges(r.box_dx1, r.box_dy1, r.box_dx2, r.box_dy2);
         else
             draw_row_box(r);
-        write_value(r, size, 1 + i);
+        write_value(r, ink, 1 + i);
     }
 }

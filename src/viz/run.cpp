@@ -215,6 +215,7 @@ RunState fresh_run(const SimulationParameters& p) {
 
 void run_visualization() {
     run = fresh_run(params);
+    forget_outside_ink();
     last_run = RunRecord{params, 0, true, true};
 
     draw_layout();

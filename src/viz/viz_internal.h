@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "model/model.h"
+#include "platform/fonts.h"
+#include "platform/graphics.h"
 #include "textui/format.h"
 
 // Plotting: the current and previous point of each curve, in screen
@@ -21,7 +23,9 @@ struct FormattedValues {
     struct Formatted {
         long double value;
         unsigned width, decimals;
-        int place, size, smaller, drawn_size;
+        int place, size;
+        int16_t ink_x1, ink_y1, ink_y2;  // the text's ink, from its right end
+        bool ink_empty;
         uint8_t length;
         char text[31];
     };
@@ -54,6 +58,36 @@ struct RunState {
 };
 
 extern RunState run;
+
+// A changing text of the run may reach out of its box on the left, where no
+// wipe of the box clears it. The part outside is kept with what lay under
+// it, so that the next different text first puts back what lay under
+// wherever the old ink still shows (a curve or a panel drawn over it since
+// stays). A text drawn over itself leaves its pixels as they were.
+struct OutsideInk {
+    static constexpr int rows = 20;
+    bool kept;
+    int16_t x1, y1, x2, y2;  // screen pixels, corners included
+    int16_t right_x, y;      // where the text was drawn
+    uint8_t length;
+    char text[decimal_text_capacity + 1];
+    uint8_t under[rows][graphics_width];
+    uint8_t ink[rows][graphics_width];
+};
+// The results' texts (the time, then the rows of the view shown) and the
+// graphs' labels (four graphs, five labels each). Outside the run record,
+// which is copied whole at each start.
+constexpr int label_slots_per_graph = 5;
+struct RunInk {
+    OutsideInk results[7];
+    OutsideInk labels[4][label_slots_per_graph];
+};
+extern RunInk run_ink;
+// Forgets every kept part: the screen the run starts on holds none.
+void forget_outside_ink();
+// Puts back what lay under the results' texts outside their boxes, before
+// the panel is drawn again in another view or after the help window.
+void put_back_results_ink();
 
 // A run of these parameters as it starts: at the start time, on its first
 // sweep, its constants computed and its first instant's motion.
@@ -126,19 +160,24 @@ enum class LabelSlot : uint8_t {
     EnergyTimeRight,
     EnergyTimeMiddle,
 };
-// A value as fixed-point text in run.text_buf, drawn at a label slot.
-void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot);
-// The value's text in run.text_buf only. With a place (pixels, in the
-// current text style), a fixed-point text wider than it is drawn at the
-// smaller size where one is given and the text fits there, or else written
-// as a mantissa and a power of ten ("-3,16E8") with as many decimals as fit.
-// Returns the size to draw the text at.
-int format_run_text(long double value, unsigned width, unsigned decimals, int place = 0, int smaller = 0);
-// The width in pixels that a slot's text may take, leftwards from its right
-// end; 0 for TextOnly.
-int slot_place(LabelSlot slot);
+// A value as fixed-point text in run.text_buf, drawn at a label slot; with
+// ink, the part of a changing label outside its graph's box is tracked there.
+void format_value(long double value, unsigned width, unsigned decimals, LabelSlot slot, OutsideInk* ink = nullptr);
+// The value's text in run.text_buf only, in fixed-point form however wide.
+// With a place (pixels, in the current text style, from the text's right
+// end to the screen's left edge), a text the edge would cut is written as a
+// mantissa and a power of ten ("-3,16E8") with as many decimals as fit.
+// Returns the text's ink, right-justified at 0 in the current style (empty
+// without a place).
+TextExtent format_run_text(long double value, unsigned width, unsigned decimals, int place = 0);
 // Draws run.text_buf at a label slot; nothing for TextOnly.
 void draw_at_slot(LabelSlot slot);
+// Around the drawing of run.text_buf with its right end at right_x (its ink
+// as format_run_text gave it, a shadow shadow_dx pixels to the left): the
+// old text's ink outside the box (left of box_left) is put back when the
+// text changed, and the new text's is kept.
+void before_boxed_text(OutsideInk& k, int box_left, int right_x, int y, const TextExtent& e, int shadow_dx);
+void after_boxed_text(OutsideInk& k);
 // Forgets the texts kept by format_run_text; each run starts afresh.
 void reset_formatted_values();
 void draw_value_box(int dx1, int dy1, int dx2, int dy2);

@@ -57,7 +57,7 @@ async function heard(page) {
 
 // The about box blinks until a key comes, so it is never idle: what it says
 // is waited for instead.
-const first_said = (page) => page.waitForFunction(() => window.Module.quirto.announcements.length > 0);
+const first_said = (page) => page.waitForFunction(() => window.quirto.a11y.announcements.length > 0);
 
 // Presses a key, then waits for the program to be idle and returns what is heard.
 async function press(page, keys, key) {
@@ -126,7 +126,7 @@ describe('a lesson by ear', () => {
       const log = join(shots, 'lesson-announcements.log');
       execFileSync(replay_tool, ['--announcements', log, ...words]);
       const replayed = readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => l.split('\t').slice(1).join('\t'));
-      const page_said = await page.evaluate(() => window.Module.quirto.announcements.map(
+      const page_said = await page.evaluate(() => window.quirto.a11y.announcements.map(
         (a) => `${a.assertive ? 'assertive' : 'polite'}\t${a.text}`));
       assert.deepEqual(page_said, replayed);
       assert.deepEqual(errors, []);
@@ -174,7 +174,7 @@ describe('taps on the drawn screen', () => {
       await first_said(page);
       await page.locator('#screen').click({ position: { x: 600, y: 400 } });
       await page.waitForTimeout(500);
-      assert.equal(await page.evaluate(() => window.Module.quirto.announcements.length), 1, 'still the about box');
+      assert.equal(await page.evaluate(() => window.quirto.a11y.announcements.length), 1, 'still the about box');
       await page.locator('#screen').click({ position: { x: 600, y: 400 } });
       await settle(page);
       assert.match(await heard(page), /^Menu Dados/, 'a click on the focused screen is a tap');
@@ -225,7 +225,7 @@ describe('"Texto grande"', () => {
       assert.deepEqual(await scrolls(), [false, false], 'the visualization');
 
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0);
+      await page.waitForFunction(() => window.quirto?.host.frames > 0);
       assert.equal(await page.locator('#large-toggle').getAttribute('aria-pressed'), 'true', 'remembered');
       assert.equal(await shown(), true);
       assert.deepEqual(errors, []);
@@ -259,7 +259,7 @@ describe('keyboard and full screen', () => {
       await page.locator('#screen').focus();
       await play(page, ['Enter'], async () => {});
       await settle(page);
-      const said = () => page.evaluate(() => window.Module.quirto.announcements.length);
+      const said = () => page.evaluate(() => window.quirto.a11y.announcements.length);
       const before = await said();
       await page.keyboard.press('Alt+b');
       const focused = () => page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
@@ -291,7 +291,7 @@ describe('keyboard and full screen', () => {
       await page.locator('#keys-toggle').click();
       await page.locator('#screen').focus();
       await play(page, ['Enter', 'Esc', 'Enter'], async () => {});
-      await page.waitForFunction(() => window.Module.quirto.ended_status !== null);
+      await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       const got = await page.evaluate(() => {
         const fs = document.fullscreenElement, restart = document.getElementById('restart');
         return {
@@ -303,7 +303,7 @@ describe('keyboard and full screen', () => {
       });
       assert.deepEqual(got, { inside: true, restart: true, status: 'O programa terminou.', keys_disabled: true });
       await page.locator('#restart').click();
-      await page.waitForFunction(() => window.Module.quirto.ended_status === null);
+      await page.waitForFunction(() => window.quirto.host.ended_status === null);
       assert.equal(await page.locator('#keys button:disabled').count(), 0, 'lit again after "Recomeçar"');
       assert.deepEqual(errors, []);
     } finally {
@@ -340,7 +340,7 @@ describe('axe', () => {
         if (state === 'the about box') await first_said(page);
         else if (state.startsWith('a run') || state === 'after the end') await page.waitForTimeout(300);
         else await settle(page);
-        await page.evaluate(() => window.Module.quirto.refresh_text());
+        await page.evaluate(() => window.quirto.a11y.refresh());
         if (kind) assert.ok((await page.locator('#screen-text h2').textContent()).startsWith(kind), state);
         const result = await new AxeBuilder({ page })
           .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice', 'experimental'])
@@ -371,7 +371,7 @@ describe('axe', () => {
         }
       }
       await play(page, ['Esc', 'Enter'], async () => {});
-      await page.waitForFunction(() => window.Module.quirto.ended_status !== null);
+      await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       await check('after the end');
       assert.deepEqual(errors, []);
     } finally {

@@ -10,14 +10,14 @@ const server = await serve();
 const browser = await launch();
 try {
   const { page } = await open_page(browser, server.url);
-  await page.waitForFunction(() => window.Module.quirto.announcements.length > 0);
+  await page.waitForFunction(() => window.quirto.a11y.announcements.length > 0);
   // one key, then the time since it of the announcement it led to
   const timed = async (key) => {
-    const n = await page.evaluate(() => window.Module.quirto.announcements.length);
+    const n = await page.evaluate(() => window.quirto.a11y.announcements.length);
     await page.keyboard.press(key);
-    await page.waitForFunction((n) => window.Module.quirto.announcements.length > n, n);
+    await page.waitForFunction((n) => window.quirto.a11y.announcements.length > n, n);
     await settle(page);
-    return page.evaluate((n) => window.Module.quirto.announcements[n].after_key_ms, n);
+    return page.evaluate((n) => window.quirto.a11y.announcements[n].after_key_ms, n);
   };
   const all = [];
   const report = (what, xs, kept = true) => {

@@ -33,11 +33,11 @@ try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
     const page = await context.newPage();
     await page.goto(server.url);
-    await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
-    loads.push(await page.evaluate(() => window.Module.quirto.first_frame_ms));
+    await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
+    loads.push(await page.evaluate(() => window.quirto.host.first_frame_ms));
     // the jingle: 500, 600, 700 Hz for 120 ms each, 800 Hz for 220 ms
-    await page.waitForFunction(() => window.Module.quirto.tone_log.length >= 5, null, { timeout: 10000 });
-    const log = await page.evaluate(() => window.Module.quirto.tone_log);
+    await page.waitForFunction(() => window.quirto.host.tone_log.length >= 5, null, { timeout: 10000 });
+    const log = await page.evaluate(() => window.quirto.host.tone_log);
     jingles.push(log.slice(1, 5).map((t, k) => t[0] - log[k][0]));
     await context.close();
   }
@@ -87,7 +87,7 @@ try {
     await page.waitForTimeout(500);
     const stamp = () =>
       page.evaluate(() => {
-        const q = window.Module.quirto;
+        const q = window.quirto.host;
         return [performance.now(), q.frames, q.instant_times(), q.instants(), q.time_spent ? q.time_spent() : null];
       });
     const a = await stamp();

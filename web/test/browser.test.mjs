@@ -65,8 +65,8 @@ describe('web screens', () => {
     const { page, errors } = await open_page(browser, server.url);
     try {
       await play(page, setup, async () => {});
-      const count = () => page.evaluate(() => [window.Module.quirto.instants(), window.Module.quirto.frames]);
-      await page.waitForFunction(() => window.Module.quirto.instants() > 0);
+      const count = () => page.evaluate(() => [window.quirto.host.instants(), window.quirto.host.frames]);
+      await page.waitForFunction(() => window.quirto.host.instants() > 0);
       const [i0, f0] = await count();
       await page.waitForTimeout(500);
       const [i1, f1] = await count();
@@ -97,8 +97,8 @@ describe('web screens', () => {
         await page.waitForTimeout(400);
       }
       // the start-up jingle's tones, silent here since no key has started the audio
-      await page.waitForFunction((n) => window.Module.quirto.tone_log.length > n, jingle.length, { timeout: 5000 });
-      const tones = await page.evaluate(() => window.Module.quirto.tone_log.map((t) => t[1]));
+      await page.waitForFunction((n) => window.quirto.host.tone_log.length > n, jingle.length, { timeout: 5000 });
+      const tones = await page.evaluate(() => window.quirto.host.tone_log.map((t) => t[1]));
       assert.deepEqual(tones, [...jingle, 0]);
       assert.equal(await page.locator('#hint').isVisible(), true);
       await page.keyboard.press('Enter');
@@ -134,7 +134,7 @@ describe('web cursor', () => {
       assert.equal(await looks(cursor), 2, 'on and off');
       await play(page, ['Esc', 'Right', 'Enter'], async () => {});  // the run's start prompt
       await settle(page);
-      assert.equal(await page.evaluate(() => Module._web_cursor_blinks()), 0);
+      assert.equal(await page.evaluate(() => window.quirto.program._web_cursor_blinks()), 0);
       assert.equal(await looks(cursor), 1, 'no cursor on the graphics screen');
       assert.deepEqual(errors, []);
     } finally {
@@ -183,17 +183,17 @@ describe('web keys', () => {
     try {
       const got = await page.evaluate((keys) => {
         const pushed = [];
-        const q = Module.quirto, push_codes = q.push_codes, push_char = q.push_char;
-        q.push_codes = (c) => { pushed.push(...c); };
-        q.push_char = (c) => { const r = push_char(c); if (r) pushed.push('char'); return r; };
+        const q = window.quirto.host.to_program, push_codes = q.codes, push_char = q.char;
+        q.codes = (c) => { pushed.push(...c); };
+        q.char = (c) => { const r = push_char(c); if (r) pushed.push('char'); return r; };
         const out = keys.map(([init]) => {
           pushed.length = 0;
           const e = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
           document.getElementById('screen').dispatchEvent(e);
           return [pushed.length === 0 ? null : pushed[0] === 'char' ? 'char' : [...pushed], e.defaultPrevented];
         });
-        q.push_codes = push_codes;
-        q.push_char = push_char;
+        q.codes = push_codes;
+        q.char = push_char;
         return out;
       }, keys);
       keys.forEach(([init, codes], i) => {
@@ -252,8 +252,8 @@ describe('web end of the program', () => {
     try {
       // Esc in a menu asks for confirmation, with the yes button selected
       await play(page, ['Enter', 'Esc', 'Enter'], async () => {});
-      await page.waitForFunction(() => window.Module.quirto.ended_status !== null, null, { timeout: 10000 });
-      assert.equal(await page.evaluate(() => window.Module.quirto.ended_status), 1);
+      await page.waitForFunction(() => window.quirto.host.ended_status !== null, null, { timeout: 10000 });
+      assert.equal(await page.evaluate(() => window.quirto.host.ended_status), 1);
       assert.match(await page.locator('#status').innerText(), /terminou/);
       await page.keyboard.press('Enter');  // keys after the end change nothing
       assert.deepEqual(errors, []);

@@ -64,7 +64,7 @@ async function lesson_action(page, name, tap = false) {
 }
 
 async function settle_in(scope) {
-  await scope.waitForFunction(() => window.Module.quirto.idle(), null, { timeout: 10000 });
+  await scope.waitForFunction(() => window.quirto.host.idle(), null, { timeout: 10000 });
   await scope.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 }
 
@@ -93,7 +93,7 @@ describe('lessons in the page', () => {
       const chooser = page.waitForEvent('filechooser');
       await lesson_action(page, 'Abrir aula');
       await (await chooser).setFiles({ name: 'aula.quirto', mimeType: 'text/plain', buffer: Buffer.from(file_text) });
-      await page.waitForFunction(() => window.Module._web_lesson_present() === 1);
+      await page.waitForFunction(() => window.quirto.program._web_lesson_present() === 1);
       await page.locator('#screen').focus();
       await expect_shots(page, ['Esc', ...look.slice(0, 2)], dir);
       assert.deepEqual(errors, []);
@@ -132,7 +132,7 @@ describe('lessons in the page', () => {
     try {
       assert.deepEqual(await long_page.locator('#lesson-report-list li').allInnerTexts(),
                        ['aula recusada: endereço com mais de 2000 caracteres']);
-      assert.equal(await long_page.evaluate(() => window.Module._web_lesson_present()), 0);
+      assert.equal(await long_page.evaluate(() => window.quirto.program._web_lesson_present()), 0);
     } finally {
       await long_page.close();
     }
@@ -168,7 +168,7 @@ describe('lessons in the page', () => {
       // the link itself starts the same lesson
       const { page: opened } = await open_page(browser, link);
       try {
-        const pairs_again = await opened.evaluate(() => window.Module.quirto_lesson.pairs());
+        const pairs_again = await opened.evaluate(() => window.quirto.lesson.pairs());
         assert.equal(`${server.url}#${pairs_again}`, link);
       } finally {
         await opened.close();
@@ -258,12 +258,12 @@ describe('lessons in the page', () => {
           await page.goto(other.url);
           const frame = page.frameLocator('#quirto');
           const inner = page.frame({ url: (u) => u.href.startsWith(server.url) });
-          await inner.waitForFunction(() => window.Module?.quirto?.frames > 0);
+          await inner.waitForFunction(() => window.quirto?.host.frames > 0);
           // the screen as the program holds it, through the page's own "Imagem"
           const on_shot = async (name) => {
             await settle_in(inner);
             const png = await inner.evaluate(async () => {
-              const blob = await window.Module.quirto_lesson.image();
+              const blob = await window.quirto.lesson.image();
               return Array.from(new Uint8Array(await blob.arrayBuffer()));
             });
             assert.deepEqual(differences(replay_shot(dir, name), decode_png(Buffer.from(png))), [],

@@ -20,8 +20,8 @@ try {
       for (let i = 0; i < 10; ++i) {
         const { context } = offline ? await offline_context(browser, base) : { context: await browser.newContext() };
         const { page } = await open_in(context, url);
-        const [ms, present] = await page.evaluate(() => [window.Module.quirto.first_frame_ms,
-                                                         window.Module._web_lesson_present()]);
+        const [ms, present] = await page.evaluate(() => [window.quirto.host.first_frame_ms,
+                                                         window.quirto.program._web_lesson_present()]);
         if (kind === 'lesson link' && present !== 1) throw new Error(`the lesson did not apply: ${url}`);
         times.push(ms);
         await context.close();

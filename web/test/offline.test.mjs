@@ -99,7 +99,7 @@ describe('the installable site', () => {
       await context.setOffline(true);
       const heard = server.requests.length;
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
       await runs(page);
       assert.deepEqual(server.requests.slice(heard), [], 'requests that reached the server offline');
 
@@ -110,13 +110,13 @@ describe('the installable site', () => {
       rebuild(`${version}.1`);
       await context.setOffline(false);
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
       assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the new build online');
       await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name),
                                  `quirto-${version}.1`, { timeout: 10000 });
       await context.setOffline(true);
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
       assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the new build offline');
       await runs(page);
       assert.deepEqual(errors, []);
@@ -142,7 +142,7 @@ describe('the installable site', () => {
       await new Promise((ok) => mute.listen(port, '127.0.0.1', ok));
       const start = Date.now();
       await page.reload({ waitUntil: 'commit', timeout: 20000 });
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 20000 });
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 20000 });
       const took = Date.now() - start;
       assert.ok(held.length > 0, 'the page asked the silent server first');
       assert.ok(took < 12000, `loaded after ${took} ms`);

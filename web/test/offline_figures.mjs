@@ -12,7 +12,7 @@ import { launch, offline_context, one_file_page, open_in, serve } from './suppor
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
-const first_frame = (page) => page.evaluate(() => window.Module.quirto.first_frame_ms);
+const first_frame = (page) => page.evaluate(() => window.quirto.host.first_frame_ms);
 const report = (what, xs) =>
   console.log(`load ${what}: median ${median(xs).toFixed(0)} ms (${xs.map((x) => x.toFixed(0)).join(' ')})`);
 
@@ -38,7 +38,7 @@ try {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
   const again = async (into) => {
     await page.reload();
-    await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+    await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
     into.push(await first_frame(page));
   };
   for (let i = 0; i < 10; ++i) await again(online);

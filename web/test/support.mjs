@@ -49,7 +49,7 @@ for (let i = 1; i <= 10; ++i) key_names[`F${i}`] = `F${i}`;
 // Waits until the program waits for a key with nothing typed ahead and the
 // canvas shows what it drew.
 export async function settle(page) {
-  await page.waitForFunction(() => window.Module.quirto.idle(), null, { timeout: 10000 });
+  await page.waitForFunction(() => window.quirto.host.idle(), null, { timeout: 10000 });
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 }
 
@@ -234,7 +234,7 @@ export async function open_in(context, url) {
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.goto(url);
-  await page.waitForFunction(() => window.Module?.quirto?.frames > 0, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
   return { page, errors };
 }
 

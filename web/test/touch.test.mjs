@@ -40,16 +40,14 @@ const tablet = profile('Galaxy Tab S4 landscape');
 // The codes the program receives while fn runs, the program left alone.
 async function codes_during(page, fn) {
   await page.evaluate(() => {
-    const q = Module.quirto;
-    q.test_codes = [];
-    q.test_push_codes = q.push_codes;
-    q.push_codes = (c) => { q.test_codes.push(...c); };
+    const sink = window.quirto.host.to_program;
+    window.test_codes = { got: [], codes: sink.codes };
+    sink.codes = (c) => { window.test_codes.got.push(...c); };
   });
   await fn();
   return page.evaluate(() => {
-    const q = Module.quirto;
-    q.push_codes = q.test_push_codes;
-    return q.test_codes;
+    window.quirto.host.to_program.codes = window.test_codes.codes;
+    return window.test_codes.got;
   });
 }
 
@@ -226,13 +224,13 @@ describe('school keyboards', () => {
         [{ key: '.', code: 'Period' }, [46]],
       ];
       const got = await page.evaluate((events) => events.map(([init]) => {
-        const q = Module.quirto, push_codes = q.push_codes, push_char = q.push_char, codes = [];
-        q.push_codes = (c) => { codes.push(...c); };
-        q.push_char = (c) => { codes.push(c); return true; };
+        const q = window.quirto.host.to_program, push_codes = q.codes, push_char = q.char, codes = [];
+        q.codes = (c) => { codes.push(...c); };
+        q.char = (c) => { codes.push(c); return true; };
         const e = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
         document.getElementById('screen').dispatchEvent(e);
-        q.push_codes = push_codes;
-        q.push_char = push_char;
+        q.codes = push_codes;
+        q.char = push_char;
         return [codes, e.defaultPrevented];
       }), events);
       events.forEach(([init, codes], i) => assert.deepEqual(got[i], [codes, true], JSON.stringify(init)));
@@ -275,10 +273,10 @@ describe('after the end, sound', () => {
       for (let round = 0; round < 2; ++round) {
         // a changed amplitude, then a confirmed exit
         await play(page, ['Bksp', "'3'", 'Tab', 'Esc', 'Esc', 'Enter'], async () => {});
-        await page.waitForFunction(() => window.Module.quirto.ended_status !== null);
+        await page.waitForFunction(() => window.quirto.host.ended_status !== null);
         await restart.click();
         assert.equal(await restart.isVisible(), false);
-        assert.equal(await page.evaluate(() => window.Module.quirto.ended_status), null);
+        assert.equal(await page.evaluate(() => window.quirto.host.ended_status), null);
         await play(page, ['Enter', 'shot:menu', 'Enter', 'shot:dialog'], async (shot) => {
           await settle(page);
           assert.deepEqual(differences(replay_shot(dir, shot), await canvas_pixels(page)), [], `round ${round}, ${shot}`);
@@ -300,13 +298,13 @@ describe('after the end, sound', () => {
       // the first key starts the audio: the menu's tones are still logged, and the gain is nil
       await page.keyboard.press('Enter');
       await settle(page);
-      assert.equal(await page.evaluate(() => window.Module.quirto.muted), true);
+      assert.equal(await page.evaluate(() => window.quirto.host.muted), true);
       await page.reload();
-      await page.waitForFunction(() => window.Module?.quirto?.frames > 0);
+      await page.waitForFunction(() => window.quirto?.host.frames > 0);
       assert.equal(await sound.getAttribute('aria-pressed'), 'false', 'the choice is remembered');
       await sound.click();
       assert.equal(await sound.getAttribute('aria-pressed'), 'true');
-      assert.equal(await page.evaluate(() => window.Module.quirto.muted), false);
+      assert.equal(await page.evaluate(() => window.quirto.host.muted), false);
       assert.deepEqual(errors, []);
     } finally {
       await page.close();
@@ -339,7 +337,7 @@ describe('accessibility', () => {
       assert.equal(unnamed, 0);
       // the end of the program shows one more button
       await play(page, ['Enter', 'Esc', 'Enter'], async () => {});
-      await page.waitForFunction(() => window.Module.quirto.ended_status !== null);
+      await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       await check('shown, after the end');
       assert.deepEqual(errors, []);
     } finally {
