@@ -120,7 +120,7 @@ function render(m, lines) {
       var body = el('span');
       body.appendChild(label);
       body.appendChild(with_unit(f.value, f.unit, f.spoken_unit));
-      if (f.focused) body.appendChild(el('strong', { class: 'mark' }, f.editing ? ' (a editar)' : ' (selecionado)'));
+      if (f.focused) body.appendChild(el('strong', { class: 'mark' }, f.editing ? ' (em edição)' : ' (selecionado)'));
       li.appendChild(tap_button('', f.col, f.row, f.focused, body));
       fields.appendChild(li);
     });

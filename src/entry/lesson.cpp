@@ -592,6 +592,7 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
 void reset_report(LessonReport& r) {
     r.refused_whole = false;
     r.refused_items = 0;
+    r.taken_items = 0;
     r.line_count = 0;
 }
 
@@ -664,8 +665,12 @@ bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLe
 void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report) {
     report = parsed.report;
     if (report.refused_whole) return;
-    for (int s = 0; s < lesson_name_count; ++s)
-        if (parsed.values[s].count > 0) apply_value(s, parsed.values[s], values, report);
+    for (int s = 0; s < lesson_name_count; ++s) {
+        if (parsed.values[s].count == 0) continue;
+        const int refused = report.refused_items;
+        apply_value(s, parsed.values[s], values, report);
+        if (report.refused_items == refused) ++report.taken_items;
+    }
     const int unlisted = report.refused_items - report.line_count;
     if (unlisted > 0) {
         char line[lesson_line_capacity];
@@ -679,17 +684,22 @@ void clear_lesson() {
     reset_report(lesson.report);
 }
 
-bool read_lesson(const char* text, size_t length, LessonSource source) {
-    clear_lesson();
+bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource source) {
+    out.present = false;
+    reset_report(out.report);
     ParsedLesson parsed;
     bool given = false;
     const bool read = parse_lesson(text, length, source, parsed, given);
-    lesson.report = parsed.report;
+    out.report = parsed.report;
     if (!read || !given) return read;
-    lesson.values = default_parameters();
-    apply_lesson(parsed, lesson.values, lesson.report);
-    lesson.present = true;
+    out.values = default_parameters();
+    apply_lesson(parsed, out.values, out.report);
+    out.present = true;
     return true;
+}
+
+bool read_lesson(const char* text, size_t length, LessonSource source) {
+    return read_lesson_into(lesson, text, length, source);
 }
 
 void refuse_lesson(const char* why) {

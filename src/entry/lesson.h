@@ -23,6 +23,7 @@ constexpr int lesson_line_capacity = 400;
 struct LessonReport {
     bool refused_whole;  // nothing was applied
     int refused_items;   // every refused item, listed or not
+    int taken_items;     // the values applied
     int line_count;
     char lines[lesson_listed_refusals + 1][lesson_line_capacity];  // UTF-8, Portuguese
 };
@@ -78,8 +79,10 @@ bool utf16_lesson(const char* text, size_t length);
 // that it reads as too long.
 bool utf16_lesson_to_utf8(const char* text, size_t length, char* out, size_t capacity, size_t& written);
 
-// Reads a lesson into `lesson`, from the defaults. Returns false when the
-// text was refused whole.
+// Reads a lesson into `out`, from the defaults. Returns false when the text
+// was refused whole.
+bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource source);
+// read_lesson_into the lesson the next start applies.
 bool read_lesson(const char* text, size_t length, LessonSource source);
 // Refuses the lesson whole, saying why (a file that cannot be a lesson).
 void refuse_lesson(const char* why);

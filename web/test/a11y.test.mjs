@@ -84,7 +84,7 @@ describe('a lesson by ear', () => {
       assert.match(said, /^Menu Dados, Alterar Valores, 1 de 2/);
       said = await press(page, keys, 'Enter');
       for (let i = 0; i < 5 && !/^Constante Elástica da Mola/.test(said); ++i) said = await press(page, keys, 'Tab');
-      assert.match(said, /^Constante Elástica da Mola, 200,00000 newtons por metro, a editar$/);
+      assert.match(said, /^Constante Elástica da Mola, 200,00000 newtons por metro, em edição$/);
       // Del until the field is heard empty, then the new value
       for (let i = 0; i < 20 && said !== 'vazio'; ++i) said = await press(page, keys, 'Delete');
       assert.equal(said, 'vazio');
@@ -208,7 +208,7 @@ describe('"Texto grande"', () => {
       await view.locator('li.highlighted button').click();
       await settle(page);
       await page.waitForFunction(() => document.querySelector('#screen-text li.editing'));
-      assert.match(await view.locator('li.editing').textContent(), /Amplitude do Movimento: 0,50000 m \(a editar\)/);
+      assert.match(await view.locator('li.editing').textContent(), /Amplitude do Movimento: 0,50000 m \(em edição\)/);
       assert.deepEqual(await scrolls(), [false, false], 'the dialog');
       // a field of the view is a tap on it: the mass, three fields on
       await view.locator('ul.fields li').nth(3).locator('button').click();
