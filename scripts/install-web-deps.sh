@@ -13,7 +13,8 @@ packages=(emscripten esbuild python3 python3-markdown)
 # Node.js may come from elsewhere than Debian (it then brings its own npm).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 if ! $build_only; then
-  packages+=(chromium)
+  # fonts-dejavu-core: the font the guide's pictures of the page are drawn in
+  packages+=(chromium fonts-dejavu-core)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 

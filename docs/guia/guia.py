@@ -485,6 +485,9 @@ def html_pages(out_dir):
                       text)
         body = md.markdown(text, extensions=['tables', 'attr_list', 'md_in_html', 'toc'],
                            extension_configs={'toc': {'permalink': False}})
+        # a command wider than the page scrolls: it takes the focus, so
+        # that the keyboard scrolls it too
+        body = body.replace('<pre>', '<pre tabindex="0">')
         name = page[:-3] + '.html'
         nav = '\n'.join('<li><a href="%s.html"%s>%s</a></li>' %
                         (p[:-3], ' aria-current="page"' if p == page else '', html.escape(t))

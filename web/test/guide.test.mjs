@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 
-import { page_picture, page_pictures } from '../../docs/guia/pagina.mjs';
+import { controls_of, page_picture, page_pictures } from '../../docs/guia/pagina.mjs';
 import {
   canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle, site_dir,
 } from './support.mjs';
@@ -150,11 +150,15 @@ describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no
     assert.deepEqual(faults, []);
   });
 
-  test('the pictures of the page\'s controls are what docs/guia/pagina.mjs makes of this page now', async () => {
+  // compared by the controls each picture shows, which no font installed
+  // on the machine can change
+  test('the pictures of the page\'s controls show the controls of this page now', async () => {
     const stale = [];
     for (const name of Object.keys(page_pictures)) {
       const kept = readFileSync(fileURLToPath(new URL(`../../docs/guia/imagens/${name}.png`, import.meta.url)));
-      if (!kept.equals(await page_picture(browser, server.url, name))) stale.push(`${name}.png (make site docs)`);
+      const now = await page_picture(browser, server.url, name);
+      assert.match(now.controls, /Abrir aula/);
+      if (controls_of(kept) !== now.controls) stale.push(`${name}.png (make site docs):\n${now.controls}`);
     }
     assert.deepEqual(stale, []);
   });
