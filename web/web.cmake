@@ -135,10 +135,13 @@ add_custom_target(quirto_web_app DEPENDS ${quirto_page_outputs})
 quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)
 
 set(QUIRTO_ONE_FILE ${CMAKE_BINARY_DIR}/quirto.html)
+# The web address of the teachers' guide, for the one-file page's link to
+# it (the guide is not in that file); empty: the link says where it is.
+set(QUIRTO_GUIDE_URL "" CACHE STRING "Web address of the teachers' guide, linked from the one-file page")
 add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE} ${QUIRTO_SITE_DIR}/licencas.html
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           --site ${QUIRTO_SITE_DIR} --version ${PROJECT_VERSION}
-          --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE}
+          --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE} "--guide-url=${QUIRTO_GUIDE_URL}"
           --notices ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
   DEPENDS quirto_web_bundle ${QUIRTO_SITE_DIR}/quirto.js ${quirto_page_outputs} ${QUIRTO_GUIDE_OUTPUT} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
