@@ -35,7 +35,8 @@ bool read_page_lesson(Lesson& out, int length, int source) {
             out.report = LessonReport{};
             out.report.refused_whole = true;
             out.report.line_count = 1;
-            std::snprintf(out.report.lines[0], lesson_line_capacity, "aula recusada: o arquivo não é texto UTF-16 válido");
+            std::snprintf(out.report.lines[0], lesson_line_capacity,
+                          "aula recusada: o arquivo não é texto UTF-16 válido");
             return false;
         }
         return read_lesson_into(out, transcoded, written, LessonSource::File);
