@@ -19,8 +19,8 @@ runtime=(
 test_tools=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
-  lintian desktop-file-utils appstream git clang-format zbar-tools
-  debhelper devscripts libreoffice-calc-nogui
+  lintian desktop-file-utils appstream git clang-format zbar-tools qrencode
+  debhelper devscripts xauth libreoffice-calc-nogui
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/keys.h"
-#include "platform/screen_model.h"
+#include "access/screen_model.h"
+#include "access/taps.h"
+#include "access/text_view.h"
+#include "hosts/headless/headless.h"
+#include "machine/keys.h"
+#include "machine/preferences.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -67,10 +70,16 @@ TEST(Announcements, EachScreenSaysWhatChanged) {
         {"the other choice", "Space Esc Right", "NÃO, 2 de 2", false},
         {"the start prompt", manual_run,
          "Gráficos do Movimento Harmônico Simples. Pressione qualquer tecla para iniciar.", false},
-        {"a Manual step", manual_run + " Space Enter",
-         "Tempo 0,01000 segundos, Posição 0,49950 metros, Velocidade -0,09997 metros por segundo, Aceleração "
-         "-9,99000 metros por segundo ao quadrado, Energia Mecânica 25,00000 joules, Energia Potencial 24,95003 "
-         "joules, Energia Cinética 0,04997 joules",
+        {"a Manual step, read briefly", manual_run + " Space Enter", "Tempo 0,01000 segundos, Posição 0,49950 metros",
+         false},
+        {"F2 into Auto: the mode and its first instant", manual_run + " Space Enter F2",
+         "Modo de Exibição AUTO, Tempo 0,02000 segundos, Posição 0,49800 metros", false},
+        {"F2 back into Manual", manual_run + " Space F2 wait:1000 F2", "Modo de Exibição MANUAL", false},
+        {"an Auto run's first instant", "Space Right Enter Space",
+         "Gráficos do Movimento Harmônico Simples, Modo de Exibição AUTO, Velocidade de Exibição 70 por cento, Tempo "
+         "0,00000 segundos, Posição 0,50000 metros, Velocidade 0,00000 metros por segundo, Aceleração -10,00000 "
+         "metros por segundo ao quadrado, Energia Mecânica 25,00000 joules, Energia Potencial 25,00000 joules, "
+         "Energia Cinética 0,00000 joules",
          false},
         {"the period view", manual_run + " Space F3",
          "Tempo 0,00000 segundos, Período 1,40496 segundos, Freqüência 0,71176 hertz, Freqüência Angular 4,47214 "
@@ -84,6 +93,52 @@ TEST(Announcements, EachScreenSaysWhatChanged) {
         EXPECT_EQ(last_said().text, c.said) << c.what;
         EXPECT_EQ(last_said().assertive, c.assertive) << c.what;
     }
+}
+
+TEST(Announcements, ReadingCompleteSaysEverySevenValuesOfAStep) {
+    run_until_waiting(manual_run + " Space Enter");
+    const std::string brief = last_said().text;
+    headless_reset(script_of(manual_run + " Space Enter"));
+    preferences.reading = StepReading::Full;
+    headless.on_script_end = throw_script_end;
+    try {
+        program_main();
+    } catch (const ScriptEnded&) {}
+    EXPECT_EQ(last_said().text,
+              "Tempo 0,01000 segundos, Posição 0,49950 metros, Velocidade -0,09997 metros por segundo, Aceleração "
+              "-9,99000 metros por segundo ao quadrado, Energia Mecânica 25,00000 joules, Energia Potencial "
+              "24,95003 joules, Energia Cinética 0,04997 joules");
+    // Alt+R's sentence is whole in either reading
+    char all[announcement_capacity];
+    model_results_text(all, sizeof all);
+    EXPECT_EQ(std::string(all), last_said().text);
+    EXPECT_LT(brief.size(), last_said().text.size());
+}
+
+TEST(Announcements, TheGraphsGiveTheirRangesBeforeTheRun) {
+    run_until_waiting(manual_run);
+    char text[announcement_capacity];
+    ASSERT_GT(model_graph_text(0, text, sizeof text), 0);
+    EXPECT_EQ(std::string(text),
+              "Gráfico Deslocamento em metros contra o tempo. Eixo vertical de -0,50 metros a 0,50 metros; tempo de "
+              "0,00 segundos a 2,00 segundos.");
+    ASSERT_GT(model_graph_text(3, text, sizeof text), 0);
+    EXPECT_NE(std::string(text).find("de 0,00 joules a 25,00 joules"), std::string::npos) << text;
+}
+
+TEST(Announcements, AfterTheExitTheTextSaysTheProgramEnded) {
+    headless_reset(script_of("Space Esc Enter"));
+    headless.on_exit = throw_exit;
+    try {
+        program_main();
+    } catch (const ScriptEnded&) {}
+    char text[announcement_capacity];
+    screen_text_lines(text, sizeof text);
+    EXPECT_EQ(std::string(text), "O programa terminou.\n");
+    char json[4096];
+    model_json(json, sizeof json);
+    EXPECT_NE(std::string(json).find("\"kind\":\"ended\""), std::string::npos) << json;
+    EXPECT_EQ(std::string(json).find("SIM"), std::string::npos) << json;
 }
 
 TEST(Announcements, AKeyThatChangesNothingSaysNothing) {

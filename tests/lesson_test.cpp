@@ -9,9 +9,9 @@
 
 #include "entry/entry.h"
 #include "entry/lesson.h"
+#include "hosts/headless/headless.h"
 #include "model/model.h"
 #include "params/params.h"
-#include "platform/headless.h"
 #include "shell/shell.h"
 #include "support.h"
 #include "viz/viz.h"
@@ -90,7 +90,8 @@ TEST(Lesson, RefusedItemsAreListedAndTheRestApply) {
         {"velocidade=0", "velocidade=0: não pode ser 0 (valores aceitos: acima de 0 até 100 %)"},
         {"escala=0", "escala=0: menor que o valor mínimo (valores aceitos: acima de 0 até 100 s/pixel)"},
         {"modo=rapido", "modo=rapido: valor desconhecido (valores aceitos: auto ou manual)"},
-        {"cor=azul", "cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k,"},
+        {"cor=azul", "cor=azul: nome desconhecido; quis dizer cores?"},
+        {"xyz=1", "xyz=1: nome desconhecido (nomes aceitos: v, amplitude, fase, k,"},
         {"massa", "massa: falta o sinal ="},
     };
     for (const Case& c : cases) {
@@ -638,4 +639,46 @@ TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
     const auto rows = rows_of(csv.substr(3));
     // the last row is the instant the results panel shows
     EXPECT_EQ(rows.back()[0], "\"0,1300000000\"");
+}
+
+TEST(Lesson, CoresChoosesThePaletteOfTheGraphs) {
+    struct Case {
+        std::string text;
+        bool given;
+        Palette palette;
+        const char* line;  // the refusal, if any
+    };
+    const Case cases[] = {
+        {"cores=vermelho-verde\n", true, Palette::RedGreen, nullptr},
+        {"#k=50&cores=Azul-Amarelo", true, Palette::BlueYellow, nullptr},
+        {"cores=contraste\nk=50\n", true, Palette::HighContrast, nullptr},
+        {"cores=padrao\n", true, Palette::Normal, nullptr},
+        {"cores=roxo\n", false, Palette::Normal,
+         "cores=roxo: valor desconhecido (valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste)"},
+        {"cores=contraste\ncores=padrao\n", false, Palette::Normal,
+         "cores=contraste: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: padrao, vermelho-verde, "
+         "azul-amarelo ou contraste)"},
+        {"k=50\n", false, Palette::Normal, nullptr},
+    };
+    for (const Case& c : cases) {
+        const LessonSource source = c.text[0] == '#' ? LessonSource::Address : LessonSource::File;
+        ASSERT_TRUE(read_lesson(c.text.data(), c.text.size(), source)) << c.text;
+        EXPECT_EQ(lesson.palette_given, c.given) << c.text;
+        if (c.given) {
+            EXPECT_EQ(lesson.palette, c.palette) << c.text;
+        }
+        EXPECT_EQ(all_lines(), c.line ? std::string(c.line) + "\n" : std::string()) << c.text;
+    }
+    // The start applies it over the student's own choice; a lesson without it
+    // leaves that choice.
+    preferences.palette = Palette::RedGreen;
+    ASSERT_TRUE(read_file_text("cores=contraste\n"));
+    apply_start_lesson();
+    EXPECT_EQ(preferences.palette, Palette::HighContrast);
+    ASSERT_TRUE(read_file_text("k=50\n"));
+    apply_start_lesson();
+    EXPECT_EQ(preferences.palette, Palette::HighContrast);
+    preferences = Preferences{};
+    params = default_parameters();
+    clear_lesson();
 }

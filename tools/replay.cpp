@@ -15,8 +15,9 @@
 
 #include "app/lesson_file.h"
 #include "entry/lesson.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
+#include "machine/preferences.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
@@ -308,6 +309,7 @@ int main(int argc, char** argv) {
     std::string lesson_path;
     bool graphics_fails = false;
     bool show_refusals = false;
+    Preferences chosen{};
     unsigned long time_limit_s = default_time_limit_s;
     bool tones = false, texts = false, csv = false, announcements = false;
     for (int i = 1; i < argc; ++i) {
@@ -342,6 +344,11 @@ int main(int argc, char** argv) {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
         } else if (a == "--show-refusals") {
             show_refusals = true;
+        } else if (a == "--cores") {
+            if (!palette_of_name(argv[++i], &chosen.palette))
+                usage_error("--cores needs padrao, vermelho-verde, azul-amarelo or contraste");
+        } else if (a == "--leitura") {
+            if (!reading_of_name(argv[++i], &chosen.reading)) usage_error("--leitura needs breve or completa");
         } else if (a == "--graphics-fails") {
             graphics_fails = true;
         } else if (a == "--help" || a == "-h") {
@@ -393,6 +400,7 @@ int main(int argc, char** argv) {
 
     headless_reset(std::move(script));
     headless.graphics_fails = graphics_fails;
+    preferences = chosen;
     headless.time_limit_ms = static_cast<uint64_t>(time_limit_s) * 1000;
     headless.on_shot = on_shot;
     headless.on_exit = replay_exit;

@@ -1,14 +1,16 @@
 // quirto: the program in a desktop window; `quirto FILE.quirto` starts it
 // with a lesson's values, `quirto --voz` speaks what each screen says
-// (Ctrl+Alt+V in the window toggles it).
+// (Ctrl+Alt+V in the window toggles it); `--cores` and `--leitura` choose
+// and remember the graphs' colours and how much a Manual step says.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/lesson_file.h"
+#include "app/preferences_file.h"
 #include "entry/lesson.h"
-#include "platform/host_sdl.h"
+#include "hosts/sdl/window.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 
@@ -35,17 +37,33 @@ bool write_run_data(int fd) { return write_run_csv(last_run, true, write_to_fd, 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::puts(
-            "uso: quirto [--voz] [AULA.quirto]\n"
+            "uso: quirto [--voz] [--cores NOME] [--leitura NOME] [AULA.quirto]\n"
             "Abre o programa; com um arquivo de aula, começa com os valores dela.\n"
             "--voz: fala o que cada tela mostra (Ctrl+Alt+V na janela liga e desliga a voz).\n"
+            "--cores: as cores dos gráficos, padrao, vermelho-verde (protanopia e deuteranopia),\n"
+            "  azul-amarelo (tritanopia) ou contraste (alto contraste); fica guardada.\n"
+            "--leitura: o que a voz diz a cada passo em MANUAL, breve (o tempo e a posição)\n"
+            "  ou completa (todos os valores); fica guardada.\n"
             "Na janela: Ctrl+S salva a tela (PNG), Ctrl+D os dados da visualização (CSV).");
         return 0;
     }
     bool voice = false;
     const char* lesson_path = nullptr;
     bool more_lessons = false;
+    Preferences chosen = read_preferences_file();
+    bool choice_made = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--voz") == 0)
+        const bool cores = std::strcmp(argv[i], "--cores") == 0, leitura = std::strcmp(argv[i], "--leitura") == 0;
+        if (cores || leitura) {
+            const char* value = i + 1 < argc ? argv[++i] : "";
+            if (cores ? !palette_of_name(value, &chosen.palette) : !reading_of_name(value, &chosen.reading)) {
+                std::fprintf(stderr, "quirto: %s\n",
+                             cores ? "--cores pede padrao, vermelho-verde, azul-amarelo ou contraste"
+                                   : "--leitura pede breve ou completa");
+                return 2;
+            }
+            choice_made = true;
+        } else if (std::strcmp(argv[i], "--voz") == 0)
             voice = true;
         else if (lesson_path)
             more_lessons = true;
@@ -53,6 +71,10 @@ int main(int argc, char** argv) {
             lesson_path = argv[i];
     }
     if (more_lessons) std::fprintf(stderr, "quirto: só uma aula por vez; as outras foram ignoradas\n");
+    if (choice_made && !write_preferences_file(chosen))
+        std::fprintf(stderr, "quirto: a escolha vale só desta vez: não foi possível guardá-la (%s)\n",
+                     std::strerror(errno));
+    preferences = chosen;
     if (lesson_path) read_start_lesson(lesson_path);
     sdl_host_start();
     sdl_host_on_save_data({run_data_available, write_run_data});

@@ -151,8 +151,11 @@ const NamedField named_fields[lesson_name_count] = {
     {motion_dialog, 0}, {motion_dialog, 1}, {motion_dialog, 2},  {motion_dialog, 3},  {motion_dialog, 4},
     {time_dialog, 0},   {time_dialog, 1},   {display_dialog, 1}, {display_dialog, 2}, {display_dialog, 0},
 };
-constexpr int version_slot = lesson_name_count;  // "v"
-constexpr std::string_view known_names = "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo";
+constexpr int version_slot = lesson_name_count;      // "v"
+constexpr int palette_slot = lesson_name_count + 1;  // "cores"
+constexpr std::string_view known_names =
+    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores";
+constexpr const char* palette_values = "valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste";
 
 // The pieces of one item, decoded.
 constexpr size_t item_capacity = 64;
@@ -238,6 +241,7 @@ bool same_name(const char* a, size_t length, const char* b) {
 int slot_of(const Item& item) {
     if (item.name_cut) return -1;
     if (same_name(item.name, item.name_length, "v")) return version_slot;
+    if (same_name(item.name, item.name_length, "cores")) return palette_slot;
     for (int i = 0; i < lesson_name_count; ++i)
         if (same_name(item.name, item.name_length, lesson_names[i])) return i;
     return -1;
@@ -308,6 +312,7 @@ void unknown_name(const Item& item, char (&why)[reason_capacity]) {
         {"mola", "k", false},
         {"constante", "k", false},
         {"amortecimento", "atrito", false},
+        {"cor", "cores", false},
         {"periodo", "o período não é dado: vem de k e de massa", true},
         {"frequencia", "a frequência não é dada: vem de k e de massa", true},
     };
@@ -329,6 +334,7 @@ void unknown_name(const Item& item, char (&why)[reason_capacity]) {
         const size_t d = edits(name, known);
         if (d <= allowed && d < fewest) fewest = d, best = lesson_names[i];
     }
+    if (!best && edits(name, "cores") <= 1) best = "cores";
     if (best && hint)
         std::snprintf(why, sizeof why, "nome desconhecido; %s", best);
     else if (best)
@@ -357,7 +363,7 @@ void take_item(Reading& reading, const Item& item) {
         if (!(item.value_length == 1 && item.value[0] == '1')) reading.other_version = true;
         return;
     }
-    LessonValue& slot = reading.out.values[s];
+    LessonValue& slot = s == palette_slot ? reading.out.palette : reading.out.values[s];
     if (++slot.count > 1) return;
     slot.length = item.value_length <= lesson_value_capacity ? item.value_length : lesson_value_capacity + 1;
     std::memcpy(slot.text, item.value, slot.length <= lesson_value_capacity ? slot.length : lesson_value_capacity);
@@ -532,13 +538,38 @@ const char* error_reason(EntryError e) {
     return "";
 }
 
-void refuse_value(LessonReport& r, int s, const LessonValue& slot, const char* why, const char* allowed) {
+void refuse_named(LessonReport& r, const char* name, const LessonValue& slot, const char* why, const char* allowed) {
     char value[shown_capacity];
     shown(slot.text, slot.length > lesson_value_capacity ? lesson_value_capacity : slot.length, value);
     char line[lesson_line_capacity];
-    std::snprintf(line, sizeof line, "%s=%s: %s (%s)", lesson_names[s], value, why, allowed);
+    std::snprintf(line, sizeof line, "%s=%s: %s (%s)", name, value, why, allowed);
     ++r.refused_items;
     add_line(r, line);
+}
+
+void refuse_value(LessonReport& r, int s, const LessonValue& slot, const char* why, const char* allowed) {
+    refuse_named(r, lesson_names[s], slot, why, allowed);
+}
+
+// "cores": one of the palettes' names, in any case.
+bool palette_of_value(const LessonValue& slot, Palette& palette) {
+    if (slot.count != 1 || slot.length > lesson_value_capacity) return false;
+    char lower[lesson_value_capacity];
+    for (size_t i = 0; i < slot.length; ++i) {
+        const char c = slot.text[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return palette_of_name(std::string_view(lower, slot.length), &palette);
+}
+
+void apply_palette(const LessonValue& slot, Palette& palette, LessonReport& r) {
+    if (slot.count > 1) {
+        char why[80];
+        std::snprintf(why, sizeof why, "aparece %d vezes, nenhuma delas aplicada", slot.count);
+        refuse_named(r, "cores", slot, why, palette_values);
+    } else if (!palette_of_value(slot, palette)) {
+        refuse_named(r, "cores", slot, "valor desconhecido", palette_values);
+    }
 }
 
 // Applies one named value to `p` as its field would take it typed.
@@ -662,13 +693,18 @@ bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLe
     return true;
 }
 
-void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report) {
+void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report, Palette* palette) {
     report = parsed.report;
     if (report.refused_whole) return;
     for (int s = 0; s < lesson_name_count; ++s) {
         if (parsed.values[s].count == 0) continue;
         const int refused = report.refused_items;
         apply_value(s, parsed.values[s], values, report);
+        if (report.refused_items == refused) ++report.taken_items;
+    }
+    if (palette && parsed.palette.count > 0) {
+        const int refused = report.refused_items;
+        apply_palette(parsed.palette, *palette, report);
         if (report.refused_items == refused) ++report.taken_items;
     }
     const int unlisted = report.refused_items - report.line_count;
@@ -681,11 +717,13 @@ void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, Less
 
 void clear_lesson() {
     lesson.present = false;
+    lesson.palette_given = false;
     reset_report(lesson.report);
 }
 
 bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource source) {
     out.present = false;
+    out.palette_given = false;
     reset_report(out.report);
     ParsedLesson parsed;
     bool given = false;
@@ -693,7 +731,10 @@ bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource
     out.report = parsed.report;
     if (!read || !given) return read;
     out.values = default_parameters();
-    apply_lesson(parsed, out.values, out.report);
+    Palette palette = Palette::Normal;
+    apply_lesson(parsed, out.values, out.report, &palette);
+    out.palette = palette;
+    out.palette_given = palette_of_value(parsed.palette, palette);
     out.present = true;
     return true;
 }
@@ -720,7 +761,9 @@ void lesson_report_line(char* out, size_t capacity) {
 }
 
 void apply_start_lesson() {
-    if (lesson.present) params = lesson.values;
+    if (!lesson.present) return;
+    params = lesson.values;
+    if (lesson.palette_given) preferences.palette = lesson.palette;
 }
 
 size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator) {

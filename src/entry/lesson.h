@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/preferences.h"
 #include "params/params.h"
 
 enum class LessonSource : uint8_t { File, Address };
@@ -49,6 +50,7 @@ struct LessonValue {
 // lesson_names' order, and what was refused on the way.
 struct ParsedLesson {
     LessonValue values[lesson_name_count];
+    LessonValue palette;  // "cores": the colours of the graphs, not a parameter
     LessonReport report;
 };
 
@@ -60,11 +62,16 @@ bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLe
 // typed one and checked by that field's own tests; a refused value leaves
 // its parameter as it was. `report` is the parse's report with the refused
 // values added.
-void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report);
+// `palette`, when given, takes the lesson's "cores" (left as it was when the
+// lesson has none or refuses it).
+void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, LessonReport& report,
+                  Palette* palette = nullptr);
 
 struct Lesson {
     bool present;                 // a lesson was read and not refused whole
     SimulationParameters values;  // the defaults with the lesson's accepted items
+    bool palette_given;           // "cores" was given and accepted
+    Palette palette;
     LessonReport report;
 };
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
 
@@ -100,7 +100,7 @@ void draw_view(const ResultRow (&rows)[N]) {
     for (int i = 0; i < N; ++i) model_set_result(1 + i, rows[i].label, "", rows[i].unit);
     set_text_style(font_stroked, 0, 5);
     for (int shift = 0; shift <= 2; ++shift) {
-        set_color(shift == 2 ? Yellow : DarkGrey);
+        set_color(shift == 2 ? run_palette().result_label : run_palette().result_label_shadow);
         text_rel(time_row.label_dx + shift, time_row.label_dy, time_row.label);
         for (const ResultRow& r : rows) text_rel(r.label_dx + shift, r.label_dy, r.label);
     }

@@ -1,10 +1,12 @@
 #include <cmath>
 
+#include "access/announcer.h"
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/preferences.h"
 #include "model/model.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 
@@ -59,7 +61,7 @@ void draw_layout() {
     draw_results_panel();
     draw_spring_and_body();
 
-    draw_panel(graphs_panel, LightGrey);
+    draw_panel(graphs_panel, panel_face);
     set_text_justify(justify_centre, justify_vcentre);
     set_text_style(font_stroked, 0, 5);
     set_color(LightBlue);
@@ -69,6 +71,7 @@ void draw_layout() {
 
     draw_graph_titles();
     draw_graph_frames();
+    describe_graph_labels(run.page_number);
 }
 
 Next loop_top() {
@@ -118,7 +121,12 @@ Next step() {
     advance_time();
     // A Manual step's numbers are said as soon as they are drawn, not after
     // the pause that precedes the wait for the next Enter.
-    if (params.display_mode == Manual) announce_screen();
+    if (params.display_mode == Manual) {
+        announce_screen();
+    } else if (run.announce_auto_instant) {
+        run.announce_auto_instant = false;
+        announce_screen();
+    }
     delay_ms(static_cast<long>(std::trunc(params.frame_delay_ms)));
     if (params.display_mode == Manual) return Next::ManualWait;
     return key_pressed() ? Next::PauseLoop : Next::Step;
@@ -169,6 +177,7 @@ Next manual_wait() {
         case code_minus:
             if (code == code_plus ? faster() : slower()) {
                 params.display_mode = Auto;
+                run.announce_auto_instant = true;
                 run.plot_new_point = true;
                 reset_formatted_values();
             }
@@ -185,6 +194,7 @@ Next manual_wait() {
             return Next::LoopTop;
         case key::f2:
             params.display_mode = Auto;
+            run.announce_auto_instant = true;
             run.plot_new_point = true;
             reset_formatted_values();
             return Next::LoopTop;
@@ -206,6 +216,8 @@ RunState fresh_run(const SimulationParameters& p) {
     r.page_number = 1;
     r.page_step = 1;
     r.plot_new_point = true;
+    r.palette = preferences.palette;
+    r.announce_auto_instant = p.display_mode == Auto;
     r.points_per_page = static_cast<int64_t>(sweep_steps(p)) + 1;
     compute_constants(p, r.constants);
     // Only the position is needed for the first picture of the spring.

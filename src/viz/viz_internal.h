@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "machine/fonts.h"
+#include "machine/graphics.h"
 #include "model/model.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
 #include "textui/format.h"
+#include "viz/palette.h"
 
 // Plotting: the current and previous point of each curve, in screen
 // pixels; the energies share their time coordinate.
@@ -55,10 +56,16 @@ struct RunState {
     GraphPoint graph_current[curve_count];
     GraphPoint graph_previous[curve_count];
     FormattedValues formatted;  // the texts format_run_text keeps
+    Palette palette;            // "Cores" as the run started
+    // The first instant shown in Auto mode is said once: after it the run
+    // goes on by itself, and "+", "-", F2, F3 and Alt+R are said when pressed.
+    bool announce_auto_instant;
 };
 
 extern RunState run;
 
+// The colours of the run in force.
+inline const GraphPalette& run_palette() { return graph_palettes[static_cast<int>(run.palette) % palette_count]; }
 // A changing text of the run may reach out of its box on the left, where no
 // wipe of the box clears it. The part outside is kept with what lay under
 // it, so that the next different text first puts back what lay under
@@ -186,6 +193,9 @@ void draw_value_box(int dx1, int dy1, int dx2, int dy2);
 void draw_graph_titles();
 void draw_graph_frames();
 void draw_graph_labels(int64_t page_number);
+// The same labels' texts in the screen model only: the graphs' ranges said
+// before the first instant is drawn.
+void describe_graph_labels(int64_t page_number);
 void advance_graph_points(const MotionState& motion, const OscillatorConstants& constants, long double page_elapsed,
                           int64_t page_step);
 void plot_graph_points(int64_t page_step);

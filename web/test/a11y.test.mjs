@@ -5,30 +5,19 @@
 // QUIRTO_SITE names the built page, QUIRTO_REPLAY the replay tool.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 import { devices } from 'playwright-core';
 
 import {
-  canvas_pixels, canvas_pixels_scaled, differences, launch, open_device_page, open_page, play, replay, replay_shot,
-  replay_tool, serve, settle,
+  browser, canvas_pixels, canvas_pixels_scaled, differences, open_device_page, open_page, play, replay, replay_shot,
+  replay_tool, server, set_up_browser_tests, settle, work as shots,
 } from './support.mjs';
 
-let server, browser, shots;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  shots = mkdtempSync(join(tmpdir(), 'quirto-a11y-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (shots) rmSync(shots, { recursive: true, force: true });
-});
+set_up_browser_tests('a11y');
 
 const { defaultBrowserType, ...phone } = devices['Pixel 7'];
 
@@ -110,10 +99,14 @@ describe('a lesson by ear', () => {
       assert.ok(heard_position, said);
       assert.match(said, /^Tempo 0,03000 segundos/);
 
-      // Alt+R says the same numbers at once
+      // a step read briefly: the time and the position; Alt+R says the same
+      // numbers at once, and every other value of the panel after them
+      assert.equal(said, `Tempo 0,03000 segundos, Posição ${heard_position} metros`);
       await page.keyboard.press('Alt+r');
       await page.waitForFunction(() => document.getElementById('said').textContent.startsWith('Tempo'));
-      assert.equal((await heard(page)).replace(/\s+$/, ''), said);
+      const all = (await heard(page)).replace(/\s+$/, '');
+      assert.ok(all.startsWith(`${said}, Velocidade `), all);
+      assert.match(all, /Energia Cinética -?\d+,\d{5} joules$/);
 
       // the panel's own text at the position's place, as the replay tool drew it
       const words = keys.map((k) => word_of[k] ?? `'${k}'`);
