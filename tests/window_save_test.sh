@@ -3,7 +3,8 @@
 # (the replay tool's shot of the same screen), Ctrl+D the run's data as
 # CSV, each into QUIRTO_SAVE_DIR or the XDG folder under a new name, never
 # over an earlier file; the title names the file; the program never sees
-# the keys. A lesson's refused items are told on stderr.
+# the keys. A lesson's refused items are told on stderr, and shown in the
+# window before its first screen as the replay tool shows them.
 #
 # Usage: window_save_test.sh BUILD_DIR [SOURCE_DIR]
 set -uo pipefail
@@ -47,6 +48,14 @@ save=$work/saved
 mkdir "$save"
 QUIRTO_SAVE_DIR=$save start_window "$work/err" "$work/aula.quirto"
 grep -q "aula.quirto: cor=azul: nome desconhecido" "$work/err" || fail "the refused item is not on stderr: $(cat "$work/err")"
+# the refusals' notice first: its picture, then a key closes it
+sleep 0.3
+xdotool key ctrl+s
+wait_for 1 "$save/quirto-tela-*.png" || fail "Ctrl+S wrote no picture of the refusals"
+refusals=$(ls "$save"/quirto-tela-*.png | head -n1)
+mv "$refusals" "$work/refusals.png"
+xdotool key space
+sleep 0.3
 
 # Ctrl+D before any visualization: nothing to save, said in the title
 xdotool key Escape
@@ -82,7 +91,9 @@ wait "$quirto_pid" 2>/dev/null
 quirto_pid=
 
 # The first picture is the replay tool's shot of the same screen.
-"$replay" --out "$work" Esc shot:menu >/dev/null
+"$replay" --out "$work" --show-refusals --lesson "$work/aula.quirto" shot:refused Space Esc shot:menu >/dev/null 2>&1
+[ "$(compare -metric AE "$work/refusals.png" "$work/refused.png" null: 2>&1)" = 0 ] ||
+  fail "the window's refusals are not the replay tool's: $(compare -metric AE "$work/refusals.png" "$work/refused.png" null: 2>&1)"
 [ "$(compare -metric AE "$first" "$work/menu.png" null: 2>&1)" = 0 ] ||
   fail "the saved picture is not the screen: $(compare -metric AE "$first" "$work/menu.png" null: 2>&1)"
 graphics=$(ls -tr "$save"/quirto-tela-*.png | sed -n 3p)

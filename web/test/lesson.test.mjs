@@ -11,7 +11,7 @@ import { describe, test } from 'node:test';
 import jsQR from 'jsqr';
 
 import {
-  browser, canvas_pixels_scaled, decode_png, differences, open_device_page, open_page, play, replay_shot,
+  browser, canvas_pixels_scaled, decode_png, differences, launch, open_device_page, open_page, play, replay_shot,
   replay_tool, serve, server, set_up_browser_tests, settle, tap_words, work,
 } from './support.mjs';
 
@@ -220,8 +220,7 @@ describe('lessons in the page', () => {
     }
   });
 
-  test('"Compartilhar" gives the link of the current values, as text, QR code and <iframe>', async (t) => {
-  test('"Partilhar" gives the link of the current values, as text, QR code and <iframe>', async () => {
+  test('"Compartilhar" gives the link of the current values, as text, QR code and <iframe>', async () => {
     const { page, errors } = await open_page(browser, `${server.url}#k=50&modo=manual`);
     try {
       // a value typed by hand goes into the link too
