@@ -69,7 +69,7 @@ xdotool key ctrl+s
 wait_for 1 "$save/quirto-tela-*.png" || fail "Ctrl+S wrote no picture"
 title=$(xprop -id "$win" _NET_WM_NAME)
 first=$(ls -tr "$save"/quirto-tela-*.png | head -n1)
-[[ $title == *"$(basename "$first")"* ]] || fail "the title does not name the picture: \"$title\""
+[[ $title == *"tela salva em "*"$(basename "$first")"* ]] || fail "the title does not name the picture: \"$title\""
 xdotool key ctrl+s
 wait_for 2 "$save/quirto-tela-*.png" || fail "a second Ctrl+S wrote no second picture"
 cmp -s "$(ls -tr "$save"/quirto-tela-*.png | sed -n 1p)" "$(ls -tr "$save"/quirto-tela-*.png | sed -n 2p)" ||
@@ -80,6 +80,8 @@ xdotool key Right Return Return
 sleep 1
 xdotool key ctrl+d
 wait_for 1 "$save/quirto-dados-*.csv" || fail "Ctrl+D wrote no data"
+title=$(xprop -id "$win" _NET_WM_NAME)
+[[ $title == *"dados salvos em "*quirto-dados-* ]] || fail "the title does not name the data: \"$title\""
 xdotool key ctrl+s
 wait_for 3 "$save/quirto-tela-*.png"
 xdotool key ctrl+d
@@ -142,15 +144,19 @@ kill "$quirto_pid" 2>/dev/null
 wait "$quirto_pid" 2>/dev/null
 quirto_pid=
 
-# An unwritable folder: said on stderr and in the title; the program goes on.
-if [ "$(id -u)" != 0 ]; then
-  mkdir "$work/locked" && chmod 500 "$work/locked"
-  QUIRTO_SAVE_DIR=$work/locked start_window "$work/err3"
-  xdotool key ctrl+s
-  sleep 0.5
-  grep -q "não foi possível salvar" "$work/err3" || fail "a failed save is not told"
-  kill -0 "$quirto_pid" || fail "the program ended after a failed save"
-fi
+# A folder that cannot be written in (a file stands where it should be,
+# which even the administrator cannot write through): said on stderr and in
+# the title, in Portuguese; the program goes on.
+QUIRTO_SAVE_DIR=$work/aula.quirto/pasta start_window "$work/err3"
+xdotool key space
+sleep 0.3
+xdotool key ctrl+s
+sleep 0.5
+grep -q "não foi possível salvar em $work/aula.quirto/pasta (um dos nomes do caminho não é uma pasta)" "$work/err3" ||
+  fail "a failed save is not told in Portuguese: $(cat "$work/err3")"
+title=$(xprop -id "$win" _NET_WM_NAME)
+[[ $title == *"não foi possível salvar"* ]] || fail "a failed save: the title says \"$title\""
+kill -0 "$quirto_pid" || fail "the program ended after a failed save"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

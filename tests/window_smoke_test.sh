@@ -70,7 +70,7 @@ start_quirto() {
   for attempt in 1 2 3; do
     start_quirto_once && return 0
     [ -n "$win" ] && return 1
-    grep -q 'no display' "$work/quirto.err" 2>/dev/null || break
+    grep -q 'não há tela onde abrir a janela' "$work/quirto.err" 2>/dev/null || break
     wait "$quirto_pid" 2>/dev/null
     quirto_pid=
     echo "  (no display at attempt $attempt; starting again)"

@@ -84,9 +84,9 @@ void sdl_host_start() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
         if (video_error[0])
-            std::fprintf(stderr, "quirto: no display to open the window on (%s)\n", video_error);
+            std::fprintf(stderr, "quirto: não há tela onde abrir a janela (%s)\n", video_error);
         else
-            std::fprintf(stderr, "quirto: no display to open the window on\n");
+            std::fprintf(stderr, "quirto: não há tela onde abrir a janela\n");
         std::exit(1);
     }
     host.figures.video_ready_us = now_us();
@@ -102,7 +102,7 @@ void sdl_host_start() {
     host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * frame_width,
                                    scale * frame_height, SDL_WINDOW_RESIZABLE);
     if (!host.window || !SDL_GetWindowSurface(host.window)) {
-        std::fprintf(stderr, "quirto: cannot open the window (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "quirto: não foi possível abrir a janela (%s)\n", SDL_GetError());
         SDL_Quit();
         std::exit(1);
     }

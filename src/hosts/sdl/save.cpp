@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "machine/system_error.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window.h"
 #include "machine/graphics.h"
@@ -244,7 +245,9 @@ void show_title(const char* text) {
 
 using Writer = bool (*)(int fd);
 
-void save(const char* xdg_key, const char* kind, const char* extension, const char* what, Writer writer) {
+// `done` says what was saved ("tela salva"), `what` names it in a failure.
+void save(const char* xdg_key, const char* kind, const char* extension, const char* what, const char* done,
+          Writer writer) {
     char folder[1024], path[1200], text[1300];
     choose_folder(xdg_key, folder, sizeof folder);
     const int fd = create_dated(folder, kind, extension, path, sizeof path);
@@ -260,10 +263,10 @@ void save(const char* xdg_key, const char* kind, const char* extension, const ch
         if (!ok) ::unlink(path);
     }
     if (ok) {
-        std::snprintf(text, sizeof text, "%s salvo em %s", what, path);
+        std::snprintf(text, sizeof text, "%s em %s", done, path);
         std::fprintf(stderr, "quirto: %s\n", text);
     } else {
-        std::snprintf(text, sizeof text, "não foi possível salvar em %s (%s)", folder, std::strerror(error));
+        std::snprintf(text, sizeof text, "não foi possível salvar em %s (%s)", folder, system_error_text(error));
         std::fprintf(stderr, "quirto: %s: %s\n", what, text);
     }
     show_title(text);
@@ -278,12 +281,12 @@ bool save_key(const SDL_KeyboardEvent& k) {
     if (k.repeat) return true;
     if (k.keysym.sym == SDLK_s) {
         errno = 0;
-        save("XDG_PICTURES_DIR", "tela", "png", "tela", write_screen_png);
+        save("XDG_PICTURES_DIR", "tela", "png", "tela", "tela salva", write_screen_png);
     } else if (!host.saved_data.available || !host.saved_data.available()) {
         show_title("ainda não houve visualização: não há dados a salvar");
     } else {
         errno = 0;
-        save("XDG_DOCUMENTS_DIR", "dados", "csv", "dados", host.saved_data.write);
+        save("XDG_DOCUMENTS_DIR", "dados", "csv", "dados", "dados salvos", host.saved_data.write);
     }
     host.present_wanted = true;
     return true;
