@@ -315,7 +315,7 @@ TEST(Lesson, AnUnknownNameIsShownAsWrittenWithTheNameMeant) {
         {"φ=30", "φ=30: nome desconhecido; quis dizer fase?"},
         {"ângulo=30",
          "ângulo=30: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, "
-         "velocidade, escala, modo, cores)"},
+         "velocidade, escala, modo, cores, oculto, pergunta, tolerancia, titulo, desafio)"},
         {"fase=45°", "fase=45°: não é um número"},
         {"k=cinqüenta e cinco newtons por metro", "k=cinqüenta e cinco newton...: não é um número"},
     };

@@ -57,7 +57,7 @@ std::string cells_text(const ScreenCells& cells, int col, int row, int len) {
     return cp860_to_utf8(s);
 }
 
-void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, std::source_location where) {
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, const char* file, int line) {
     const auto [l, t, r, b] = box;
     std::string fault;
     auto expect = [&](int col, int row, uint8_t ch, uint8_t attr) {
@@ -85,8 +85,7 @@ void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, std::source
         for (int row = t + 1; row <= b; ++row) expect(r + 1, row, light_shade, dark);
     }
     if (fault.empty()) return;
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
+    ADD_FAILURE_AT(file, line) << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
 }
 
 ::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {

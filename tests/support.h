@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +67,10 @@ struct BoxLook {
 };
 // Fails, at the caller's line and naming the first wrong cell, where the
 // screen does not show that box.
-void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look,
-                std::source_location where = std::source_location::current());
+// (The caller's place comes from built-ins both gcc and clang 14 know, as
+// default arguments; clang 14 has no std::source_location.)
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, const char* file = __builtin_FILE(),
+                int line = __builtin_LINE());
 
 // The cells from (col, row), 1-based, as UTF-8: len of them, or up to the
 // row's end.

@@ -7,6 +7,7 @@
 // student's work asks first. The lesson's format and its checks are the program's own
 // (src/entry/lesson.cpp), so the page refuses what the window refuses.
 import { ended_status, start_over } from './host.js';
+import { lesson_read, make_package, open_codes, own_controls } from './challenge.js';
 import { embed_code, file_names, lesson_link } from './lesson_text.js';
 import { program } from './program.js';
 import { svg as qr_svg } from './qr.js';
@@ -34,7 +35,7 @@ function tell(text) {
 // Keys typed into the lesson's own controls are theirs, not the program's.
 export function key_elsewhere(e) {
   const t = e.target;
-  return !!(t && t.closest && t.closest('#share, #lesson-report, #lesson-actions, #lesson-menu'));
+  return !!(t && t.closest && t.closest('#share, #lesson-report, #lesson-actions, #lesson-menu, ' + own_controls));
 }
 
 // --- reading a lesson --------------------------------------------------
@@ -76,9 +77,12 @@ function show_report(source) {
   $('lesson-report-source').textContent = source;
   report_box.hidden = report.length === 0;
 }
-// Run before the program's first start: the address's lesson.
+// Run before the program's first start: the address's lesson, or else the
+// one a package holds in the page (scripts/make-scorm.py).
 export function read_address_lesson() {
-  read_bytes(new TextEncoder().encode(location.href), true);
+  const held = document.getElementById('quirto-lesson');
+  read_bytes(new TextEncoder().encode(held ? '#' + held.textContent.trim() : location.href), true);
+  lesson_read(!held, pairs);
   if (report.length) show_report('Itens da aula do endereço que não foram aplicados:');
 }
 function start_with_file(file) {
@@ -95,7 +99,10 @@ function start_with_file(file) {
     }
     if (keep_work('Abrir a aula "' + file.name + '" recomeça o programa com os valores dela, e o que foi feito ' +
                   'até agora se perde. Continuar?')) return;
-    start_over(function () { read_bytes(bytes, false); });
+    start_over(function () {
+      read_bytes(bytes, false);
+      lesson_read(false, pairs);
+    });
     show_report('Itens da aula "' + file.name + '" que não foram aplicados:');
     tell(report.length ? 'Aula "' + file.name + '" aberta; ' + (report.length === 1 ? 'um item recusado.'
       : 'itens recusados: veja a lista.') : 'Aula "' + file.name + '" aberta.');
@@ -206,6 +213,17 @@ function close_menu() {
 }
 if (actions) {
   actions.addEventListener('click', function (e) {
+    if (e.target.closest('button[data-challenge="codes"]')) {
+      close_menu();
+      open_codes();
+      return;
+    }
+    if (e.target.closest('button[data-challenge="scorm"]')) {
+      close_menu();
+      if (make_package(pairs, download, file_names.scorm(new Date()))) tell('Pacote SCORM salvo.');
+      $('screen').focus();
+      return;
+    }
     const b = e.target.closest('button[data-lesson]');
     if (!b) return;
     close_menu();

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "entry/challenge.h"
 #include "entry/entry.h"
+#include "machine/text.h"
 #include "params/params.h"
 #include "textui/format.h"
 
@@ -17,56 +19,14 @@ namespace {
 // byte that starts no valid one (overlong forms, surrogates and anything
 // above U+10FFFF are not valid).
 size_t utf8_step(const unsigned char* s, size_t n, size_t i, uint32_t& cp) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    size_t extra = 0;
-    if (c >= 0xc2 && c <= 0xdf) {
-        extra = 1;
-        cp = c & 0x1fu;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        extra = 2;
-        cp = c & 0x0fu;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        extra = 3;
-        cp = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + extra >= n) return 0;
-    for (size_t k = 1; k <= extra; ++k) {
-        if ((s[i + k] & 0xc0u) != 0x80u) return 0;
-        cp = (cp << 6) | (s[i + k] & 0x3fu);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
-        return 0;
-    return extra + 1;
+    size_t pos = i;
+    char32_t c = 0;
+    const bool ok = utf8_next(std::string_view(reinterpret_cast<const char*>(s), n), pos, c);
+    cp = c;
+    return ok ? pos - i : 0;
 }
 
-size_t utf8_put(uint32_t cp, char* out) {
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xc0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3f));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char>(0xe0 | (cp >> 12));
-        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3f));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xf0 | (cp >> 18));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3f));
-    return 4;
-}
+size_t utf8_put(uint32_t cp, char* out) { return static_cast<size_t>(utf8_encode(cp, out)); }
 
 bool control_character(uint32_t cp) {
     return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7f && cp < 0xa0);
@@ -139,6 +99,9 @@ bool utf16_lesson_to_utf8(const char* text, size_t length, char* out, size_t cap
 const char* const lesson_names[lesson_name_count] = {"amplitude", "fase", "k",          "massa",  "atrito",
                                                      "passo",     "t0",   "velocidade", "escala", "modo"};
 
+const char* const challenge_item_names[challenge_item_count] = {"oculto", "pergunta", "tolerancia", "titulo",
+                                                                "desafio"};
+
 namespace {
 
 // The field that takes each name's value.
@@ -154,11 +117,12 @@ const NamedField named_fields[lesson_name_count] = {
 constexpr int version_slot = lesson_name_count;      // "v"
 constexpr int palette_slot = lesson_name_count + 1;  // "cores"
 constexpr std::string_view known_names =
-    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores";
+    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, "
+    "titulo, desafio";
 constexpr const char* palette_values = "valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste";
 
-// The pieces of one item, decoded.
-constexpr size_t item_capacity = 64;
+// The pieces of one item, decoded: a title's or a seal's text the longest.
+constexpr size_t item_capacity = lesson_text_capacity;
 struct Item {
     char name[item_capacity + 1];
     size_t name_length;
@@ -223,6 +187,7 @@ void refuse_whole(LessonReport& r, const char* why) {
     r.refused_whole = true;
     r.line_count = 0;
     r.refused_items = 0;
+    r.refused_names = 0;
     char line[lesson_line_capacity];
     std::snprintf(line, sizeof line, "aula recusada: %s", why);
     add_line(r, line);
@@ -248,7 +213,7 @@ int slot_of(const Item& item) {
 }
 
 // Why an item is refused, at most: the longest is the list of the names.
-constexpr size_t reason_capacity = 160;
+constexpr size_t reason_capacity = 240;
 
 // A name as a slip of the teacher's may differ from a lesson's: lower case,
 // with no accents (Latin-1's letters), "φ" as "phi". Another character
@@ -349,6 +314,14 @@ void take_item(Reading& reading, const Item& item) {
     if (item.name_length == 0 && !item.has_equals && item.value_length == 0) return;  // an empty piece
     if (!item.has_equals) {
         refuse_item(r, item, "falta o sinal = entre o nome e o valor");
+        return;
+    }
+    for (int c = 0; c < challenge_item_count; ++c) {
+        if (item.name_cut || !same_name(item.name, item.name_length, challenge_item_names[c])) continue;
+        LessonText& text = reading.out.challenge[c];
+        if (++text.count > 1) return;
+        text.length = item.value_length;
+        std::memcpy(text.text, item.value, text.length <= lesson_text_capacity ? text.length : lesson_text_capacity);
         return;
     }
     const int s = slot_of(item);
@@ -572,8 +545,9 @@ void apply_palette(const LessonValue& slot, Palette& palette, LessonReport& r) {
     }
 }
 
-// Applies one named value to `p` as its field would take it typed.
-void apply_value(int s, const LessonValue& slot, SimulationParameters& p, LessonReport& r) {
+// Applies one named value to `p` as its field would take it typed; false
+// when it was refused.
+bool apply_value(int s, const LessonValue& slot, SimulationParameters& p, LessonReport& r) {
     const DialogField& f = named_fields[s].get();
     char allowed[range_text_capacity];
     if (slot.count > 1) {
@@ -584,7 +558,7 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
         else
             range_text(f, p, allowed);
         refuse_value(r, s, slot, why, allowed);
-        return;
+        return false;
     }
     if (f.storage == FieldStorage::ModeSelector) {
         if (same_name(slot.text, slot.length, "auto")) {
@@ -593,19 +567,20 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
             p.display_mode = Manual;
         } else {
             refuse_value(r, s, slot, "valor desconhecido", "valores aceitos: auto ou manual");
+            return false;
         }
-        return;
+        return true;
     }
     range_text(f, p, allowed);
     if (slot.length > lesson_value_capacity || !number_form(slot.text, slot.length)) {
         refuse_value(r, s, slot, "não é um número", allowed);
-        return;
+        return false;
     }
     if (typed_length(slot.text, slot.length) > f.width) {
         char why[80];
         std::snprintf(why, sizeof why, "mais de %d caracteres, que o campo não aceita", f.width);
         refuse_value(r, s, slot, why, allowed);
-        return;
+        return false;
     }
     char typed[lesson_value_capacity + 1];
     for (size_t i = 0; i < slot.length; ++i) typed[i] = slot.text[i] == '.' ? ',' : slot.text[i];
@@ -614,10 +589,12 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
     // The field reads 100000 or more as 0; a lesson says what was meant.
     if (value == 0 && text.find_first_of("123456789") != std::string_view::npos) {
         refuse_value(r, s, slot, error_reason(EntryError::AboveMaximum), allowed);
-        return;
+        return false;
     }
     EntryError error = EntryError::Zero;
-    if (!enter_field_value(f, value, p, error)) refuse_value(r, s, slot, error_reason(error), allowed);
+    if (enter_field_value(f, value, p, error)) return true;
+    refuse_value(r, s, slot, error_reason(error), allowed);
+    return false;
 }
 
 void reset_report(LessonReport& r) {
@@ -625,6 +602,7 @@ void reset_report(LessonReport& r) {
     r.refused_items = 0;
     r.taken_items = 0;
     r.line_count = 0;
+    r.refused_names = 0;
 }
 
 }  // namespace
@@ -698,9 +676,10 @@ void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, Less
     if (report.refused_whole) return;
     for (int s = 0; s < lesson_name_count; ++s) {
         if (parsed.values[s].count == 0) continue;
-        const int refused = report.refused_items;
-        apply_value(s, parsed.values[s], values, report);
-        if (report.refused_items == refused) ++report.taken_items;
+        if (apply_value(s, parsed.values[s], values, report))
+            ++report.taken_items;
+        else
+            report.refused_names |= 1u << s;
     }
     if (palette && parsed.palette.count > 0) {
         const int refused = report.refused_items;
@@ -717,6 +696,7 @@ void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, Less
 
 void clear_lesson() {
     lesson.present = false;
+    clear_challenge();
     lesson.palette_given = false;
     reset_report(lesson.report);
 }
@@ -725,9 +705,10 @@ bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource
     out.present = false;
     out.palette_given = false;
     reset_report(out.report);
-    ParsedLesson parsed;
+    static ParsedLesson parsed;  // its texts are too large for a small stack
     bool given = false;
-    const bool read = parse_lesson(text, length, source, parsed, given);
+    bool read = parse_lesson(text, length, source, parsed, given);
+    if (read && given) read = unseal_lesson(parsed);
     out.report = parsed.report;
     if (!read || !given) return read;
     out.values = default_parameters();
@@ -735,11 +716,14 @@ bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource
     apply_lesson(parsed, out.values, out.report, &palette);
     out.palette = palette;
     out.palette_given = palette_of_value(parsed.palette, palette);
+    // a challenge is the next start's only: a lesson only looked at leaves it
+    if (&out == &lesson) settle_lesson_challenge(parsed, lesson.values, lesson.report);
     out.present = true;
     return true;
 }
 
 bool read_lesson(const char* text, size_t length, LessonSource source) {
+    clear_lesson();
     return read_lesson_into(lesson, text, length, source);
 }
 
@@ -761,12 +745,31 @@ void lesson_report_line(char* out, size_t capacity) {
 }
 
 void apply_start_lesson() {
+    apply_challenge_hiding();
     if (!lesson.present) return;
     params = lesson.values;
     if (lesson.palette_given) preferences.palette = lesson.palette;
 }
 
+size_t lesson_value_text(int s, const SimulationParameters& values, char* out, size_t capacity) {
+    const DialogField& f = named_fields[s].get();
+    if (f.storage == FieldStorage::ModeSelector)
+        return static_cast<size_t>(
+            std::snprintf(out, capacity, "%s", values.display_mode == Manual ? "manual" : "auto"));
+    // as few decimals as the field reads back as the value held
+    const long double held = values.*f.parameter;
+    char text[64] = "0";
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+        compact_number(written_value(f, values), decimals, text, sizeof text);
+        SimulationParameters tried = values;
+        store_field_value(f, entry_text_value(text), tried);
+        if (tried.*f.parameter == held) break;
+    }
+    return static_cast<size_t>(std::snprintf(out, capacity, "%s", text));
+}
+
 size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator) {
+    if (challenge.present) return write_challenge_lesson(out, capacity, separator);
     size_t n = 0;
     bool fits = true;
     auto put = [&](const char* s) {
@@ -783,23 +786,11 @@ size_t write_lesson(const SimulationParameters& values, char* out, size_t capaci
     if (separator == '\n') put("# Aula do Quirto: um valor por linha, nome=valor\n");
     put("v=1");
     for (int s = 0; s < lesson_name_count; ++s) {
-        const DialogField& f = named_fields[s].get();
         put(sep);
         put(lesson_names[s]);
         put("=");
-        if (f.storage == FieldStorage::ModeSelector) {
-            put(values.display_mode == Manual ? "manual" : "auto");
-            continue;
-        }
-        // as few decimals as the field reads back as the value held
-        const long double held = values.*f.parameter;
-        char text[64] = "0";
-        for (int decimals = 0; decimals <= 12; ++decimals) {
-            compact_number(written_value(f, values), decimals, text, sizeof text);
-            SimulationParameters tried = values;
-            store_field_value(f, entry_text_value(text), tried);
-            if (tried.*f.parameter == held) break;
-        }
+        char text[64];
+        lesson_value_text(s, values, text, sizeof text);
         put(text);
     }
     if (separator == '\n') put(sep);

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "machine/system_error.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window.h"
 #include "machine/graphics.h"
 #include "machine/render.h"
+#include "machine/system_error.h"
 
 namespace sdl {
 
@@ -206,42 +206,7 @@ int create_dated(const char* folder, const char* kind, const char* extension, ch
     return -1;
 }
 
-// SDL hands a title to X11 through the C library's locale, which the
-// program leaves at "C": a title with accents would lose them. On X11 the
-// title goes as UTF-8 (_NET_WM_NAME) and as Latin-1 (WM_NAME) directly.
-void set_title(const char* utf8) {
-    SDL_SetWindowTitle(host.window, utf8);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
-    const Window w = info.info.x11.window;
-    const int n = static_cast<int>(std::strlen(utf8));
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8), n);
-    unsigned char latin1[1400];
-    int k = 0;
-    for (int i = 0; i < n && k < static_cast<int>(sizeof latin1); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            latin1[k++] = c;
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
-            latin1[k++] = static_cast<unsigned char>(((c & 0x03) << 6) | (utf8[++i] & 0x3F));
-        } else if (c >= 0xC0) {
-            latin1[k++] = '?';
-            while (i + 1 < n && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
-        }
-    }
-    XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, latin1, k);
-    XFlush(d);
-}
-
-void show_title(const char* text) {
-    char title[1400];
-    std::snprintf(title, sizeof title, "%s: %s", window_title, text);
-    set_title(title);
-    host.title_reset_us = now_us() + title_shown_us;
-}
+void show_title(const char* text) { show_title_for(text, title_shown_us); }
 
 using Writer = bool (*)(int fd);
 
@@ -273,6 +238,43 @@ void save(const char* xdg_key, const char* kind, const char* extension, const ch
 }
 
 }  // namespace
+
+// SDL hands a title to X11 through the C library's locale, which the
+// program leaves at "C": a title with accents would lose them. On X11 the
+// title goes as UTF-8 (_NET_WM_NAME) and as Latin-1 (WM_NAME) directly.
+void set_title(const char* utf8) {
+    SDL_SetWindowTitle(host.window, utf8);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    const Window w = info.info.x11.window;
+    const int n = static_cast<int>(std::strlen(utf8));
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8), n);
+    unsigned char latin1[1400];
+    int k = 0;
+    for (int i = 0; i < n && k < static_cast<int>(sizeof latin1); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            latin1[k++] = c;
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
+            latin1[k++] = static_cast<unsigned char>(((c & 0x03) << 6) | (utf8[++i] & 0x3F));
+        } else if (c >= 0xC0) {
+            latin1[k++] = '?';
+            while (i + 1 < n && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, latin1, k);
+    XFlush(d);
+}
+
+void show_title_for(const char* text, uint64_t shown_us) {
+    char title[1400];
+    std::snprintf(title, sizeof title, "%s: %s", window_title, text);
+    set_title(title);
+    host.title_reset_us = now_us() + shown_us;
+}
 
 bool save_key(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
