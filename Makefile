@@ -90,6 +90,24 @@ test-clang: deps
 
 test: test-release test-asan test-clang
 
+# The suite built for arm64 (Debian's cross compiler, the arm64 libraries
+# of multiarch) and run under qemu-user, in build/arm64: about 30 s to build
+# and a minute to run on 8 processors. The tests know what arm64's 128-bit
+# long double shows otherwise (tests/data/differences/aarch64.txt). Not
+# run: the source-tree tests (as in the package build), install_test, which
+# runs the installed executables by path (no binfmt_misc here), and
+# voice_ssip_test, whose window under qemu-user, its voice thread blocked
+# on a hung service, ends with an exit status that qemu loses (wait: -1).
+ARM64_BUILD = build/arm64
+test-arm64:
+	@scripts/install-arm64-deps.sh
+	PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig \
+	  cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/packaging/aarch64-linux-gnu.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DQUIRTO_BENCH=OFF >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	tests/arm64_wrap.sh $(ARM64_BUILD)
+	ctest --test-dir $(ARM64_BUILD) -LE source-tree -E '^(install|voice_ssip)_test$$' -j $(JOBS) --output-on-failure
+
 # Speed figures: rendering and presenting (Google Benchmark), then the real
 # window under Xvfb (start-up, CPU and wake-ups while waiting for a key,
 # step rates) beside the browser version's (as it is and with the CPU
