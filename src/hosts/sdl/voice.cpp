@@ -33,17 +33,6 @@ extern char** environ;
 
 namespace sdl {
 
-namespace {
-
-// the program's texts are Brazilian Portuguese
-constexpr const char* language = "pt-BR";
-
-// What a reply of the service may hold: a few lines (a message's number
-// and its status), well within these bounds, and within this time.
-constexpr size_t reply_bytes_maximum = 1024;
-constexpr int reply_lines_maximum = 8;
-constexpr int reply_wait_ms = 5000;
-
 struct Utterance {
     std::string text;
     bool assertive;  // said as a message (an error or a notice), not as text
@@ -61,31 +50,33 @@ struct Mailbox {
     std::vector<Utterance> pending;
     bool fresh = false;  // pending holds a request the thread has not taken
 };
-Mailbox* mailbox;
 
-struct Voice {
-    bool wanted;
-    FILE* log;
-    bool log_opened;
-};
-Voice voice;
+namespace {
 
-// Owned by the speaker thread.
+// the program's texts are Brazilian Portuguese
+constexpr const char* language = "pt-BR";
+
+// What a reply of the service may hold: a few lines (a message's number
+// and its status), well within these bounds, and within this time.
+constexpr size_t reply_bytes_maximum = 1024;
+constexpr int reply_lines_maximum = 8;
+constexpr int reply_wait_ms = 5000;
+
+// The speaker thread's own: the connection to the service.
 struct Speaker {
     int fd = -1;   // the connection to the service
     bool spawned;  // the service was started once already
     bool told;     // the student was told on stderr why the window is silent
 };
-Speaker speaker;
 
-void no_voice(const char* why) {
+void no_voice(Speaker& speaker, const char* why) {
     if (speaker.told) return;
     speaker.told = true;
     std::fprintf(stderr, "quirto: sem voz: %s\n", why);
 }
 
-void hang_up(const char* why) {
-    no_voice(why);
+void hang_up(Speaker& speaker, const char* why) {
+    no_voice(speaker, why);
     if (speaker.fd >= 0) ::close(speaker.fd);
     speaker.fd = -1;
 }
@@ -133,7 +124,7 @@ void spawn_service(const std::string& path) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
-bool send_all(const std::string& text) {
+bool send_all(Speaker& speaker, const std::string& text) {
     size_t sent = 0;
     while (sent < text.size()) {
         const ssize_t n = ::send(speaker.fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -147,7 +138,7 @@ bool send_all(const std::string& text) {
 // Reads one reply: lines "NNN-..." then a last "NNN ...". True when it
 // came whole, within bounds and in time, and its code starts with
 // `expected`.
-bool read_reply(char expected) {
+bool read_reply(Speaker& speaker, char expected) {
     char reply[reply_bytes_maximum];
     size_t length = 0, line_start = 0;
     int lines = 0;
@@ -172,16 +163,18 @@ bool read_reply(char expected) {
     }
 }
 
-bool command(const std::string& line, char expected = '2') { return send_all(line + "\r\n") && read_reply(expected); }
+bool command(Speaker& speaker, const std::string& line, char expected = '2') {
+    return send_all(speaker, line + "\r\n") && read_reply(speaker, expected);
+}
 
 // Connects when there is no connection: at the first request, and again
 // after the service went away (it may have been restarted).
-bool connect_service() {
+bool connect_service(Speaker& speaker) {
     if (speaker.fd >= 0) return true;
     bool given = false;
     const std::string path = socket_path(given);
     if (path.empty()) {
-        no_voice("SPEECHD_ADDRESS não é um unix_socket, o único endereço que o Quirto usa");
+        no_voice(speaker, "SPEECHD_ADDRESS não é um unix_socket, o único endereço que o Quirto usa");
         return false;
     }
     speaker.fd = open_socket(path);
@@ -191,13 +184,13 @@ bool connect_service() {
         speaker.fd = open_socket(path);
     }
     if (speaker.fd < 0) {
-        no_voice("o speech-dispatcher não responde (está instalado?)");
+        no_voice(speaker, "o speech-dispatcher não responde (está instalado?)");
         return false;
     }
-    if (!command("SET self CLIENT_NAME " + std::string(std::getenv("USER") ? std::getenv("USER") : "user") +
-                 ":quirto:main") ||
-        !command(std::string("SET self LANGUAGE ") + language)) {
-        hang_up("o speech-dispatcher parou de responder");
+    if (!command(speaker, "SET self CLIENT_NAME " + std::string(std::getenv("USER") ? std::getenv("USER") : "user") +
+                              ":quirto:main") ||
+        !command(speaker, std::string("SET self LANGUAGE ") + language)) {
+        hang_up(speaker, "o speech-dispatcher parou de responder");
         return false;
     }
     return true;
@@ -218,29 +211,30 @@ std::string speech_data(const std::string& text) {
     return out + "\r\n.";
 }
 
-bool say(const Utterance& u) {
-    return command(std::string("SET self PRIORITY ") + (u.assertive ? "message" : "text")) && command("SPEAK", '2') &&
-           command(speech_data(u.text), '2');
+bool say(Speaker& speaker, const Utterance& u) {
+    return command(speaker, std::string("SET self PRIORITY ") + (u.assertive ? "message" : "text")) &&
+           command(speaker, "SPEAK") && command(speaker, speech_data(u.text));
 }
 
-void speaker_thread() {
+void speaker_thread(Mailbox* mailbox) {
+    Speaker speaker{};
     for (;;) {
         std::vector<Utterance> said;
         {
             std::unique_lock<std::mutex> hold(mailbox->lock);
-            mailbox->wake.wait(hold, [] { return mailbox->fresh; });
+            mailbox->wake.wait(hold, [mailbox] { return mailbox->fresh; });
             mailbox->fresh = false;
             said.swap(mailbox->pending);
         }
-        if (!connect_service()) continue;
+        if (!connect_service(speaker)) continue;
         // the newest screen is what matters: what was still being said stops
-        if (!command("CANCEL self")) {
-            hang_up("o speech-dispatcher parou de responder");
-            if (!connect_service()) continue;
+        if (!command(speaker, "CANCEL self")) {
+            hang_up(speaker, "o speech-dispatcher parou de responder");
+            if (!connect_service(speaker)) continue;
         }
         for (const Utterance& u : said) {
-            if (!say(u)) {
-                hang_up("o speech-dispatcher parou de responder");
+            if (!say(speaker, u)) {
+                hang_up(speaker, "o speech-dispatcher parou de responder");
                 break;
             }
         }
@@ -251,9 +245,10 @@ void speaker_thread() {
 // turn after what is being said now is stopped. An empty list only starts
 // the thread, so that the connection is ready for the first screen.
 void speak(std::vector<Utterance> texts) {
+    Mailbox*& mailbox = host.voice.mailbox;
     if (!mailbox) {
         mailbox = new Mailbox;
-        std::thread(speaker_thread).detach();
+        std::thread(speaker_thread, mailbox).detach();
     }
     if (texts.empty()) return;
     {
@@ -269,6 +264,7 @@ Utterance utterance(const char* text, bool assertive) { return {text, assertive}
 }  // namespace
 
 void set_voice(bool on) {
+    Voice& voice = host.voice;
     voice.wanted = on;
     if (on) {
         // at the start (--voz) the first screen's own words say the voice
@@ -279,14 +275,15 @@ void set_voice(bool on) {
             return;
         }
         speak({utterance("Voz ligada", false), utterance(last_announcement.text, last_announcement.assertive)});
-    } else if (mailbox) {
+    } else if (voice.mailbox) {
         speak({utterance("Voz desligada", false)});
     }
 }
 
-void toggle_voice() { set_voice(!voice.wanted); }
+void toggle_voice() { set_voice(!host.voice.wanted); }
 
 void close_voice() {
+    Voice& voice = host.voice;
     if (voice.log) std::fclose(voice.log);
     voice.log = nullptr;
     // the speaker thread may be stuck on a hung service: the connection
@@ -298,6 +295,7 @@ void close_voice() {
 using namespace sdl;
 
 void host_announce(const char* utf8, bool assertive) {
+    Voice& voice = host.voice;
     if (!voice.log_opened) {
         voice.log_opened = true;
         const char* path = std::getenv("QUIRTO_ANNOUNCE_LOG");
