@@ -78,7 +78,7 @@ target_link_options(quirto_web PRIVATE
 # one script: the site's quirto.js, which the one-file page holds too.
 # esbuild minifies it; quirto.wasm goes beside it.
 find_program(QUIRTO_ESBUILD esbuild REQUIRED)
-set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js program.js)
+set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js choices.js feedback.js program.js)
 set(quirto_page_copies)
 foreach(m ${quirto_page_modules})
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}
