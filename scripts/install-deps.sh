@@ -19,8 +19,8 @@ runtime=(
 test_tools=(
   libgtest-dev libbenchmark-dev libspeechd2
   xvfb xdotool imagemagick x11-utils
-  lintian desktop-file-utils appstream git clang-format zbar-tools
-  debhelper devscripts
+  lintian desktop-file-utils appstream git clang-format zbar-tools qrencode
+  debhelper devscripts xauth
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/keys.h"
-#include "platform/preferences.h"
-#include "platform/screen_model.h"
+#include "access/screen_model.h"
+#include "access/taps.h"
+#include "access/text_view.h"
+#include "hosts/headless/headless.h"
+#include "machine/keys.h"
+#include "machine/preferences.h"
 #include "shell/shell.h"
 #include "support.h"
 

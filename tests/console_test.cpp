@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
 #include "script.h"
 #include "support.h"
 

@@ -16,10 +16,10 @@
 
 #include "entry/entry.h"
 #include "harness.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
 #include "script.h"
 #include "shell/shell.h"
 #include "textui/format.h"

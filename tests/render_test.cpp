@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/render.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
+#include "machine/render.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
 #include "script.h"
 #include "shell/menu.h"
 #include "shell/shell.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/cp860.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
+#include "machine/text.h"
 #include "textui/screen.h"
 
 void throw_script_end(bool time_limit) { throw ScriptEnded{time_limit}; }

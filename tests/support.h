@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
 #include "script.h"
 #include "textui/screen.h"  // the box characters by name
 

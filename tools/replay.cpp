@@ -15,9 +15,9 @@
 
 #include "app/lesson_file.h"
 #include "entry/lesson.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/preferences.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
+#include "machine/preferences.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"

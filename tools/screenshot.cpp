@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp860.h"
-#include "platform/graphics.h"
-#include "platform/render.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/render.h"
+#include "machine/text.h"
 
 namespace {
 

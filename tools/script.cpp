@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp860.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
+#include "machine/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
 
 // Parses replay words into script words. On a bad word (not a key, text,
 // shot or wait; not UTF-8; a text with a NUL) returns false and names it in

@@ -36,7 +36,7 @@ set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # headers, so that the modules repeat no number.
 set(QUIRTO_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 add_executable(quirto_key_words_js web/key_words_js.cpp)
-target_include_directories(quirto_key_words_js PRIVATE src)
+target_include_directories(quirto_key_words_js PRIVATE ${CMAKE_BINARY_DIR}/layers/machine ${CMAKE_BINARY_DIR}/layers/hosts)
 set_target_properties(quirto_key_words_js PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/generated
@@ -52,8 +52,11 @@ add_custom_command(OUTPUT ${quirto_key_words_file}
 # The program: an ES module (build/web/page/quirto.js, beside the page's
 # modules, and its quirto.wasm) whose default export makes emscripten's
 # Module object.
-add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
-target_link_libraries(quirto_web PRIVATE quirto_core)
+add_library(quirto_web_host OBJECT src/hosts/web/host_web.cpp)
+target_link_libraries(quirto_web_host PUBLIC quirto_host_rules quirto_access quirto_machine)
+add_executable(quirto_web src/app/web_main.cpp)
+quirto_layer_includes(quirto_web app app)
+target_link_libraries(quirto_web PRIVATE quirto_web_host quirto_core)
 set_target_properties(quirto_web PROPERTIES
   OUTPUT_NAME quirto
   SUFFIX .js
@@ -127,9 +130,11 @@ foreach(pair ${quirto_app_files})
   add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/${to}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${from} ${QUIRTO_SITE_DIR}/${to}
     DEPENDS ${CMAKE_SOURCE_DIR}/${from})
-  list(APPEND quirto_page_outputs ${QUIRTO_SITE_DIR}/${to})
+  list(APPEND quirto_app_outputs ${QUIRTO_SITE_DIR}/${to})
 endforeach()
-add_custom_target(quirto_web_app DEPENDS ${quirto_page_outputs})
+# (its own files only: a file two targets make races in a parallel build)
+add_custom_target(quirto_web_app DEPENDS ${quirto_app_outputs})
+list(APPEND quirto_page_outputs ${quirto_app_outputs})
 
 # the teachers' guide in the site's guia/, kept offline by the worker too
 quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)

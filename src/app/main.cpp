@@ -10,7 +10,7 @@
 #include "app/lesson_file.h"
 #include "app/preferences_file.h"
 #include "entry/lesson.h"
-#include "platform/host_sdl.h"
+#include "hosts/sdl/window.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 

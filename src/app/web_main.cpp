@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "entry/lesson.h"
+#include "hosts/web/host_web.h"
 #include "params/params.h"
-#include "platform/host_web.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 

@@ -3,10 +3,10 @@
 // fields. Its boxes are in dialog_pieces.cpp.
 #include <cmath>
 
+#include "access/screen_model.h"
 #include "entry/entry.h"
+#include "machine/console.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 

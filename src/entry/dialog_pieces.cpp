@@ -1,9 +1,9 @@
 // The box pieces the three parameter dialogs share: field rows, label
 // highlight, error and help boxes, desktop repaints, the dialog box and its
 // closing.
+#include "access/screen_model.h"
 #include "entry/entry.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "machine/console.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 

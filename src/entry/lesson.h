@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/preferences.h"
 #include "params/params.h"
-#include "platform/preferences.h"
 
 enum class LessonSource : uint8_t { File, Address };
 

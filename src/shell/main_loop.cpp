@@ -1,11 +1,12 @@
 #include <cstdint>
 
+#include "access/screen_model.h"
 #include "entry/entry.h"
 #include "entry/lesson.h"
 #include "help/help.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "shell/menu.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
@@ -23,6 +24,7 @@ void leave_program() {
     text_mode(mode_at_start);
     clear_screen();
     write_text("\n\n");
+    model_ended();
     end_program(1);
 }
 
@@ -59,6 +61,7 @@ void run_visualization_sequence() {
     if (!start_graphics()) {
         show_graphics_failure();
         clear_screen();
+        model_ended();
         end_program(1);
     }
     run_visualization();

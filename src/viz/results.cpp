@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
 

@@ -5,30 +5,19 @@
 // QUIRTO_SITE names the built page, QUIRTO_REPLAY the replay tool.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 import { devices } from 'playwright-core';
 
 import {
-  canvas_pixels, canvas_pixels_scaled, differences, launch, open_device_page, open_page, play, replay, replay_shot,
-  replay_tool, serve, settle,
+  browser, canvas_pixels, canvas_pixels_scaled, differences, open_device_page, open_page, play, replay, replay_shot,
+  replay_tool, server, set_up_browser_tests, settle, work as shots,
 } from './support.mjs';
 
-let server, browser, shots;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  shots = mkdtempSync(join(tmpdir(), 'quirto-a11y-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (shots) rmSync(shots, { recursive: true, force: true });
-});
+set_up_browser_tests('a11y');
 
 const { defaultBrowserType, ...phone } = devices['Pixel 7'];
 

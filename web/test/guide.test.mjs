@@ -3,33 +3,23 @@
 // picture, and axe finds no violation on them, on the screen and in print.
 // QUIRTO_SITE names the built site.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 
 import { page_picture, page_pictures } from '../../docs/guia/pagina.mjs';
 import {
-  canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle, site_dir,
+  browser, canvas_pixels, differences, open_page, play, replay, replay_shot, server, set_up_browser_tests, settle,
+  site_dir, work as shots,
 } from './support.mjs';
 
 const guide_dir = join(site_dir, 'guia');
 const pages = existsSync(guide_dir) ? readdirSync(guide_dir).filter((n) => n.endsWith('.html')).sort() : [];
 
-let server, browser, shots;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  shots = mkdtempSync(join(tmpdir(), 'quirto-guide-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (shots) rmSync(shots, { recursive: true, force: true });
-});
+set_up_browser_tests('guide');
 
 // The guide's lessons: each file's pairs, and the keys a student presses in
 // it (docs/guia/aulas/aulas.txt; WORD*N is N words).

@@ -4,28 +4,18 @@
 // and the picture of a run against the replay tool's, and the page inside
 // an <iframe> of another origin.
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
+import jsQR from 'jsqr';
 
 import {
-  canvas_pixels_scaled, decode_png, differences, launch, open_device_page, open_page, play, replay_shot, replay_tool,
-  serve, settle, tap_words,
+  browser, canvas_pixels_scaled, decode_png, differences, open_device_page, open_page, play, replay_shot,
+  replay_tool, serve, server, set_up_browser_tests, settle, tap_words, work,
 } from './support.mjs';
 
-let server, browser, work;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  work = mkdtempSync(join(tmpdir(), 'quirto-lesson-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+set_up_browser_tests('lesson');
 
 const pairs = 'v=1&amplitude=0,3&fase=45&k=50&massa=2.5&atrito=0,5&passo=500&t0=1&velocidade=80&escala=0,025&modo=manual';
 // Each dialog opened, then a few steps of the run.
@@ -138,7 +128,7 @@ describe('lessons in the page', () => {
     }
   });
 
-  test('"Partilhar" gives the link of the current values, as text, QR code and <iframe>', async (t) => {
+  test('"Partilhar" gives the link of the current values, as text, QR code and <iframe>', async () => {
     const { page, errors } = await open_page(browser, `${server.url}#k=50&modo=manual`);
     try {
       // a value typed by hand goes into the link too
@@ -154,14 +144,11 @@ describe('lessons in the page', () => {
       // large enough to be read from the back of a classroom
       const box = await page.locator('#share-qr svg').boundingBox();
       assert.ok(box.width >= 400, `QR code ${box.width} px wide`);
-      if (spawnSync('zbarimg', ['--version']).error) {
-        t.diagnostic('zbarimg is missing (scripts/install-deps.sh installs zbar-tools): the QR code was not read');
-      } else {
-        const png = join(work, 'qr.png');
-        await page.locator('#share-qr svg').screenshot({ path: png });
-        const read = spawnSync('zbarimg', ['--raw', '-q', png], { encoding: 'utf8' });
-        assert.equal(read.stdout.trim(), link, read.stderr);
-      }
+      // the code as the page shows it, read by a decoder of its own
+      const shown = decode_png(await page.locator('#share-qr svg').screenshot());
+      const rgba = new Uint8ClampedArray(shown.width * shown.height * 4).fill(255);
+      for (let i = 0; i < shown.width * shown.height; ++i) rgba.set(shown.data.subarray(i * 3, i * 3 + 3), i * 4);
+      assert.equal(jsQR(rgba, shown.width, shown.height)?.data, link);
       // keys typed in the dialog are the dialog's; Esc closes it
       await page.keyboard.press('Escape');
       assert.equal(await dialog.isVisible(), false);

@@ -4,30 +4,27 @@
 // that a second build can be made in place of the first.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvas_pixels, decode_png, differences, launch, open_in, play, replay, replay_shot, serve, settle, site_dir,
+  browser, canvas_pixels, decode_png, differences, open_in, play, replay, replay_shot, serve, set_up_browser_tests,
+  settle, site_dir, work,
 } from './support.mjs';
 
 const repo = fileURLToPath(new URL('../..', import.meta.url));
-let browser, work, site, shots;
-before(async () => {
-  browser = await launch();
-  work = mkdtempSync(join(tmpdir(), 'quirto-offline-'));
-  site = join(work, 'site');
-  cpSync(site_dir, site, { recursive: true });
-  shots = mkdtempSync(join(work, 'shots-'));
-  replay(shots, ['Enter', 'Right', 'shot:graphs_menu']);
-});
-after(async () => {
-  await browser?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
+let site, shots;
+set_up_browser_tests('offline', {
+  served: false,
+  then: () => {
+    site = join(work, 'site');
+    cpSync(site_dir, site, { recursive: true });
+    shots = mkdtempSync(join(work, 'shots-'));
+    replay(shots, ['Enter', 'Right', 'shot:graphs_menu']);
+  },
 });
 
 // The program runs: a key or two, and the canvas shows the replay's screen.

@@ -3,15 +3,14 @@
 // site, screen for screen as the replay tool draws them. And the site's own
 // page opened from disk says in Portuguese why it cannot start.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  canvas_pixels, differences, launch, offline_context, one_file_page, open_in, play, replay, replay_shot,
-  serve, settle, site_dir,
+  browser, canvas_pixels, differences, offline_context, one_file_page, open_in, play, replay, replay_shot, server,
+  set_up_browser_tests, settle, site_dir, work as shots,
 } from './support.mjs';
 
 // A text dialog with a typed decimal comma, then a run in Manual mode, its
@@ -20,18 +19,7 @@ const words = ['Enter', 'shot:menu', 'Enter', 'Bksp', 'Bksp', "'0,25'", 'Tab', '
                'Right', 'Down', 'Enter', 'Space', 'Esc', 'Up', 'Enter', 'Enter', 'Enter', 'Enter', 'shot:manual',
                'F3', 'Enter', 'shot:period_view', 'F1', 'shot:graphics_help'];
 
-let browser, server, shots;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-  shots = mkdtempSync(join(tmpdir(), 'quirto-onefile-'));
-  replay(shots, words);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (shots) rmSync(shots, { recursive: true, force: true });
-});
+set_up_browser_tests('onefile', { then: () => replay(shots, words) });
 
 describe('the one-file page', () => {
   test('holds everything it loads and neither manifest nor service worker', () => {

@@ -1,9 +1,12 @@
-// Shared pieces of the browser tests and the browser benchmark: a static
-// server for the built page, Debian's Chromium through Playwright, the
-// replay words played as real key presses, PNG reading and the replay tool.
+// Shared pieces of the browser tests and the browser benchmark: the set-up
+// of a test file, a static server for the built page, Debian's Chromium
+// through Playwright, the replay words played as real key presses, PNG
+// reading and the replay tool.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
@@ -281,4 +284,25 @@ export async function canvas_pixels_scaled(page) {
     }
   }
   return { width: size.w, height: size.h, data: out, shown_width: box.width, shown_height: box.height };
+}
+
+// The set-up of a browser test file, made before its first test and undone
+// after its last: the browser, the site served by the project's own server
+// (not with { served: false }), and a work folder of the file's own for the
+// replay tool's shots. Read them as the file imports them, once before() ran.
+// then: the file's own set-up on top of these (Node.js runs a file's
+// top-level before() hooks side by side, so it cannot be one of its own).
+export let browser = null, server = null, work = null;
+export function set_up_browser_tests(name, { served = true, then = null } = {}) {
+  before(async () => {
+    browser = await launch();
+    if (served) server = await serve();
+    work = mkdtempSync(join(tmpdir(), `quirto-${name}-`));
+    if (then) await then();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
 }

@@ -4,30 +4,19 @@
 // accessibility check by axe. QUIRTO_SITE names the built page,
 // QUIRTO_REPLAY the replay tool.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 import { devices } from 'playwright-core';
 
 import {
-  canvas_pixels, canvas_pixels_scaled, differences, key_button, launch, open_device_page, open_page, play, replay,
-  replay_shot, serve, settle, tap_words,
+  browser, canvas_pixels, canvas_pixels_scaled, differences, key_button, open_device_page, open_page, play, replay,
+  replay_shot, server, set_up_browser_tests, settle, tap_words, work as shots,
 } from './support.mjs';
 
-let server, browser, shots;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  shots = mkdtempSync(join(tmpdir(), 'quirto-touch-'));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (shots) rmSync(shots, { recursive: true, force: true });
-});
+set_up_browser_tests('touch');
 
 // Chromium profiles only: the browser here is Chromium.
 const profile = (name) => {
