@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "access/announcer.h"
+#include "access/json.h"
 #include "access/screen_model.h"
 #include "access/taps.h"
 #include "access/text_view.h"
