@@ -10,6 +10,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import AxeBuilder from '@axe-core/playwright';
+
 import { canvas_pixels, differences, launch, open_page, play, replay, replay_shot, serve, settle } from './support.mjs';
 
 let server, browser, shots;
@@ -74,11 +76,16 @@ describe('"Cores" and "Leitura"', () => {
   });
 
   test('a lesson\'s cores= holds for its start, and the student\'s own choice stays remembered', async () => {
-    const { page, errors } = await open_page(browser, `${server.url}#v=1&cores=contraste`);
+    const { page, errors } = await open_page(browser, `${server.url}#v=1&cores=contraste&cor=azul`);
     try {
       await first_said(page);
       await page.waitForFunction(() => document.getElementById('colours').value === 'contraste');
       assert.equal(await page.evaluate(() => localStorage.getItem('quirto-cores')), null);
+      // the refused item's list, in a landmark like every control
+      assert.equal(await page.locator('#lesson-report').isVisible(), true);
+      const result = await new AxeBuilder({ page })
+        .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice', 'experimental']).analyze();
+      assert.deepEqual(result.violations.map((v) => v.id), []);
       assert.deepEqual(errors, []);
     } finally {
       await page.close();
