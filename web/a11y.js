@@ -195,7 +195,7 @@ export function refresh() {
     var before = Array.from(view.querySelectorAll('button'));
     var list = active.closest('ul');
     keep = { text: active.textContent, current: active.getAttribute('aria-current') === 'true',
-             list: list ? 'ul.' + list.className.split(' ')[0] : '', index: before.indexOf(active) };
+             list: list && list.classList.length ? 'ul.' + list.classList[0] : '', index: before.indexOf(active) };
   }
   view.replaceChildren(render(model, lines));
   if (keep) {
