@@ -1,7 +1,7 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
 
-.PHONY: all deps deps-run build run test test-release test-asan test-arm64 bench bench-server screenshot docs golden format package dist install uninstall clean site web fuzz
+.PHONY: all deps deps-run build run test test-release test-asan test-clang test-arm64 bench bench-server screenshot docs golden format package dist install uninstall clean site web scorm fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -80,7 +80,33 @@ test-asan: deps
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
 
-test: test-release test-asan
+# Once with clang as well: its build, and the in-process suites, the golden
+# set, the random keys, the heap check and the planted include (what the
+# compiler could change), not the packaging and browser tests again.
+test-clang: deps
+	cmake --preset release-clang >/dev/null
+	cmake --build --preset release-clang -j $(JOBS)
+	ctest --preset release-clang -j $(JOBS)
+
+test: test-release test-asan test-clang
+
+# The suite built for arm64 (Debian's cross compiler, the arm64 libraries
+# of multiarch) and run under qemu-user, in build/arm64: about 30 s to build
+# and a minute to run on 8 processors. The tests know what arm64's 128-bit
+# long double shows otherwise (tests/data/differences/aarch64.txt). Not
+# run: the source-tree tests (as in the package build), install_test, which
+# runs the installed executables by path (no binfmt_misc here), and
+# voice_ssip_test, whose window under qemu-user, its voice thread blocked
+# on a hung service, ends with an exit status that qemu loses (wait: -1).
+ARM64_BUILD = build/arm64
+test-arm64:
+	@scripts/install-arm64-deps.sh
+	PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig \
+	  cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/packaging/aarch64-linux-gnu.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DQUIRTO_BENCH=OFF >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	tests/arm64_wrap.sh $(ARM64_BUILD)
+	ctest --test-dir $(ARM64_BUILD) -LE source-tree -E '^(install|voice_ssip)_test$$' -j $(JOBS) --output-on-failure
 
 # Speed figures: rendering and presenting (Google Benchmark), then the real
 # window under Xvfb (start-up, CPU and wake-ups while waiting for a key,
@@ -142,6 +168,12 @@ site:
 	@scripts/install-web-deps.sh --build-only
 	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# A lesson as a SCORM 1.2 package for an LMS (Moodle): make scorm LESSON=FILE
+scorm: build site
+	@[ -n "$(LESSON)" ] || { echo "make scorm LESSON=FILE: which lesson?"; exit 2; }
+	python3 scripts/make-scorm.py --page $(WEB_BUILD)/quirto.html --replay build/release/quirto-replay \
+	  --lesson '$(LESSON)' --out build/scorm/$(basename $(notdir $(LESSON)))-scorm.zip
 
 web:
 	@python3 scripts/serve-web.py --check --host '$(HOST)' --port '$(PORT)'

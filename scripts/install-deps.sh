@@ -19,7 +19,7 @@ runtime=(
 test_tools=(
   libgtest-dev libbenchmark-dev libspeechd2
   xvfb xdotool imagemagick x11-utils
-  lintian desktop-file-utils appstream git clang-format zbar-tools qrencode
+  lintian desktop-file-utils appstream git clang clang-format zbar-tools qrencode
   debhelper devscripts xauth
 )
 packages=("${runtime[@]}" "${test_tools[@]}")

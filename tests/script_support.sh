@@ -36,6 +36,24 @@ cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
+# The differences KIND (golden, guide) that build $1 is known to show
+# against the x86 reference data, one a line without the kind
+# (tests/data/differences/PROCESSOR.txt): none for an x86 build.
+known_differences() {
+  local list
+  list="$(dirname "${BASH_SOURCE[0]}")/data/differences/$(cache_value "$1" QUIRTO_PROCESSOR).txt"
+  [ -f "$list" ] || return 0
+  sed -n "s/^$2 //p" "$list"
+}
+
+# The difference line of a picture: "FILE COUNT SHA256" of its differing
+# pixels (tests/png_pixels.py WANT GOT).
+picture_difference() {
+  local pixels
+  pixels=$(python3 "$(dirname "${BASH_SOURCE[0]}")/png_pixels.py" "$2" "$3")
+  printf '%s %s %s\n' "$1" "$(printf '%s\n' "$pixels" | wc -l)" "$(printf '%s\n' "$pixels" | sha256sum | cut -c1-64)"
+}
+
 # Starts Xvfb on a display it picks itself (its number comes on fd 3, into
 # $1/display) and exports DISPLAY; sets xvfb_pid. Extra arguments go to
 # Xvfb.

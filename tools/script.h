@@ -29,10 +29,6 @@ constexpr size_t script_files_limit = size_t{1} << 20;
 // it takes its length from.
 bool read_script_file(const std::string& path, std::vector<std::string>& words, size_t& budget, std::string& error);
 
-// Strict UTF-8: no overlong forms, surrogates, stray or missing
-// continuation bytes, nothing past U+10FFFF.
-bool valid_utf8(std::string_view s);
-
 // The text for a message on one line: control characters, invisible marks
 // and malformed bytes shown as \xNN.
 std::string shown_bytes(std::string_view s);

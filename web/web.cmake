@@ -81,7 +81,8 @@ target_link_options(quirto_web PRIVATE
 # one script: the site's quirto.js, which the one-file page holds too.
 # esbuild minifies it; quirto.wasm goes beside it.
 find_program(QUIRTO_ESBUILD esbuild REQUIRED)
-set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js choices.js feedback.js program.js)
+set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js challenge.js scorm.js
+  scorm_package.js own_source.js choices.js feedback.js program.js)
 set(quirto_page_copies)
 foreach(m ${quirto_page_modules})
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}
@@ -89,9 +90,16 @@ foreach(m ${quirto_page_modules})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${m})
   list(APPEND quirto_page_copies ${QUIRTO_PAGE_DIR}/${m})
 endforeach()
+# The SCORM 1.2 schema files a package carries, as texts of the bundle.
+foreach(x adlcp_rootv1p2.xsd imscp_rootv1p1p2.xsd imsmd_rootv1p2p1.xsd ims_xml.xsd)
+  add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/scorm/${x}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/scorm/${x} ${QUIRTO_PAGE_DIR}/scorm/${x}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/scorm/${x})
+  list(APPEND quirto_page_copies ${QUIRTO_PAGE_DIR}/scorm/${x})
+endforeach()
 add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/quirto.js ${QUIRTO_SITE_DIR}/quirto.wasm
   COMMAND ${QUIRTO_ESBUILD} ${QUIRTO_PAGE_DIR}/main.js --bundle --format=esm --minify --log-level=warning
-          --outfile=${QUIRTO_SITE_DIR}/quirto.js
+          --loader:.xsd=text --outfile=${QUIRTO_SITE_DIR}/quirto.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUIRTO_PAGE_DIR}/quirto.wasm ${QUIRTO_SITE_DIR}/quirto.wasm
   DEPENDS quirto_web ${quirto_page_copies} ${quirto_key_words_file}
   COMMENT "Bundling the page's modules and the program into quirto.js"

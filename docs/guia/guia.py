@@ -35,6 +35,7 @@ PAGES = [
     ('aula-energia.md', 'Aula: a energia'),
     ('aula-amortecimento.md', 'Aula: o amortecimento'),
     ('formato.md', 'Aulas em link e arquivo'),
+    ('desafio.md', 'O desafio do professor'),
     ('inclusao.md', 'Recursos de inclusão'),
     ('perguntas.md', 'Perguntas frequentes'),
 ]

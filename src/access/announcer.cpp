@@ -16,6 +16,7 @@ ScreenModel announced;
 
 void add_value(Writer& w, std::string_view value, std::string_view unit) {
     w.add(trim(value));
+    if (trim(value) == model_withheld_value) return;
     const std::string_view spoken = spoken_unit(trim(unit));
     if (!spoken.empty()) {
         w.add(" ");
@@ -225,7 +226,9 @@ void compose_change(Writer& w, const ScreenModel& m, const ScreenModel& was) {
         const int f = m.focused_field;
         if (f < 0) return;
         if (f != was.focused_field || m.editing != was.editing) {
-            if (m.editing || m.fields[f].selector) add_field(w, m, f);
+            // a field the teacher hid takes no entry: it is said as it is reached
+            if (m.editing || m.fields[f].selector || m.fields[f].value.view() == model_withheld_value)
+                add_field(w, m, f);
             return;
         }
         const ModelField& now = m.fields[f];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "access/sentence.h"
+#include "machine/text.h"
 
 ScreenModel screen_model;
 
@@ -10,11 +11,9 @@ namespace {
 
 template <int N>
 void copy_text(char (&to)[N], std::string_view from) {
-    size_t n = from.size() < N - 1 ? from.size() : N - 1;
-    // never half a UTF-8 character
-    while (n > 0 && n < from.size() && (static_cast<uint8_t>(from[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(to, from.data(), n);
-    to[n] = '\0';
+    const std::string_view kept = utf8_cut(from, N - 1);  // never half a character
+    std::memcpy(to, kept.data(), kept.size());
+    to[kept.size()] = '\0';
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ struct ModelLine {
     uint8_t row;  // lines of one row are read as one
 };
 
+// The value of a field or result a lesson's teacher hid: said as it is,
+// with no unit after it.
+constexpr char model_withheld_value[] = "oculto pelo professor";
+
 struct ModelResult {
     ModelShort label, value, unit;
 };

@@ -47,19 +47,8 @@ int screen_text_lines(char* out, int capacity) {
             }
             if (blank && !rw.empty()) rw.add(" ");
             blank = false;
-            const char32_t u = cp860_to_unicode(b);
             char enc[4];
-            int n = 0;
-            if (u < 0x80) {
-                enc[n++] = static_cast<char>(u);
-            } else if (u < 0x800) {
-                enc[n++] = static_cast<char>(0xC0 | (u >> 6));
-                enc[n++] = static_cast<char>(0x80 | (u & 0x3F));
-            } else {
-                enc[n++] = static_cast<char>(0xE0 | (u >> 12));
-                enc[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                enc[n++] = static_cast<char>(0x80 | (u & 0x3F));
-            }
+            const int n = utf8_encode(cp860_to_unicode(b), enc);
             rw.add(std::string_view(enc, static_cast<size_t>(n)));
         }
         if (rw.empty()) continue;

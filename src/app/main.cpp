@@ -9,6 +9,7 @@
 
 #include "app/lesson_file.h"
 #include "app/preferences_file.h"
+#include "entry/challenge.h"
 #include "entry/lesson.h"
 #include "hosts/sdl/window.h"
 #include "shell/shell.h"
@@ -32,6 +33,26 @@ bool run_data_available() { return last_run.started; }
 
 bool write_run_data(int fd) { return write_run_csv(last_run, true, write_to_fd, &fd); }
 
+// Ctrl+R in the window: the lesson's question answered as the page's
+// "Responder" does.
+bool question_asked() { return lesson.present && challenge.present && challenge.question != ChallengeQuestion::None; }
+const char* asked_label() { return question_label(); }
+const char* first_name() { return challenge.name; }
+bool take_answer(const char* name, const char* text, char* out, size_t capacity) {
+    const AnswerOutcome outcome = answer_challenge(name, text);
+    if (outcome == AnswerOutcome::Right) {
+        std::snprintf(out, capacity, "Correto. Código de conclusão: %s (%s, %d tentativa%s)", challenge.code,
+                      challenge.name, challenge.attempts, challenge.attempts == 1 ? "" : "s");
+        return true;
+    }
+    if (outcome == AnswerOutcome::Wrong)
+        std::snprintf(out, capacity, "%s (%d tentativa%s)", answer_message(outcome), challenge.attempts,
+                      challenge.attempts == 1 ? "" : "s");
+    else
+        std::snprintf(out, capacity, "%s", answer_message(outcome));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +65,8 @@ int main(int argc, char** argv) {
             "  azul-amarelo (tritanopia) ou contraste (alto contraste); fica guardada.\n"
             "--leitura: o que a voz diz a cada passo em MANUAL, breve (o tempo e a posição)\n"
             "  ou completa (todos os valores); fica guardada.\n"
-            "Na janela: Ctrl+S salva a tela (PNG), Ctrl+D os dados da visualização (CSV).");
+            "Na janela: Ctrl+S salva a tela (PNG), Ctrl+D os dados da visualização (CSV),\n"
+            "Ctrl+R responde à pergunta de uma aula com desafio.");
         return 0;
     }
     bool voice = false;
@@ -78,6 +100,7 @@ int main(int argc, char** argv) {
     if (lesson_path) read_start_lesson(lesson_path);
     sdl_host_start();
     sdl_host_on_save_data({run_data_available, write_run_data});
+    sdl_host_on_answer({question_asked, asked_label, first_name, take_answer});
     if (voice) sdl_host_set_voice(true);
     program_main();
 }

@@ -38,11 +38,12 @@ struct HeadlessHost {
     uint64_t key_asks;       // how often the program asked for a key
     // Called when a shot word takes effect.
     void (*on_shot)(const std::string& name);
-    // Called when the program ends; must not return.
-    [[noreturn]] void (*on_exit)(int status);
+    // Called when the program ends; must not return (a hook that does
+    // aborts the process: a function pointer cannot say [[noreturn]]).
+    void (*on_exit)(int status);
     // Called when the program asks for a key and the script is used up, or
-    // the time limit passes; must not return.
-    [[noreturn]] void (*on_script_end)(bool time_limit);
+    // the time limit passes; must not return (as on_exit).
+    void (*on_script_end)(bool time_limit);
     // When set, asked for keys once the script is used up: pushes codes onto
     // the key queue and answers true, or answers false (with block, the end
     // of the script; without, no key waits yet).

@@ -19,8 +19,14 @@ namespace {
 
 [[noreturn]] void default_script_end(bool time_limit) { std::exit(headless_report_script_end(time_limit)); }
 
+// The hooks that end a run; one that returns breaks the run's contract.
+[[noreturn]] void end_of_script(bool time_limit) {
+    headless.on_script_end(time_limit);
+    std::abort();
+}
+
 void check_time_limit() {
-    if (headless.time_limit_ms && headless.now_ms > headless.time_limit_ms) headless.on_script_end(true);
+    if (headless.time_limit_ms && headless.now_ms > headless.time_limit_ms) end_of_script(true);
 }
 
 // Hands the key word's codes to the key queue as far as they fit, an
@@ -54,7 +60,7 @@ void advance_script(bool block) {
                 if (headless.on_key_wanted(block)) continue;
                 if (!block) return;
             }
-            headless.on_script_end(false);
+            end_of_script(false);
         }
         const ScriptWord& w = headless.script[headless.next_word];
         if (w.kind == ScriptWord::Wait) {
@@ -157,4 +163,7 @@ void host_announce(const char* utf8, bool assertive) {
     headless.announcements.push_back({headless.now_ms, assertive, utf8});
 }
 
-void host_exit(int status) { headless.on_exit(status); }
+void host_exit(int status) {
+    headless.on_exit(status);
+    std::abort();  // the hook must not return
+}

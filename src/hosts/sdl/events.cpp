@@ -55,6 +55,7 @@ bool drop_keypad_text;
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
     drop_keypad_text = false;
+    if (answer_key(k)) return;
     if (save_key(k)) return;
     if ((mod & KMOD_NUM) &&
         (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
@@ -99,29 +100,20 @@ void on_key_down(const SDL_KeyboardEvent& k) {
 }
 
 void on_text_input(const char* utf8) {
+    if (answer_text(utf8)) return;
     if (drop_keypad_text) {
         drop_keypad_text = false;
         if (utf8[0] != '\0' && utf8[1] == '\0') return;
     }
-    // one code page 860 byte per character; characters without one are dropped
-    long unmapped = 0;
-    const std::string bytes = utf8_to_cp860(utf8, &unmapped);
-    if (unmapped) {
-        // convert character by character so that the mapped ones still arrive
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-        while (*p) {
-            int len = *p < 0x80 ? 1 : *p < 0xE0 ? 2 : *p < 0xF0 ? 3 : 4;
-            char one[5] = {};
-            for (int i = 0; i < len && p[i]; ++i) one[i] = static_cast<char>(p[i]);
-            long bad = 0;
-            const std::string b = utf8_to_cp860(one, &bad);
-            if (!bad)
-                for (char c : b) key_queue_push(static_cast<uint8_t>(c));
-            for (int i = 0; i < len && *p; ++i) ++p;
-        }
-        return;
+    // one code page 860 byte per character; characters without one, and
+    // malformed bytes, are dropped
+    const std::string_view text(utf8);
+    for (size_t i = 0; i < text.size();) {
+        char32_t code;
+        if (!utf8_next(text, i, code)) continue;
+        const int b = unicode_to_cp860(code);
+        if (b >= 0) key_queue_push(static_cast<uint8_t>(b));
     }
-    for (char c : bytes) key_queue_push(static_cast<uint8_t>(c));
 }
 
 void handle_event(const SDL_Event& e) {

@@ -205,6 +205,37 @@ int create_dated(const char* folder, const char* kind, const char* extension, ch
     return -1;
 }
 
+void show_title(const char* text) { show_title_for(text, title_shown_us); }
+
+using Writer = bool (*)(int fd);
+
+void save(const char* xdg_key, const char* kind, const char* extension, const char* what, Writer writer) {
+    char folder[1024], path[1200], text[1300];
+    choose_folder(xdg_key, folder, sizeof folder);
+    const int fd = create_dated(folder, kind, extension, path, sizeof path);
+    bool ok = fd >= 0;
+    int error = errno;
+    if (ok) {
+        ok = writer(fd);
+        error = errno ? errno : EIO;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (!ok) ::unlink(path);
+    }
+    if (ok) {
+        std::snprintf(text, sizeof text, "%s salvo em %s", what, path);
+        std::fprintf(stderr, "quirto: %s\n", text);
+    } else {
+        std::snprintf(text, sizeof text, "não foi possível salvar em %s (%s)", folder, std::strerror(error));
+        std::fprintf(stderr, "quirto: %s: %s\n", what, text);
+    }
+    show_title(text);
+}
+
+}  // namespace
+
 // SDL hands a title to X11 through the C library's locale, which the
 // program leaves at "C": a title with accents would lose them. On X11 the
 // title goes as UTF-8 (_NET_WM_NAME) and as Latin-1 (WM_NAME) directly.
@@ -235,41 +266,12 @@ void set_title(const char* utf8) {
     XFlush(d);
 }
 
-void show_title(const char* text) {
+void show_title_for(const char* text, uint64_t shown_us) {
     char title[1400];
     std::snprintf(title, sizeof title, "%s: %s", window_title, text);
     set_title(title);
-    host.title_reset_us = now_us() + title_shown_us;
+    host.title_reset_us = now_us() + shown_us;
 }
-
-using Writer = bool (*)(int fd);
-
-void save(const char* xdg_key, const char* kind, const char* extension, const char* what, Writer writer) {
-    char folder[1024], path[1200], text[1300];
-    choose_folder(xdg_key, folder, sizeof folder);
-    const int fd = create_dated(folder, kind, extension, path, sizeof path);
-    bool ok = fd >= 0;
-    int error = errno;
-    if (ok) {
-        ok = writer(fd);
-        error = errno ? errno : EIO;
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            error = errno;
-        }
-        if (!ok) ::unlink(path);
-    }
-    if (ok) {
-        std::snprintf(text, sizeof text, "%s salvo em %s", what, path);
-        std::fprintf(stderr, "quirto: %s\n", text);
-    } else {
-        std::snprintf(text, sizeof text, "não foi possível salvar em %s (%s)", folder, std::strerror(error));
-        std::fprintf(stderr, "quirto: %s: %s\n", what, text);
-    }
-    show_title(text);
-}
-
-}  // namespace
 
 bool save_key(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;

@@ -38,6 +38,7 @@ struct Host {
     Figures figures{};
     SaveData saved_data{};        // what Ctrl+D saves
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
+    AnswerHooks answer_hooks{};   // what Ctrl+R asks of the program's side
 };
 extern Host host;
 
@@ -77,6 +78,14 @@ void wait_events_until(uint64_t target_us);
 // save.cpp: Ctrl+S and Ctrl+D; true when the key was one of them
 bool save_key(const SDL_KeyboardEvent& k);
 void restore_title_if_due();
+void set_title(const char* utf8);
+// The window's own title with a text after it for a while (microseconds).
+void show_title_for(const char* text, uint64_t shown_us);
+
+// answer.cpp: Ctrl+R and the keys and text of its field; true when they
+// were its own
+bool answer_key(const SDL_KeyboardEvent& k);
+bool answer_text(const char* utf8);
 
 // audio.cpp
 void close_audio();
