@@ -44,23 +44,21 @@ constexpr struct ExtendedKey {
     {SDLK_DOWN, key::down},   {SDLK_PAGEDOWN, key::pgdn}, {SDLK_INSERT, key::ins},  {SDLK_DELETE, key::del},
 };
 
-// The keypad's decimal key types the decimal comma whatever the layout
-// makes of it (a Portuguese one gives "."); the text it also sends is
-// dropped.
-bool drop_keypad_text;
-
 // Keys without a character. Printable characters arrive as text input
 // instead, so that every keyboard layout gives the right one and no key is
 // delivered twice.
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
-    drop_keypad_text = false;
+    host.drop_keypad_text = false;
     if (answer_key(k)) return;
     if (save_key(k)) return;
+    // The keypad's decimal key types the decimal comma whatever the layout
+    // makes of it (a Portuguese one gives "."); the text it also sends is
+    // dropped.
     if ((mod & KMOD_NUM) &&
         (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
         key_queue_push(',');
-        drop_keypad_text = true;
+        host.drop_keypad_text = true;
         return;
     }
     // the window's own key, which the program never reads
@@ -101,8 +99,8 @@ void on_key_down(const SDL_KeyboardEvent& k) {
 
 void on_text_input(const char* utf8) {
     if (answer_text(utf8)) return;
-    if (drop_keypad_text) {
-        drop_keypad_text = false;
+    if (host.drop_keypad_text) {
+        host.drop_keypad_text = false;
         if (utf8[0] != '\0' && utf8[1] == '\0') return;
     }
     // one code page 860 byte per character; characters without one, and
