@@ -1,7 +1,7 @@
 # Quick start: `make run` builds and starts the program, `make test` builds
 # and runs every test suite (release and sanitizer builds).
 
-.PHONY: all deps deps-run build run test test-release test-asan bench screenshot docs golden format package uninstall clean site web fuzz
+.PHONY: all deps deps-run build run test test-release test-asan test-clang test-arm64 bench bench-server screenshot docs golden format package dist install uninstall clean site web scorm fuzz
 
 # as many jobs as processors (an unlimited -j can exhaust a small machine)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -29,25 +29,46 @@ run: deps-run
 	@status=0; ./build/run/quirto || status=$$?; \
 	  if [ $$status -gt 1 ]; then echo "quirto ended with exit status $$status" >&2; exit $$status; fi
 
-# build/package/quirto_<version>_amd64.deb and quirto-replay_<version>_amd64.deb
-# (<version> is CMakeLists.txt's with debian/changelog's revision): the
-# program and the replay tool alone, with what building them needs and
-# nothing else (no tests, no browser version, no network), and the flags of
-# a Debian build (dpkg-buildflags with debian/flags.mk: hardening, -O2 -g).
+# The Debian packages, as Debian's build machines make them: the source
+# package's binary build (dpkg-buildpackage -us -uc -b, debian/rules) of the
+# tracked files as they are now, in build/package/quirto-<version>/, which
+# writes quirto, quirto-replay, quirto-web and their -dbgsym packages into
+# build/package/. DEB_BUILD_OPTIONS=nocheck leaves out the test suite.
 # Their time stamps are the last commit's unless SOURCE_DATE_EPOCH is set.
-include debian/flags.mk
+VERSION := $(shell sed -n 's/^project(quirto VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
 package: deps-run
-	@eval "$$(dpkg-buildflags --export=sh)" && \
-	  cmake --preset package -DCMAKE_CXX_FLAGS="$$CXXFLAGS $$CPPFLAGS" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" >/dev/null
-	cmake --build --preset package -j $(JOBS)
-	cd build/package && cpack
+	@scripts/install-web-deps.sh --build-only
+	@[ -n "$(filter nocheck,$(DEB_BUILD_OPTIONS))" ] || scripts/install-deps.sh
+	rm -rf build/package && mkdir -p build/package/quirto-$(VERSION)
+	git ls-files -z | tar --null -T - -cf - | tar -xf - -C build/package/quirto-$(VERSION)
+	cd build/package/quirto-$(VERSION) && \
+	  SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git -C ../../.. log -1 --format=%ct)} \
+	  dpkg-buildpackage -us -uc -b -j$(JOBS)
+
+# An upstream release: the tag v<version> (git tag -a v$(VERSION)), then
+# `make dist`, which writes build/dist/quirto_<version>.orig.tar.gz from
+# git archive of the tag, without debian/ (DIST_REF=HEAD for a snapshot).
+DIST_REF ?= v$(VERSION)
+dist:
+	@git rev-parse -q --verify '$(DIST_REF)^{commit}' >/dev/null || \
+	  { echo "no $(DIST_REF) here: tag the release (git tag -a v$(VERSION)) or give DIST_REF=HEAD" >&2; exit 1; }
+	mkdir -p build/dist
+	git archive --format=tar --prefix=quirto-$(VERSION)/ '$(DIST_REF)' -- . ':(exclude)debian' | \
+	  gzip -9n >build/dist/quirto_$(VERSION).orig.tar.gz
+	@echo "build/dist/quirto_$(VERSION).orig.tar.gz"
+
+# Installs the release build into PREFIX (/usr/local unless given), below
+# DESTDIR when given; onto this system it also updates the MIME and desktop
+# caches. `make uninstall` with the same DESTDIR and PREFIX takes it away.
+PREFIX ?=
+install: build
+	cmake --install '$(BUILD_DIR)' $(if $(PREFIX),--prefix '$(PREFIX)')
 
 # Removes what `cmake --install` wrote, given the same DESTDIR and prefix:
 # `make uninstall DESTDIR=/tmp/stage PREFIX=/usr`, or `sudo make uninstall`
 # for an install into /usr/local. Files of other installs, and folders that
 # were there before, stay. BUILD_DIR is the tree the install ran from.
-BUILD_DIR = build/release
+BUILD_DIR ?= build/release
 uninstall:
 	python3 packaging/uninstall.py '$(BUILD_DIR)' --destdir '$(DESTDIR)' $(if $(PREFIX),--prefix '$(PREFIX)')
 
@@ -59,7 +80,33 @@ test-asan: deps
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
 
-test: test-release test-asan
+# Once with clang as well: its build, and the in-process suites, the golden
+# set, the random keys, the heap check and the planted include (what the
+# compiler could change), not the packaging and browser tests again.
+test-clang: deps
+	cmake --preset release-clang >/dev/null
+	cmake --build --preset release-clang -j $(JOBS)
+	ctest --preset release-clang -j $(JOBS)
+
+test: test-release test-asan test-clang
+
+# The suite built for arm64 (Debian's cross compiler, the arm64 libraries
+# of multiarch) and run under qemu-user, in build/arm64: about 30 s to build
+# and a minute to run on 8 processors. The tests know what arm64's 128-bit
+# long double shows otherwise (tests/data/differences/aarch64.txt). Not
+# run: the source-tree tests (as in the package build), install_test, which
+# runs the installed executables by path (no binfmt_misc here), and
+# voice_ssip_test, whose window under qemu-user, its voice thread blocked
+# on a hung service, ends with an exit status that qemu loses (wait: -1).
+ARM64_BUILD = build/arm64
+test-arm64:
+	@scripts/install-arm64-deps.sh
+	PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig \
+	  cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/packaging/aarch64-linux-gnu.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DQUIRTO_BENCH=OFF >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	tests/arm64_wrap.sh $(ARM64_BUILD)
+	ctest --test-dir $(ARM64_BUILD) -LE source-tree -E '^(install|voice_ssip)_test$$' -j $(JOBS) --output-on-failure
 
 # Speed figures: rendering and presenting (Google Benchmark), then the real
 # window under Xvfb (start-up, CPU and wake-ups while waiting for a key,
@@ -68,6 +115,11 @@ test: test-release test-asan
 bench: build
 	./build/release/bench/quirto_bench
 	JOBS=$(JOBS) bench/figures.sh build/release
+	bench/server_figures.sh
+
+# The classroom server's load and attack figures alone (127.0.0.1 only).
+bench-server:
+	bench/server_figures.sh
 
 # The README's screenshots, as the replay tool draws them: the first screen,
 # and a visualization 4 s into its run.
@@ -116,6 +168,12 @@ site:
 	@scripts/install-web-deps.sh --build-only
 	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# A lesson as a SCORM 1.2 package for an LMS (Moodle): make scorm LESSON=FILE
+scorm: build site
+	@[ -n "$(LESSON)" ] || { echo "make scorm LESSON=FILE: which lesson?"; exit 2; }
+	python3 scripts/make-scorm.py --page $(WEB_BUILD)/quirto.html --replay build/release/quirto-replay \
+	  --lesson '$(LESSON)' --out build/scorm/$(basename $(notdir $(LESSON)))-scorm.zip
 
 web:
 	@python3 scripts/serve-web.py --check --host '$(HOST)' --port '$(PORT)'

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/render.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/render.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
 #include "model/model.h"
 #include "params/params.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
 #include "support.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"

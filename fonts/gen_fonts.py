@@ -8,7 +8,7 @@ source with the tables that fonts/font_data.h declares, indexed by code page
 double box lines and the block elements are built here by rule from the
 console font's single lines, the symbols are drawn in fonts/own_glyphs.txt.
 
-Usage: gen_fonts.py --cp860 src/platform/cp860_table.inc --out font_data.cpp
+Usage: gen_fonts.py --cp860 src/machine/cp860_table.inc --out font_data.cpp
          [--vga16 F] [--vga8 F] [--own F] [--hershey F]
 """
 
@@ -29,7 +29,7 @@ def fail(msg):
 
 
 def read_cp860_table(path):
-    """The 256 code points of src/platform/cp860_table.inc, the table the
+    """The 256 code points of src/machine/cp860_table.inc, the table the
     program's conversions include, so that the fonts and the conversions can
     never disagree. The file holds code points written 0xXXXX, separated by
     commas, and whole-line // comments."""

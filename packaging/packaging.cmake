@@ -3,7 +3,6 @@
 # quirto-replay (the headless tool, the only one that links libpng).
 include(GNUInstallDirs)
 
-set(QUIRTO_RELEASE_DATE 2026-12-22 CACHE STRING "Date of this version's release (YYYY-MM-DD)")
 # AppStream ids are reverse-DNS, lowercase, and must never change once
 # published; the desktop entry and the metadata are named after it.
 set(QUIRTO_APP_ID io.github.quirto.quirto CACHE INTERNAL "AppStream component id")
@@ -14,8 +13,7 @@ option(QUIRTO_PACKAGE_DOCS "Install the copyright and Debian changelog files int
 # out until the replay shot (docs/screenshot.png) is published somewhere.
 set(QUIRTO_SCREENSHOT_URL "" CACHE STRING "Public https address of docs/screenshot.png")
 
-# The maintainer, the home page and the Debian revision are debian/'s: the
-# packages `make package` writes say the same as dpkg-buildpackage's.
+# The maintainer, the home page and the Debian revision are debian/'s.
 file(STRINGS debian/control QUIRTO_MAINTAINER REGEX "^Maintainer: ")
 string(REGEX REPLACE "^Maintainer: *" "" QUIRTO_MAINTAINER "${QUIRTO_MAINTAINER}")
 file(STRINGS debian/control QUIRTO_HOMEPAGE REGEX "^Homepage: ")
@@ -43,8 +41,8 @@ endif()
 
 set(_pkg ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/quirto.metainfo.xml.in ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml @ONLY)
-configure_file(packaging/quirto.6.in ${_pkg}/quirto.6 @ONLY)
-configure_file(packaging/quirto.pt.6.in ${_pkg}/pt/quirto.6 @ONLY)
+configure_file(packaging/quirto.1.in ${_pkg}/quirto.1 @ONLY)
+configure_file(packaging/quirto.pt.1.in ${_pkg}/pt/quirto.1 @ONLY)
 # quirto-replay(1), from the text its --help is made of
 execute_process(COMMAND ${Python3_EXECUTABLE} tools/replay_doc.py --man ${_pkg}/quirto-replay.1
                         --version ${PROJECT_VERSION} --date ${QUIRTO_RELEASE_DATE}
@@ -52,7 +50,7 @@ execute_process(COMMAND ${Python3_EXECUTABLE} tools/replay_doc.py --man ${_pkg}/
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS tools/replay_doc.py tools/replay_options.txt)
 configure_file(debian/changelog ${_pkg}/changelog.Debian COPYONLY)
 # Debian wants manual pages and changelogs compressed, without a time stamp.
-foreach(f quirto.6 pt/quirto.6 quirto-replay.1 changelog.Debian)
+foreach(f quirto.1 pt/quirto.1 quirto-replay.1 changelog.Debian)
   execute_process(COMMAND gzip -9n -c ${_pkg}/${f} OUTPUT_FILE ${_pkg}/${f}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
@@ -63,8 +61,8 @@ set(_doc ${CMAKE_INSTALL_DATADIR}/doc)
 set(QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/applications
     ${CMAKE_INSTALL_DATADIR}/mime/packages
     ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${CMAKE_INSTALL_DATADIR}/metainfo
-    ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay
-    ${CMAKE_INSTALL_MANDIR}/pt/man6 ${_doc}/quirto/guia/imagens ${_doc}/quirto/guia/aulas)
+    ${CMAKE_INSTALL_MANDIR}/man1 ${_doc}/quirto ${_doc}/quirto-replay
+    ${CMAKE_INSTALL_MANDIR}/pt/man1 ${_doc}/quirto/guia/imagens ${_doc}/quirto/guia/aulas)
 foreach(size 48 64 128 192 256 512)
   list(APPEND QUIRTO_INSTALL_FOLDERS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -84,8 +82,8 @@ foreach(size 48 64 128 192 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT quirto)
 endforeach()
 install(FILES ${_pkg}/${QUIRTO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT quirto)
-install(FILES ${_pkg}/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT quirto)
-install(FILES ${_pkg}/pt/quirto.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man6 COMPONENT quirto)
+install(FILES ${_pkg}/quirto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT quirto)
+install(FILES ${_pkg}/pt/quirto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt/man1 COMPONENT quirto)
 # the users' README (Portuguese, with an English part), not the developers'.
 # Its links name the repository's files: installed, what docs/ holds sits
 # beside it (the screenshot), and the guide is the built one in guia/.
@@ -107,55 +105,35 @@ install(FILES ${_pkg}/quirto-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 if(QUIRTO_PACKAGE_DOCS)
   install(FILES debian/copyright ${_pkg}/changelog.Debian.gz DESTINATION ${_doc}/quirto COMPONENT quirto)
   install(FILES debian/copyright ${_pkg}/changelog.Debian.gz DESTINATION ${_doc}/quirto-replay COMPONENT replay)
-  # in the packages only (CPack installs by component), not in an install
-  install(FILES debian/quirto.lintian-overrides RENAME quirto DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          COMPONENT quirto EXCLUDE_FROM_ALL)
-  install(FILES debian/quirto-replay.lintian-overrides RENAME quirto-replay
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT replay EXCLUDE_FROM_ALL)
-  if(QUIRTO_GUIDE)
-    install(FILES debian/quirto.doc-base RENAME quirto.quirto-guia DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
-            COMPONENT quirto EXCLUDE_FROM_ALL)
-  endif()
 endif()
 
 # last of the install rules: the record of what they wrote
 install(CODE "set(QUIRTO_RECORD_STEP end)
   ${_record_code}")
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quirto)
-set(CPACK_PACKAGE_VENDOR "Equipe Quirto")
-set(CPACK_PACKAGE_CONTACT "${QUIRTO_MAINTAINER}")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUIRTO_DEBIAN_REVISION})
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUIRTO_HOMEPAGE})
-# SOURCE_DATE_EPOCH, from the last commit when it is not set: the same
-# sources give the same packages, byte for byte
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_epoch.cmake)
-set(CPACK_QUIRTO_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL quirto replay)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_QUIRTO_PACKAGE_NAME quirto)
-# the voice of quirto --voz, loaded when it is asked for
-set(CPACK_DEBIAN_QUIRTO_PACKAGE_RECOMMENDS "libspeechd2, speech-dispatcher")
-set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME quirto-replay)
-set(CPACK_DEBIAN_REPLAY_PACKAGE_SECTION science)
-# (CPack indents the lines after the first itself)
-set(CPACK_COMPONENT_QUIRTO_DESCRIPTION "horizontal spring-mass oscillator for teaching mechanics
-Quirto teaches the mechanics of a horizontal spring-mass oscillator, in
-Portuguese. The student sets amplitude, phase, spring constant, mass and
-friction on text screens, then watches the motion on a graphics screen:
-four graphs against time, an animation of the spring and body, and a panel
-of numeric results.")
-set(CPACK_COMPONENT_REPLAY_DESCRIPTION "headless runs of Quirto with a key script
-quirto-replay runs the whole Quirto program on a headless host with a
-virtual clock, feeding it a script of keys, and writes PNG shots of its
-screens and a log of its tones. It is the reference that the desktop and
-browser versions are tested against.")
-include(CPack)
+# The desktop's caches, so that a double click on a lesson opens it in
+# quirto at once: updated by an install onto this system (no DESTDIR); a
+# staged install (a package's) leaves them to the package's triggers.
+# `make uninstall` removes what they added and updates them again.
+install(CODE "
+  set(_share \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    foreach(_step \"update-mime-database;mime\" \"update-desktop-database;applications\")
+      list(GET _step 0 _tool)
+      list(GET _step 1 _dir)
+      find_program(_found_\${_tool} \${_tool})
+      if(_found_\${_tool})
+        execute_process(COMMAND \${_found_\${_tool}} \${_share}/\${_dir} RESULT_VARIABLE _rc)
+        if(_rc EQUAL 0)
+          message(STATUS \"Updated: \${_share}/\${_dir} (\${_tool})\")
+        else()
+          message(WARNING \"\${_tool} \${_share}/\${_dir} failed: run it again as the administrator\")
+        endif()
+      else()
+        message(WARNING \"\${_tool} is missing: install it, then run \${_tool} \${_share}/\${_dir}\")
+      endif()
+    endforeach()
+  else()
+    message(STATUS \"Staged in DESTDIR: on the target, run update-mime-database \${_share}/mime and \"
+                   \"update-desktop-database \${_share}/applications (a package's triggers do)\")
+  endif()")

@@ -11,6 +11,7 @@ something was left (it stays in the record), 2 on wrong use.
 """
 
 import argparse
+import subprocess
 import os
 import sys
 
@@ -61,6 +62,57 @@ def write_record(record, files, folders):
         f.write(f"destdir {record['destdir']}\nprefix {record['prefix']}\n")
         f.writelines(f"folder {d}\n" for d in folders)
         f.writelines(f"file {p}\n" for p in files)
+
+
+# What update-mime-database writes beside the packages/ it reads.
+MIME_DATABASE = ("aliases", "generic-icons", "globs", "globs2", "icons", "magic", "mime.cache",
+                 "subclasses", "treemagic", "types", "version", "XMLnamespaces")
+
+
+def desktop_caches(root, prefix):
+    """The MIME database and the desktop entries' cache, made again without
+    Quirto's type and entry; where nothing else is left to read, their files
+    go, so that the folders the install made can go too."""
+    share = os.path.join(root, prefix.lstrip("/"), "share")
+    mime = os.path.join(share, "mime")
+    packages = os.path.join(mime, "packages")
+    if os.path.isdir(mime) and not os.path.islink(mime) and inside(mime, root):
+        if os.path.isdir(packages) and any(n.endswith(".xml") for n in os.listdir(packages)):
+            run("update-mime-database", mime)
+        else:
+            for n in MIME_DATABASE:
+                remove_generated(os.path.join(mime, n))
+            for kind in ("application",):
+                remove_generated(os.path.join(mime, kind, "x-quirto.xml"))
+                try:
+                    os.rmdir(os.path.join(mime, kind))
+                except OSError:
+                    pass
+    apps = os.path.join(share, "applications")
+    if os.path.isdir(apps) and not os.path.islink(apps) and inside(apps, root):
+        if any(n.endswith(".desktop") for n in os.listdir(apps)):
+            if os.path.exists(os.path.join(apps, "mimeinfo.cache")):
+                run("update-desktop-database", apps)
+        else:
+            remove_generated(os.path.join(apps, "mimeinfo.cache"))
+
+
+def remove_generated(path):
+    if os.path.isfile(path) and not os.path.islink(path):
+        os.remove(path)
+        print(f"-- Removed: {path}")
+
+
+def run(tool, folder):
+    try:
+        status = subprocess.run([tool, folder]).returncode
+    except OSError:
+        status = None
+    if status == 0:
+        print(f"-- Updated: {folder} ({tool})")
+    else:
+        print(f"uninstall: run {tool} {folder} (it {'is missing' if status is None else 'failed'})",
+              file=sys.stderr)
 
 
 def main():
@@ -124,6 +176,8 @@ def main():
         except OSError as e:
             print(f"uninstall: kept {target}: {e.strerror}", file=sys.stderr)
             left_files.append(path)
+
+    desktop_caches(root, prefix)
 
     # deepest first, so that a folder's own folders go before it
     for path in sorted(record["folders"], key=lambda p: p.count("/"), reverse=True):

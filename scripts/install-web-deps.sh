@@ -13,7 +13,8 @@ packages=(emscripten esbuild python3 python3-markdown)
 # Node.js may come from elsewhere than Debian (it then brings its own npm).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 if ! $build_only; then
-  packages+=(chromium)
+  # xmllint checks a SCORM package's manifest against its schemas
+  packages+=(chromium libxml2-utils)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
@@ -21,9 +22,9 @@ scripts/install-deps.sh "${packages[@]}"
 $build_only && exit 0
 
 # The page's tests' own packages, as locked (Playwright, axe, ESLint, a QR
-# decoder); Playwright never downloads a browser (it drives Debian's chromium).
+# decoder, a SCORM 1.2 runtime standing for an LMS); Playwright never downloads a browser (it drives Debian's chromium).
 missing=false
-for module in playwright-core @axe-core/playwright eslint @eslint/js globals jsqr; do
+for module in playwright-core @axe-core/playwright eslint @eslint/js globals jsqr scorm-again; do
   [ -f "web/node_modules/$module/package.json" ] || missing=true
 done
 if $missing || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then

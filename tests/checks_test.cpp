@@ -14,10 +14,10 @@
 
 #include "child.h"
 #include "harness.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
 #include "script.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
@@ -208,8 +208,9 @@ bool has_40_bit_significand(long double x) {
 
 struct CorrectionCase {
     long double time_scale, time_step;
-    long double near;   // the exact corrected value
-    const char* shown;  // nullptr: not checked
+    long double near;       // the exact corrected value
+    const char* shown;      // nullptr: not checked
+    bool x87_only = false;  // a misfit of x87's rounding alone: it fits in a 128-bit long double
 };
 
 TEST_F(ChecksInProcess, CorrectionRoundsToAWholeCountOfStepsAndSaysSo) {
@@ -260,7 +261,7 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
     const CorrectionCase cases[] = {
         // misfits of binary division only: stored with its 40-bit rounding
         {0.001L, 100 / 100000.0L, 0.001L, nullptr},
-        {0.00001L, 1 / 100000.0L, 0.00001L, nullptr},
+        {0.00001L, 1 / 100000.0L, 0.00001L, nullptr, true},  // fits in a 128-bit long double
         {0.01L, 50 / 100000.0L, 0.01L, nullptr},
         // real changes that five decimals hide are stored all the same
         {0.01L, 0.00003L, 0.01000005L, nullptr},             // shows as 0,01000
@@ -274,6 +275,10 @@ TEST_F(ChecksInProcess, CorrectionThatShowsTheSameValueSaysNothing) {
         SetUp();
         params.time_scale = c.time_scale;
         params.time_step = c.time_step;
+        if (c.x87_only && !x87_long_double) {
+            EXPECT_TRUE(time_scale_fits(params));
+            continue;
+        }
         ASSERT_FALSE(time_scale_fits(params));
         correct_and_tell();
         EXPECT_NEAR(static_cast<double>(params.time_scale / c.near), 1.0, 1e-12);

@@ -1,3 +1,6 @@
+// Guards the tests against the program's own end and its faults: a piece of
+// a test runs in a forked child under an alarm, so that a crash, a hang or
+// an exit ends the child, and the test reads how it ended and what it wrote.
 #include "child.h"
 
 #include <sys/wait.h>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
 #include "script.h"
 #include "support.h"
 
@@ -27,7 +27,6 @@ class ConsoleOps : public ::testing::Test {
         for (int c = from; c <= to; ++c) s += static_cast<char>(ch_at(console.cells, c, row));
         return s;
     }
-    static uint8_t attr_at(int col, int row) { return ::attr_at(console.cells, col, row); }
 };
 
 TEST_F(ConsoleOps, PositionsAreRelativeToTheWindow) {
@@ -76,7 +75,8 @@ TEST_F(ConsoleOps, WritesWrapAndScrollInsideTheWindowOnly) {
     // the ninth character no longer fits: the window scrolled up one row
     EXPECT_EQ(row_text(5, 9, 14), ".EFGH.");
     EXPECT_EQ(row_text(6, 9, 14), ".IJ  .");
-    EXPECT_EQ(attr_at(13, 6), 0x1E);  // the row scrolled in is blank in the current colours
+    EXPECT_TRUE(
+        attr_is(console.cells, 13, 6, colours(Yellow, Blue)));  // the row scrolled in is blank in the current colours
     EXPECT_EQ(row_text(4, 9, 14), "......");
     EXPECT_EQ(row_text(7, 9, 14), "......");
     EXPECT_EQ(where_x(), 3);
@@ -109,8 +109,8 @@ TEST_F(ConsoleOps, ClearScreenInAOneRowWindowBlanksThatRowOnly) {
     text_color(15);
     clear_screen();
     EXPECT_EQ(row_text(10, 4, 31), "#" + std::string(26, ' ') + "#");
-    for (int c = 5; c <= 30; ++c) EXPECT_EQ(attr_at(c, 10), 0x2F) << c;
-    EXPECT_EQ(attr_at(4, 10), 0x4E);
+    for (int c = 5; c <= 30; ++c) EXPECT_TRUE(attr_is(console.cells, c, 10, colours(White, Green)));
+    EXPECT_TRUE(attr_is(console.cells, 4, 10, colours(Yellow, Red)));
     EXPECT_EQ(row_text(9, 1, 80), std::string(80, '#'));
     EXPECT_EQ(row_text(11, 1, 80), std::string(80, '#'));
     EXPECT_EQ(console.cursor_col, 5);
@@ -126,8 +126,8 @@ TEST_F(ConsoleOps, ClearToEndOfLineStopsAtTheWindowEdge) {
     text_background(4);
     clear_to_eol();
     EXPECT_EQ(row_text(4, 11, 41), "####" + std::string(26, ' ') + "#");
-    EXPECT_EQ(attr_at(15, 4), 0x47);
-    EXPECT_EQ(attr_at(41, 4), 0x07);
+    EXPECT_TRUE(attr_is(console.cells, 15, 4, colours(LightGrey, Red)));
+    EXPECT_TRUE(attr_is(console.cells, 41, 4, colours(LightGrey, Black)));
     EXPECT_EQ(where_x(), 5);  // the cursor does not move
     EXPECT_EQ(where_y(), 2);
     // at the window's last column only that cell
@@ -149,7 +149,7 @@ TEST_F(ConsoleOps, DeleteLineMovesLowerRowsUpInsideTheWindow) {
     goto_xy(1, 25);
     delete_line();
     EXPECT_EQ(row_text(25, 1, 80), std::string(80, ' '));
-    for (int c = 1; c <= 80; ++c) EXPECT_EQ(attr_at(c, 25), 0x07) << c;
+    for (int c = 1; c <= 80; ++c) EXPECT_TRUE(attr_is(console.cells, c, 25, colours(LightGrey, Black)));
     EXPECT_EQ(row_text(24, 1, 80), std::string(80, 'X'));
     EXPECT_EQ(where_y(), 25);
     // a row inside a window: only the window's part of the rows below moves
@@ -161,7 +161,7 @@ TEST_F(ConsoleOps, DeleteLineMovesLowerRowsUpInsideTheWindow) {
     EXPECT_EQ(row_text(3, 1, 8), "CCDDDDCC");
     EXPECT_EQ(row_text(4, 1, 8), "DDEEEEDD");
     EXPECT_EQ(row_text(5, 1, 8), "EE    EE");
-    EXPECT_EQ(attr_at(3, 5), 0x17);
+    EXPECT_TRUE(attr_is(console.cells, 3, 5, colours(LightGrey, Blue)));
     EXPECT_EQ(row_text(6, 1, 8), "FFFFFFFF");
 }
 
@@ -182,7 +182,7 @@ TEST_F(ConsoleOps, TextModeRestoresTheWholeScreenAndTheStartColours) {
     for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) {
             ASSERT_EQ(console.cells[r - 1][c - 1].ch, ' ') << c << "," << r;
-            ASSERT_EQ(attr_at(c, r), console_start_attr) << c << "," << r;
+            ASSERT_TRUE(attr_is(console.cells, c, r, console_start_attr));
         }
     write_text("\n\n");
     EXPECT_EQ(where_x(), 1);

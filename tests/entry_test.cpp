@@ -16,10 +16,10 @@
 
 #include "entry/entry.h"
 #include "harness.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
 #include "script.h"
 #include "shell/shell.h"
 #include "textui/format.h"
@@ -34,6 +34,7 @@ struct FormatCase {
     long double value;
     unsigned width, decimals;
     const char* text;
+    const char* text_128 = nullptr;  // where a 128-bit long double stores the value on the tie's other side
 };
 
 TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
@@ -56,11 +57,11 @@ TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
         {0.015625L, 0, 5, "0,01563"},
         {-0.015625L, 0, 5, "-0,01563"},
         // ties in decimal that the binary value misses on either side
-        {0.000015L, 0, 5, "0,00002"},  // stored just above
-        {1.005L, 0, 2, "1,00"},        // stored just below
+        {0.000015L, 0, 5, "0,00002", "0,00001"},  // stored just above (below in 128 bits)
+        {1.005L, 0, 2, "1,00"},                   // stored just below
         {0.015L, 0, 2, "0,01"},
         {2.675L, 0, 2, "2,67"},
-        {0.999995L, 0, 5, "0,99999"},
+        {0.999995L, 0, 5, "0,99999", "1,00000"},
         {0.9999951L, 0, 5, "1,00000"},  // carries into the whole part
         {99999.9999951L, 12, 5, "100000,00000"},
         // a longer text is not cut; huge and tiny magnitudes
@@ -71,8 +72,8 @@ TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
     };
     for (const FormatCase& c : cases) {
         const DecimalText t = format_decimal(c.value, c.width, c.decimals);
-        EXPECT_EQ(t.view(), c.text) << "value " << static_cast<double>(c.value) << " width " << c.width << " decimals "
-                                    << c.decimals;
+        EXPECT_EQ(t.view(), x87_long_double || !c.text_128 ? c.text : c.text_128)
+            << "value " << static_cast<double>(c.value) << " width " << c.width << " decimals " << c.decimals;
         EXPECT_EQ(std::strlen(t.text), t.length);
     }
 }
@@ -80,7 +81,9 @@ TEST(EntryFormat, RoundsHalvesAwayFromZeroOnTheExactValue) {
 TEST(EntryFormat, KeepsTheFirstCharactersOfAnOverlongText) {
     const DecimalText t = format_decimal(1e4000L, 0, 0);
     EXPECT_EQ(t.length, decimal_text_capacity);
-    EXPECT_EQ(t.view().substr(0, 4), "9999");  // 1e4000 is stored just below the power of ten
+    // 1e4000 is stored just below the power of ten, and just above it in a
+    // 128-bit long double
+    EXPECT_EQ(t.view().substr(0, 4), x87_long_double ? "9999" : "1000");
 }
 
 struct ValueCase {

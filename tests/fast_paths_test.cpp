@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/graphics.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
 #include "textui/format.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/cp860.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
+#include "machine/text.h"
 
 namespace {
 

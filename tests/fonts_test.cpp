@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp860.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
+#include "machine/text.h"
 
 namespace {
 
@@ -543,7 +543,7 @@ GeneratorRun run_generator(const std::string& table, const std::string* own = nu
     return run;
 }
 
-std::string cp860_source() { return read_all(std::string(QUIRTO_SOURCE_DIR) + "/src/platform/cp860_table.inc"); }
+std::string cp860_source() { return read_all(std::string(QUIRTO_SOURCE_DIR) + "/src/machine/cp860_table.inc"); }
 
 }  // namespace
 

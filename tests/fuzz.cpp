@@ -45,12 +45,12 @@
 #include <vector>
 
 #include "child.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
+#include "machine/key_queue.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/key_queue.h"
 #include "shell/shell.h"
 #include "viz/viz_internal.h"
 

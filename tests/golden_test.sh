@@ -16,24 +16,52 @@ trap 'rm -rf "$got"' EXIT
 "$source_dir/tests/golden/run_golden.sh" "$build_dir/quirto-replay" "$got" \
   "$source_dir/tests/golden/scripts.txt" || exit 1
 
-# The first lines of what changed in a text file (characters, attributes,
-# logs, results): the golden lines, then what the program shows now; a
-# picture only by name (its .txt and .attr, or the texts.log, say it in words).
+# What changed, in words: a shot's cells ("row 19, col 16: '░' light grey on
+# black, expected '░' dark grey on black", once for its .txt and .attr) and
+# its picture pixel by pixel (describe_change.py); the other files (logs,
+# results) as the first lines of a diff, the golden lines first.
+declare -A described
 show_change() {
-  case $1 in *.png) return ;; esac
+  local shot=${rel%.*}
+  case $rel in
+    *.txt | *.attr)
+      [ -n "${described[$shot]:-}" ] && return
+      described[$shot]=1 ;;
+  esac
+  if python3 "$source_dir/tests/golden/describe_change.py" "$1" "$2" "${GOLDEN_DIFF_LINES:-20}" 2>&1 |
+    sed 's/^/    /'; [ "${PIPESTATUS[0]}" = 0 ]; then
+    return
+  fi
   diff -u --label "golden/$rel" --label "now/$rel" "$1" "$2" | head -n "${GOLDEN_DIFF_LINES:-20}" | sed 's/^/    /'
 }
 
+. "$source_dir/tests/script_support.sh"
+# a build for another processor may show known differences in pictures
+known=$(known_differences "$build_dir" golden)
+seen=
 failed=0
 while IFS= read -r -d '' f; do
   rel=${f#"$want"/}
   if [ ! -e "$got/$rel" ]; then
     echo "missing: $rel"; failed=1
   elif ! cmp -s "$f" "$got/$rel"; then
+    if [[ $rel == *.png ]] && grep -q "^$rel " <<<"$known"; then
+      seen+=$(picture_difference "$rel" "$f" "$got/$rel")$'\n'
+      continue
+    fi
     echo "differs: $rel"; failed=1
     show_change "$f" "$got/$rel"
   fi
 done < <(find "$want" -type f -print0 | sort -z)
+if [ -n "$known" ]; then
+  if [ "$(sort <<<"${seen%$'\n'}")" = "$(sort <<<"$known")" ]; then
+    echo "the $(wc -l <<<"$known") known differences of $(cache_value "$build_dir" QUIRTO_PROCESSOR), and no other"
+  else
+    echo "not the known differences of this processor (tests/data/differences/):"
+    diff <(sort <<<"$known") <(sort <<<"${seen%$'\n'}") | sed 's/^/    /'
+    failed=1
+  fi
+fi
 while IFS= read -r -d '' f; do
   rel=${f#"$got"/}
   [ -e "$want/$rel" ] || { echo "not in the golden set: $rel"; failed=1; }

@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
 
 namespace {
 

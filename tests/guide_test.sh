@@ -15,8 +15,11 @@ replay=$build/quirto-replay
 got=$(mktemp -d)
 trap 'rm -rf "$got"' EXIT
 
-# The pictures: the same files, byte for byte, and no picture that no
+# The pictures: the same files, byte for byte (but for the known
+# differences of a build for another processor), and no picture that no
 # script makes or no page shows.
+known=$(known_differences "$build" guide)
+seen=
 $tool pictures "$replay" "$got/imagens" >/dev/null || fail "the pictures' words did not run"
 for f in "$guide"/imagens/*.png; do
   n=$(basename "$f")
@@ -26,7 +29,11 @@ for f in "$guide"/imagens/*.png; do
   if [ ! -f "$got/imagens/$n" ]; then
     fail "imagens/$n: no line of imagens.txt makes it"
   elif ! cmp -s "$f" "$got/imagens/$n"; then
-    fail "imagens/$n is stale: the program shows something else now (make docs)"
+    if grep -q "^imagens/$n " <<<"$known"; then
+      seen+=$(picture_difference "imagens/$n" "$f" "$got/imagens/$n")$'\n'
+    else
+      fail "imagens/$n is stale: the program shows something else now (make docs)"
+    fi
   fi
 done
 for f in "$got"/imagens/*.png; do
@@ -45,7 +52,19 @@ for f in "$got"/aulas/*.csv; do
   cmp -s "$f" "$guide/aulas/$n" || fail "aulas/$n is stale: the program's data differ now (make docs)"
 done
 
-$tool check-numbers "$replay" || fail "marked numbers differ from the program's"
+if [ -z "$known" ]; then
+  $tool check-numbers "$replay" || fail "marked numbers differ from the program's"
+else
+  $tool check-numbers "$replay" >"$got/numbers" 2>&1
+  grep -v ' in the guide, ' "$got/numbers"
+  seen+=$(grep ' in the guide, ' "$got/numbers" | sed 's/^/number /')
+  if [ "$(sort <<<"${seen%$'\n'}")" = "$(sort <<<"$known")" ]; then
+    echo "the $(wc -l <<<"$known") known differences of $(cache_value "$build" QUIRTO_PROCESSOR), and no other"
+  else
+    diff <(sort <<<"$known") <(sort <<<"${seen%$'\n'}") | sed 's/^/    /'
+    fail "not the known differences of this processor (tests/data/differences/)"
+  fi
+fi
 $tool check-lessons "$replay" || fail "lesson links"
 
 if [ -f "$build/guia/index.html" ]; then

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
 #include "support.h"
 
 struct ScreenShot {

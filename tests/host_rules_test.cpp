@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/changed_areas.h"
-#include "platform/changed_rows.h"
-#include "platform/console.h"
-#include "platform/cursor_blink.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/pause_pacing.h"
+#include "hosts/changed_areas.h"
+#include "hosts/changed_rows.h"
+#include "hosts/cursor_blink.h"
+#include "hosts/headless/headless.h"
+#include "hosts/pause_pacing.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 
 namespace {
 

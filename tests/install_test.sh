@@ -37,8 +37,8 @@ share/icons/hicolor/192x192/apps/quirto.png
 share/icons/hicolor/256x256/apps/quirto.png
 share/icons/hicolor/512x512/apps/quirto.png
 share/metainfo/$app_id.metainfo.xml
-share/man/man6/quirto.6.gz
-share/man/pt/man6/quirto.6.gz
+share/man/man1/quirto.1.gz
+share/man/pt/man1/quirto.1.gz
 share/man/man1/quirto-replay.1.gz
 share/doc/quirto/README.md
 share/doc/quirto/THIRD-PARTY-NOTICES
@@ -98,7 +98,7 @@ fi
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
 
 # man's own warnings (groff's -ww) are failures; the header carries the version
-for page in man6/quirto.6.gz pt/man6/quirto.6.gz man1/quirto-replay.1.gz; do
+for page in man1/quirto.1.gz pt/man1/quirto.1.gz man1/quirto-replay.1.gz; do
   if ! MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/$page" >"$work/man.out" 2>"$work/man.err" ||
     [ -s "$work/man.err" ]; then
     fail "$page does not format cleanly:"

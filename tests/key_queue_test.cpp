@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
-#include "platform/key_queue.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
+#include "machine/key_queue.h"
 
 namespace {
 

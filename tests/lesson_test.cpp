@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "entry/lesson.h"
+#include "hosts/headless/headless.h"
 #include "model/model.h"
 #include "params/params.h"
-#include "platform/headless.h"
 #include "shell/shell.h"
 #include "support.h"
 #include "viz/viz.h"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# `make package` as a packager runs it: in two fresh clones of the last
-# commit, in folders of different names, without the network (where a
-# network namespace can be made) and without web/node_modules. Each builds
-# the program and the replay tool alone (no test binary, nothing of the
-# browser version); the two clones' packages are the same byte for byte,
-# with the last commit's time stamps. Then the packages' contents, the
-# Depends that dpkg-shlibdeps computed (quirto's without libpng or any test
-# tool), Debian's hardening in both binaries, and lintian: no error or
-# warning. (Uncommitted changes are not in the clones.)
+# `make package` (the Debian build, debian/rules) as a packager runs it: in
+# two fresh clones of the last commit, in folders of different names,
+# without the network (where a network namespace can be made), without
+# web/node_modules and with DEB_BUILD_OPTIONS=nocheck. The two clones'
+# packages, -dbgsym ones included, are the same byte for byte, with the
+# last commit's time stamps. Then the packages' contents, the Depends that
+# dpkg-shlibdeps computed (quirto's with SDL2 and libpng, without any X
+# library of its own or any test tool),
+# Debian's hardening in both binaries, and lintian: no error or warning.
+# (Uncommitted changes are not in the clones.)
 #
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -15,7 +16,7 @@ set -uo pipefail
 build_dir=${1:?build dir}
 source_dir=${2:?source dir}
 . "$(dirname "${BASH_SOURCE[0]}")/script_support.sh"
-require_tools git make cmake cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian hardening-check cmp
+require_tools git make cmake dpkg-buildpackage dpkg-deb dpkg-shlibdeps dpkg-buildflags lintian hardening-check cmp emcc
 git -C "$source_dir" rev-parse HEAD >/dev/null 2>&1 || { echo "SKIP: $source_dir is not a git checkout"; exit 77; }
 
 work=$(mktemp -d)
@@ -37,7 +38,7 @@ done
 echo "commit $(git -C "$one" log -1 --format='%h %cI')"
 # both at once: 4 jobs each on a shared machine
 for clone in "$one" "$two"; do
-  (cd "$clone" && env -u SOURCE_DATE_EPOCH "${offline[@]}" make package JOBS=4 >"$clone.log" 2>&1) &
+  (cd "$clone" && env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck "${offline[@]}" make package JOBS=4 >"$clone.log" 2>&1) &
 done
 status=0
 for job in $(jobs -p); do wait "$job" || status=1; done
@@ -52,17 +53,16 @@ fi
 
 main=$one/build/package/quirto_${version}_amd64.deb
 replay=$one/build/package/quirto-replay_${version}_amd64.deb
-for deb in "$main" "$replay"; do
+web=$one/build/package/quirto-web_${version}_all.deb
+for deb in "$main" "$replay" "$web" "$one/build/package/quirto-dbgsym_${version}_amd64.deb" \
+           "$one/build/package/quirto-replay-dbgsym_${version}_amd64.deb"; do
   [ -f "$deb" ] || { echo "FAIL: $(basename "$deb") was not written: $(ls "$one/build/package")"; exit 1; }
   echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
   cmp "$deb" "${deb/"$one"/"$two"}" || fail "$(basename "$deb") differs between the two clones"
 done
+[ "$(ls "$one/build/package"/*.deb | wc -l)" = 5 ] || fail "another set of packages: $(ls "$one/build/package")"
 
-# nothing but the program and the tool
 [ -e "$one/web/node_modules" ] && fail "make package installed the browser packages"
-built=$(cd "$one/build/package" && find . -path ./_CPack_Packages -prune -o -type f -perm -u+x -name 'quirto*' -print | sort | tr '\n' ' ')
-[ "$built" = "./quirto ./quirto-replay " ] || fail "make package built more than the program and the tool: $built"
-grep -q 'QUIRTO_TESTS:BOOL=OFF' "$one/build/package/CMakeCache.txt" || fail "the package build has the tests on"
 
 # the last commit's time, not the build's
 commit_time=$(TZ=UTC git -C "$one" log -1 --date=format-local:'%Y-%m-%d %H:%M' --format=%cd)
@@ -84,13 +84,13 @@ check_contents "$main" "/usr/bin/quirto
 /usr/share/icons/hicolor/48x48/apps/quirto.png
 /usr/share/icons/hicolor/512x512/apps/quirto.png
 /usr/share/metainfo/$app_id.metainfo.xml
-/usr/share/man/man6/quirto.6.gz
-/usr/share/man/pt/man6/quirto.6.gz
-/usr/share/doc/quirto/guia/index.html
+/usr/share/man/man1/quirto.1.gz
+/usr/share/man/pt/man1/quirto.1.gz
+/usr/share/doc/quirto/guia
 /usr/share/doc/quirto/copyright
 /usr/share/doc/quirto/changelog.Debian.gz
 /usr/share/doc/quirto/THIRD-PARTY-NOTICES"
-grep -q 'quirto-replay' "$work/contents" && fail "quirto holds the replay tool (and would need libpng)"
+grep -q 'quirto-replay' "$work/contents" && fail "quirto holds the replay tool"
 check_contents "$replay" "/usr/bin/quirto-replay
 /usr/share/man/man1/quirto-replay.1.gz
 /usr/share/doc/quirto-replay/copyright"
@@ -98,7 +98,9 @@ check_contents "$replay" "/usr/bin/quirto-replay
 depends=$(dpkg-deb -f "$main" Depends)
 echo "quirto Depends: $depends"
 [[ $depends == *libsdl2-2.0-0* ]] || fail "quirto's Depends lack SDL2 (not computed?): $depends"
-for lib in libpng gtest benchmark xvfb xdotool imagemagick; do
+[[ $depends == *libpng16* ]] || fail "quirto's Depends lack libpng (its pictures): $depends"
+# the window goes through SDL alone
+for lib in libx11 libxrender libxcb gtest benchmark xvfb xdotool imagemagick; do
   [[ $depends == *$lib* ]] && fail "quirto depends on $lib"
 done
 replay_depends=$(dpkg-deb -f "$replay" Depends)
@@ -114,7 +116,7 @@ hardening-check --nocfprotection "$work/root/usr/bin/quirto" "$work/root/usr/bin
   { fail "hardening-check:"; cat "$work/hardening"; }
 
 # lintian refuses to run as root without --allow-root
-lintian --fail-on error,warning --allow-root "$main" "$replay" >"$work/lintian.out" 2>&1
+lintian --fail-on error,warning --allow-root "$main" "$replay" "$web" >"$work/lintian.out" 2>&1
 status=$?
 sed 's/^/  lintian: /' "$work/lintian.out"
 [ $status = 0 ] || fail "lintian reports errors or warnings (status $status)"

@@ -22,7 +22,8 @@ build_depends=$(python3 - "$source_dir/debian/control" <<'EOF'
 import re, sys
 text = open(sys.argv[1]).read()
 field = re.search(r'^Build-Depends:(.*?)(?=^\S)', text, re.M | re.S).group(1)
-names = [re.sub(r'[:(\[].*', '', d).strip() for d in field.replace('\n', ' ').split(',')]
+# the test tools (<!nocheck>) are the suite's, not the runtime's
+names = [re.sub(r'[:(\[<].*', '', d).strip() for d in field.replace('\n', ' ').split(',') if '<!nocheck>' not in d]
 print(' '.join(sorted(n for n in names if n and n != 'debhelper-compat')))
 EOF
 )

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
+#include "machine/render.h"
 #include "viz/palette.h"
 
 namespace {

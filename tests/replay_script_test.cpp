@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/text.h"
 #include "script.h"
 
 TEST(ReplayScript, ALongTextCostsItsLengthOnce) {
@@ -85,10 +86,10 @@ TEST(ReplayScript, Utf8IsReadStrictly) {
     // the first and last of each length, and the edges of the surrogates
     for (const char* ok : {"a\x7f", "\xc2\x80", "\xc3\xa7\xc3\xa3o", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf",
                            "\xee\x80\x80", "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"})
-        EXPECT_TRUE(valid_utf8(ok)) << shown_bytes(ok);
+        EXPECT_TRUE(utf8_valid(ok)) << shown_bytes(ok);
     for (const char* bad : {"\xc0\x8d", "\xc1\xbf", "\xe0\x9f\xbf", "\xf0\x8f\xbf\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
                             "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xff", "\x80", "\xc3(", "\xe2\x82", "a\xc3"})
-        EXPECT_FALSE(valid_utf8(bad)) << shown_bytes(bad);
+        EXPECT_FALSE(utf8_valid(bad)) << shown_bytes(bad);
 }
 
 TEST(ReplayScript, MessagesShowTheBytes) {

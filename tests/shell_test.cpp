@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/console.h"
 #include "script.h"
 #include "shell/menu.h"
 #include "shell/shell.h"
@@ -144,7 +144,7 @@ TEST_F(ShellInProcess, BoxBorderShadowAndColoursLeft) {
         for (int row = t + 1; row < b; ++row)
             for (int col = l + 1; col < r; ++col) {
                 EXPECT_EQ(ch(col, row), ' ') << col << "," << row;
-                EXPECT_EQ(attr_at(console.cells, col, row), white_on_blue) << col << "," << row;
+                EXPECT_TRUE(attr_is(console.cells, col, row, white_on_blue));
             }
         // the cells just beyond the shadow stay as they were
         EXPECT_EQ(ch(l, b + 1), ' ');

@@ -1,11 +1,15 @@
+// The shared setup of the in-process tests: the script's end as an
+// exception, the replay words parsed, and the screen read back in words
+// (cells, attributes by their colour names, boxes), so that a failure says
+// what the student would see.
 #include "support.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/cp860.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
+#include "machine/text.h"
 #include "textui/screen.h"
 
 void throw_script_end(bool time_limit) { throw ScriptEnded{time_limit}; }
@@ -57,15 +61,46 @@ std::string cells_text(const ScreenCells& cells, int col, int row, int len) {
     return cp860_to_utf8(s);
 }
 
-void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, std::source_location where) {
+std::string colour_name(int colour) {
+    static const char* const names[16] = {
+        "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+        "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
+    return names[colour & 0x0F];
+}
+
+std::string attr_words(uint8_t attr) {
+    std::string s = colour_name(attr & 0x0F) + " on " + colour_name((attr >> 4) & 0x07);
+    if (attr & 0x80) s += ", blinking";
+    return s;
+}
+
+std::string cell_words(uint8_t cp860, uint8_t attr) {
+    return "'" + cp860_to_utf8(std::string(1, static_cast<char>(cp860))) + "' " + attr_words(attr);
+}
+
+std::string place_words(int col, int row) { return "row " + std::to_string(row) + ", col " + std::to_string(col); }
+
+::testing::AssertionResult cell_is(const ScreenCells& cells, int col, int row, uint8_t cp860, uint8_t attr) {
+    const uint8_t ch = ch_at(cells, col, row), at = attr_at(cells, col, row);
+    if (ch == cp860 && at == attr) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << place_words(col, row) << ": " << cell_words(ch, at) << ", expected "
+                                         << cell_words(cp860, attr);
+}
+
+::testing::AssertionResult attr_is(const ScreenCells& cells, int col, int row, uint8_t attr) {
+    const uint8_t ch = ch_at(cells, col, row), at = attr_at(cells, col, row);
+    if (at == attr) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << place_words(col, row) << ": " << cell_words(ch, at) << ", expected "
+                                         << attr_words(attr);
+}
+
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, const char* file, int line) {
     const auto [l, t, r, b] = box;
     std::string fault;
     auto expect = [&](int col, int row, uint8_t ch, uint8_t attr) {
-        if (!fault.empty() || (ch_at(cells, col, row) == ch && attr_at(cells, col, row) == attr)) return;
-        char text[96];
-        std::snprintf(text, sizeof text, "(%d, %d) is 0x%02X in 0x%02X, not 0x%02X in 0x%02X", col, row,
-                      ch_at(cells, col, row), attr_at(cells, col, row), ch, attr);
-        fault = text;
+        if (!fault.empty()) return;
+        const ::testing::AssertionResult shown = cell_is(cells, col, row, ch, attr);
+        if (!shown) fault = shown.message();
     };
     expect(l, t, corner_top_left, look.lit);
     expect(r, t, corner_top_right, look.shaded);
@@ -85,14 +120,13 @@ void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, std::source
         for (int row = t + 1; row <= b; ++row) expect(r + 1, row, light_shade, dark);
     }
     if (fault.empty()) return;
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
+    ADD_FAILURE_AT(file, line) << "box " << l << "," << t << " to " << r << "," << b << ": " << fault;
 }
 
 ::testing::AssertionResult shows(const ConsoleState& c, int col, int row, const std::string& expected) {
     const std::string got = cells_text(c, col, row, cells_of(expected));
     if (got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << col << ", " << row << ") shows \"" << got << "\", not \"" << expected
+    return ::testing::AssertionFailure() << place_words(col, row) << ": \"" << got << "\", expected \"" << expected
                                          << "\"";
 }
 

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <source_location>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
 #include "script.h"
 #include "textui/screen.h"  // the box characters by name
+
+// x87's long double (x86: a 64-bit significand) or another one (arm64's
+// 128-bit format): a few quotients of binary division and decimal ties come
+// out on the other side there, and the tests that meet them say what each
+// format gives.
+constexpr bool x87_long_double = std::numeric_limits<long double>::digits == 64;
 
 // Thrown by the hooks below: the script was used up (or the virtual time
 // limit passed), or the program asked to end.
@@ -51,6 +57,21 @@ inline uint8_t attr_at(const ScreenCells& cells, int col, int row) { return cell
 inline int fg_at(const ScreenCells& cells, int col, int row) { return attr_at(cells, col, row) & 0x0F; }
 inline int bg_at(const ScreenCells& cells, int col, int row) { return attr_at(cells, col, row) >> 4; }
 
+// The screen in words, for the failures: a colour by its name ("light
+// grey"), an attribute as its foreground on its background ("light grey on
+// black", "blinking" when its top bit is set), a cell as its character and
+// attribute ("'░' light grey on black"), and a place as "row 19, col 16".
+std::string colour_name(int colour);
+std::string attr_words(uint8_t attr);
+std::string cell_words(uint8_t cp860, uint8_t attr);
+std::string place_words(int col, int row);
+
+// Whether the cell at (col, row) shows that character in that attribute,
+// or that attribute whatever its character; a failure says both in words:
+// "row 19, col 16: '░' light grey on black, expected '░' dark grey on black".
+::testing::AssertionResult cell_is(const ScreenCells& cells, int col, int row, uint8_t cp860, uint8_t attr);
+::testing::AssertionResult attr_is(const ScreenCells& cells, int col, int row, uint8_t attr);
+
 // A framed box's outer cells, borders included, 1-based.
 struct BoxArea {
     int left, top, right, bottom;
@@ -68,8 +89,10 @@ struct BoxLook {
 };
 // Fails, at the caller's line and naming the first wrong cell, where the
 // screen does not show that box.
-void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look,
-                std::source_location where = std::source_location::current());
+// (The caller's place comes from built-ins both gcc and clang 14 know, as
+// default arguments; clang 14 has no std::source_location.)
+void expect_box(const ScreenCells& cells, BoxArea box, BoxLook look, const char* file = __builtin_FILE(),
+                int line = __builtin_LINE());
 
 // The cells from (col, row), 1-based, as UTF-8: len of them, or up to the
 // row's end.

@@ -19,12 +19,12 @@ if grep -q '^QUIRTO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   exit 77
 fi
 
-for tool in emcmake node; do
+for tool in emcmake node xmllint; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing"
 done
 command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 || [ -n "${QUIRTO_CHROMIUM:-}" ] ||
   skip "chromium is missing"
-for module in playwright-core @axe-core/playwright; do
+for module in playwright-core @axe-core/playwright scorm-again; do
   [ -f "$src/web/node_modules/$module/package.json" ] || skip "the npm package $module is missing from web/node_modules"
 done
 

@@ -9,15 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/lesson_file.h"
+#include "entry/challenge.h"
 #include "entry/lesson.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/preferences.h"
+#include "hosts/headless/headless.h"
+#include "machine/graphics.h"
+#include "machine/preferences.h"
+#include "machine/text.h"
+#include "measure/measure.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
@@ -306,8 +311,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     std::vector<Input> inputs;
     size_t script_budget = script_files_limit;
-    std::string lesson_path;
+    std::string lesson_path, measurement_path;
+    unsigned long series = 1;
+    bool open_lab = false;
     bool graphics_fails = false;
+    std::string student_name, codes_path;
+    std::vector<std::string> answers;
+    bool student_link = false;
     Preferences chosen{};
     unsigned long time_limit_s = default_time_limit_s;
     bool tones = false, texts = false, csv = false, announcements = false;
@@ -336,6 +346,22 @@ int main(int argc, char** argv) {
         } else if (a == "--lesson") {
             lesson_path = argv[++i];
             if (lesson_path.empty()) usage_error("--lesson needs a file");
+        } else if (a == "--measurement") {
+            measurement_path = argv[++i];
+            if (measurement_path.empty()) usage_error("--measurement needs a file");
+        } else if (a == "--series") {
+            if (!whole_number(argv[++i], series) || series == 0) usage_error("--series needs a number from 1");
+        } else if (a == "--lab") {
+            open_lab = true;
+        } else if (a == "--name") {
+            student_name = argv[++i];
+        } else if (a == "--answer") {
+            answers.push_back(argv[++i]);
+        } else if (a == "--codes") {
+            codes_path = argv[++i];
+            if (codes_path.empty()) usage_error("--codes needs a file");
+        } else if (a == "--student-link") {
+            student_link = true;
         } else if (a == "--csv") {
             csv_path = argv[++i];
             csv = true;
@@ -359,7 +385,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptWord> script;
     std::string bad;
-    if (!parse_script(words, script, bad)) fail("bad word: " + bad + (valid_utf8(bad) ? "" : " (not UTF-8)"));
+    if (!parse_script(words, script, bad)) fail("bad word: " + bad + (utf8_valid(bad) ? "" : " (not UTF-8)"));
     words.clear();
     words.shrink_to_fit();
 
@@ -373,6 +399,44 @@ int main(int argc, char** argv) {
         }
         inputs.push_back({"--lesson", lesson_path, file_id(lesson_path)});
     }
+    if ((!answers.empty() || !codes_path.empty()) && !challenge.present)
+        usage_error("--answer and --codes need a lesson with a challenge (oculto=)");
+    if (student_link) {
+        char link[lesson_address_limit + 1];
+        if (write_lesson(lesson.present ? lesson.values : default_parameters(), link, sizeof link, '&') == 0)
+            fail("the lesson's link is longer than 2000 characters");
+        std::printf("%s\n", link);
+        return 0;
+    }
+    if (!codes_path.empty()) {
+        if (!challenge.teacher_copy)
+            usage_error("--codes needs the teacher's copy of the lesson (oculto= in the clear)");
+        std::ifstream in(codes_path, std::ios::binary);
+        std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) fail("cannot read " + codes_path);
+        if (!in.is_open()) fail("cannot read " + codes_path + ": " + reason());
+        std::string verdicts(list.size() * 2 + 4096, '\0');
+        verdicts.resize(check_code_list(list, verdicts.data(), verdicts.size()));
+        std::fputs(verdicts.c_str(), stdout);
+        return 0;
+    }
+    for (const std::string& answer : answers) {
+        const AnswerOutcome outcome = answer_challenge(student_name, answer);
+        std::printf("resposta \"%s\": %s (tentativas: %d)", shown_bytes(answer).c_str(), answer_message(outcome),
+                    challenge.attempts);
+        if (outcome == AnswerOutcome::Right) std::printf(", código de conclusão: %s", challenge.code);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+
+    if (!measurement_path.empty()) {
+        ReadRefusal refusal;
+        if (!read_measurement_file(measurement_path.c_str(), int(series) - 1, refusal))
+            fail(measurement_path + ": " + refusal.text);
+        fit_measurement();
+        inputs.push_back({"--measurement", measurement_path, file_id(measurement_path)});
+    }
+    if (open_lab) script.insert(script.begin(), ScriptWord{ScriptWord::Overlay, "", "Lab", 0});
 
     // Shots go into this folder only: names are plain, and a symbolic link
     // in a shot's place is not followed.

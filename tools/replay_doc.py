@@ -221,7 +221,7 @@ def man_page(doc, version, date):
         m += [".SH EXAMPLE", "The first screen, then a visualization 4 s into its run:", ".PP", ".EX"]
         m += [l.replace("-", "\\-") for l in doc.examples]
         m.append(".EE")
-    m += [".SH SEE ALSO", ".BR quirto (6)", ".SH AUTHORS", "Equipe Quirto."]
+    m += [".SH SEE ALSO", ".BR quirto (1)", ".SH AUTHORS", "Equipe Quirto."]
     return "\n".join(m) + "\n"
 
 

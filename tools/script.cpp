@@ -6,37 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp860.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
+#include "machine/text.h"
 
 namespace {
-
-// The length of the strict UTF-8 sequence at s[i], 0 when it is malformed.
-size_t utf8_sequence(std::string_view s, size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) return 1;
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        if (b == 0xE0) lo = 0xA0;  // overlong
-        if (b == 0xED) hi = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        if (b == 0xF0) lo = 0x90;  // overlong
-        if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return 0;
-    }
-    return len;
-}
 
 // A shot's name is one plain file name inside the output folder.
 bool plain_file_name(const std::string& s) {
@@ -63,7 +36,7 @@ long repeat_count(std::string_view digits) {
 bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>& out, std::string& bad_word) {
     out.clear();
     for (const std::string& w : words) {
-        if (!valid_utf8(w)) {
+        if (!utf8_valid(w)) {
             bad_word = w;
             return false;
         }
@@ -94,6 +67,9 @@ bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>
                     out.push_back({ScriptWord::Key, std::string(1, bytes[i]), i == 0 ? w : std::string(), 0});
                 continue;
             }
+        } else if (w == "Lab") {
+            out.push_back({ScriptWord::Overlay, "", w, 0});
+            continue;
         } else if (w.rfind("shot:", 0) == 0 && plain_file_name(w.substr(5))) {
             out.push_back({ScriptWord::Shot, "", w.substr(5), 0});
             continue;
@@ -135,31 +111,23 @@ bool split_script_line(const std::string& line, std::vector<std::string>& words)
     return true;
 }
 
-bool valid_utf8(std::string_view s) {
-    for (size_t i = 0, n; i < s.size(); i += n)
-        if ((n = utf8_sequence(s, i)) == 0) return false;
-    return true;
-}
-
 std::string shown_bytes(std::string_view s) {
     std::string out;
     char hex[5];
     for (size_t i = 0; i < s.size();) {
-        size_t n = utf8_sequence(s, i);
-        const auto b = static_cast<unsigned char>(s[i]);
-        const bool control =
-            b < 0x20 || b == 0x7F || (b == 0xC2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xA0);
-        const bool invisible = s.substr(i, 3) == "\xEF\xBB\xBF";  // a byte-order mark
-        if (n != 0 && !control && !invisible) {
-            out.append(s.substr(i, n));
-        } else {
-            if (n == 0) n = 1;
-            for (size_t k = 0; k < n; ++k) {
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[i + k]));
-                out += hex;
-            }
+        const size_t at = i;
+        char32_t code;
+        const bool well_formed = utf8_next(s, i, code);
+        const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
+        const bool invisible = code == 0xFEFF;  // a byte-order mark
+        if (well_formed && !control && !invisible) {
+            out.append(s.substr(at, i - at));
+            continue;
         }
-        i += n;
+        for (size_t k = at; k < i; ++k) {
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[k]));
+            out += hex;
+        }
     }
     return out;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless.h"
+#include "hosts/headless/headless.h"
 
 // Parses replay words into script words. On a bad word (not a key, text,
 // shot or wait; not UTF-8; a text with a NUL) returns false and names it in
@@ -28,10 +28,6 @@ constexpr size_t script_files_limit = size_t{1} << 20;
 // split, or it takes more than the budget left of script_files_limit, which
 // it takes its length from.
 bool read_script_file(const std::string& path, std::vector<std::string>& words, size_t& budget, std::string& error);
-
-// Strict UTF-8: no overlong forms, surrogates, stray or missing
-// continuation bytes, nothing past U+10FFFF.
-bool valid_utf8(std::string_view s);
 
 // The text for a message on one line: control characters, invisible marks
 // and malformed bytes shown as \xNN.

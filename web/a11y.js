@@ -3,7 +3,7 @@
 // "Texto grande" view; taps on the drawn screen as the keys a student would
 // press; the page's own keys (Alt+R, Alt+B) and the reminder of the decimal
 // comma. Every text comes from the program's screen model
-// (src/platform/screen_model.cpp), the same that the desktop voice and
+// (src/access/screen_model.cpp), the same that the desktop voice and
 // quirto-replay --announcements say.
 import { ended_status, frames, press } from './host.js';
 import { program } from './program.js';

@@ -1,6 +1,6 @@
 // The page side of the browser host: keyboard, timers, tones and the frame
 // loop that puts the program's screen on the canvas. The C++ side is
-// src/platform/host_web.cpp; what it calls here is `calls` (Module.page).
+// src/hosts/web/host_web.cpp; what it calls here is `calls` (Module.page).
 import { blink_ms, key_words } from './key_words.js';
 import { keyboard, wanted } from './keyboard.js';
 import { program, start as start_program } from './program.js';
@@ -258,7 +258,7 @@ export function time_spent() {
            pauses: v[5], putting: putting_ms };
 }
 
-// What the program calls on the page (src/platform/host_web.cpp).
+// What the program calls on the page (src/hosts/web/host_web.cpp).
 const calls = {
   sleep(ms, wake) {
     want_frame();

@@ -1,12 +1,12 @@
 // Writes the program's key codes, by their replay words, and the cursor's
 // blink period as a JavaScript module for the page (key_words.js, imported
 // by web/host.js and web/keys.js), so that each is written once, in
-// platform/keys.h and platform/cursor_blink.h. Run by the browser build
+// machine/keys.h and hosts/cursor_blink.h. Run by the browser build
 // under Node.js, and built natively for the page's tests: key_words_js OUT.js
 #include <cstdio>
 
-#include "platform/cursor_blink.h"
-#include "platform/keys.h"
+#include "hosts/cursor_blink.h"
+#include "machine/keys.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Made by the build from src/platform/keys.h: the codes of each key word.\n");
+    std::fprintf(out, "// Made by the build from src/machine/keys.h: the codes of each key word.\n");
     std::fprintf(out, "export const key_words = Object.freeze({\n");
     for (const KeyWord& k : key_words) {
         if (k.extended)
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
             std::fprintf(out, "  '%s': [%d],\n", k.word, k.code);
     }
     std::fprintf(out, "});\n");
-    std::fprintf(out, "// Made from src/platform/cursor_blink.h: the cursor on, then off, this long each.\n");
+    std::fprintf(out, "// Made from src/hosts/cursor_blink.h: the cursor on, then off, this long each.\n");
     std::fprintf(out, "export const blink_ms = %d;\n", static_cast<int>(cursor_blink_half_period_ms));
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // the screen. The lesson's format and its checks are the program's own
 // (src/entry/lesson.cpp), so the page refuses what the window refuses.
 import { ended_status, start_over } from './host.js';
+import { lesson_read, make_package, open_codes, own_controls } from './challenge.js';
 import { embed_code, file_names, lesson_link } from './lesson_text.js';
 import { program } from './program.js';
 import { svg as qr_svg } from './qr.js';
@@ -32,7 +33,7 @@ function tell(text) {
 // Keys typed into the lesson's own controls are theirs, not the program's.
 export function key_elsewhere(e) {
   const t = e.target;
-  return !!(t && t.closest && t.closest('#share, #lesson-report, #lesson-actions, #lesson-menu'));
+  return !!(t && t.closest && t.closest('#share, #lesson-report, #lesson-actions, #lesson-menu, ' + own_controls));
 }
 
 // --- reading a lesson --------------------------------------------------
@@ -56,9 +57,12 @@ function show_report(source) {
   $('lesson-report-source').textContent = source;
   report_box.hidden = report.length === 0;
 }
-// Run before the program's first start: the address's lesson.
+// Run before the program's first start: the address's lesson, or else the
+// one a package holds in the page (scripts/make-scorm.py).
 export function read_address_lesson() {
-  read_bytes(new TextEncoder().encode(location.href), true);
+  const held = document.getElementById('quirto-lesson');
+  read_bytes(new TextEncoder().encode(held ? '#' + held.textContent.trim() : location.href), true);
+  lesson_read(!held, pairs);
   if (report.length) show_report('Itens da aula do endereço que não foram aplicados:');
 }
 function start_with_file(file) {
@@ -71,6 +75,7 @@ function start_with_file(file) {
   file.slice(0, room).arrayBuffer().then(function (buffer) {
     start_over(function () {
       read_bytes(new Uint8Array(buffer), false);
+      lesson_read(false, pairs);
     });
     show_report('Itens da aula "' + file.name + '" que não foram aplicados:');
     tell(program._web_lesson_present() ? 'Aula "' + file.name + '" aberta.' : 'A aula "' + file.name +
@@ -172,6 +177,17 @@ function close_menu() {
 }
 if (actions) {
   actions.addEventListener('click', function (e) {
+    if (e.target.closest('button[data-challenge="codes"]')) {
+      close_menu();
+      open_codes();
+      return;
+    }
+    if (e.target.closest('button[data-challenge="scorm"]')) {
+      close_menu();
+      if (make_package(pairs, download, file_names.scorm(new Date()))) tell('Pacote SCORM guardado.');
+      $('screen').focus();
+      return;
+    }
     const b = e.target.closest('button[data-lesson]');
     if (!b) return;
     close_menu();

@@ -26,4 +26,5 @@ export const file_names = {
   lesson: (d) => 'aula-' + stamp(d) + '.quirto',
   data: (d) => 'quirto-dados-' + stamp(d) + '.csv',
   image: (d) => 'quirto-tela-' + stamp(d) + '.png',
+  scorm: (d) => 'quirto-scorm-' + stamp(d) + '.zip',
 };

@@ -3,6 +3,8 @@
 // student, each importing what it uses; then the program. The build bundles
 // this module and all it imports into the site's quirto.js.
 // (in the order their listeners were always added)
+// first: the one-file page's own text, before anything changes it
+import './own_source.js';
 import * as host from './host.js';
 import './keys.js';
 import * as lesson from './lesson.js';

@@ -36,7 +36,7 @@ set(QUIRTO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # headers, so that the modules repeat no number.
 set(QUIRTO_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 add_executable(quirto_key_words_js web/key_words_js.cpp)
-target_include_directories(quirto_key_words_js PRIVATE src)
+target_include_directories(quirto_key_words_js PRIVATE ${CMAKE_BINARY_DIR}/layers/machine ${CMAKE_BINARY_DIR}/layers/hosts)
 set_target_properties(quirto_key_words_js PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/generated
@@ -53,8 +53,11 @@ add_custom_command(OUTPUT ${quirto_key_words_file}
 # The program: an ES module (build/web/page/quirto.js, beside the page's
 # modules, and its quirto.wasm) whose default export makes emscripten's
 # Module object.
-add_executable(quirto_web src/app/web_main.cpp src/platform/host_web.cpp)
-target_link_libraries(quirto_web PRIVATE quirto_core)
+add_library(quirto_web_host OBJECT src/hosts/web/host_web.cpp)
+target_link_libraries(quirto_web_host PUBLIC quirto_host_rules quirto_access quirto_machine)
+add_executable(quirto_web src/app/web_main.cpp)
+quirto_layer_includes(quirto_web app app)
+target_link_libraries(quirto_web PRIVATE quirto_web_host quirto_core)
 set_target_properties(quirto_web PROPERTIES
   OUTPUT_NAME quirto
   SUFFIX .js
@@ -67,6 +70,8 @@ target_link_options(quirto_web PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['web_wait_key','web_sleep','web_halt']"
   -sASYNCIFY_STACK_SIZE=65536
+  # a measured run's samples are a fixed record of 250 000 rows (12 MiB)
+  -sINITIAL_MEMORY=50331648
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sMODULARIZE=1
@@ -79,7 +84,8 @@ target_link_options(quirto_web PRIVATE
 # one script: the site's quirto.js, which the one-file page holds too.
 # esbuild minifies it; quirto.wasm goes beside it.
 find_program(QUIRTO_ESBUILD esbuild REQUIRED)
-set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js program.js)
+set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js challenge.js scorm.js
+  scorm_package.js own_source.js program.js)
 set(quirto_page_copies)
 foreach(m ${quirto_page_modules})
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}
@@ -87,9 +93,16 @@ foreach(m ${quirto_page_modules})
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${m})
   list(APPEND quirto_page_copies ${QUIRTO_PAGE_DIR}/${m})
 endforeach()
+# The SCORM 1.2 schema files a package carries, as texts of the bundle.
+foreach(x adlcp_rootv1p2.xsd imscp_rootv1p1p2.xsd imsmd_rootv1p2p1.xsd ims_xml.xsd)
+  add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/scorm/${x}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/scorm/${x} ${QUIRTO_PAGE_DIR}/scorm/${x}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/scorm/${x})
+  list(APPEND quirto_page_copies ${QUIRTO_PAGE_DIR}/scorm/${x})
+endforeach()
 add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/quirto.js ${QUIRTO_SITE_DIR}/quirto.wasm
   COMMAND ${QUIRTO_ESBUILD} ${QUIRTO_PAGE_DIR}/main.js --bundle --format=esm --minify --log-level=warning
-          --outfile=${QUIRTO_SITE_DIR}/quirto.js
+          --loader:.xsd=text --outfile=${QUIRTO_SITE_DIR}/quirto.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUIRTO_PAGE_DIR}/quirto.wasm ${QUIRTO_SITE_DIR}/quirto.wasm
   DEPENDS quirto_web ${quirto_page_copies} ${quirto_key_words_file}
   COMMENT "Bundling the page's modules and the program into quirto.js"
@@ -128,9 +141,11 @@ foreach(pair ${quirto_app_files})
   add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/${to}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/${from} ${QUIRTO_SITE_DIR}/${to}
     DEPENDS ${CMAKE_SOURCE_DIR}/${from})
-  list(APPEND quirto_page_outputs ${QUIRTO_SITE_DIR}/${to})
+  list(APPEND quirto_app_outputs ${QUIRTO_SITE_DIR}/${to})
 endforeach()
-add_custom_target(quirto_web_app DEPENDS ${quirto_page_outputs})
+# (its own files only: a file two targets make races in a parallel build)
+add_custom_target(quirto_web_app DEPENDS ${quirto_app_outputs})
+list(APPEND quirto_page_outputs ${quirto_app_outputs})
 
 # the teachers' guide in the site's guia/, kept offline by the worker too
 quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)

@@ -2,7 +2,7 @@
 // user's configuration folder ($XDG_CONFIG_HOME/quirto/preferencias, or
 // ~/.config/quirto/preferencias).
 #pragma once
-#include "platform/preferences.h"
+#include "machine/preferences.h"
 
 // The remembered choices, or the defaults when there are none.
 Preferences read_preferences_file();

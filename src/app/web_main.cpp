@@ -3,9 +3,10 @@
 
 #include <cstring>
 
+#include "entry/challenge.h"
 #include "entry/lesson.h"
+#include "hosts/web/host_web.h"
 #include "params/params.h"
-#include "platform/host_web.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 
@@ -17,8 +18,14 @@ namespace {
 // A lesson's text as the page hands it over: one byte more than a file may
 // hold, so that a larger one is told.
 char lesson_text[lesson_file_limit + 1];
-// The current values as a lesson: ten pairs of at most a few dozen bytes.
-char written_lesson[1024];
+// The current values as a lesson, no longer than a link may be.
+char written_lesson[lesson_address_limit + 1];
+
+// What the student types into "Responder".
+char answer_name[student_name_capacity];
+char answer_text[64];
+// The verdicts of a pasted list of codes.
+char verdicts[64 * 1024];
 
 bool csv_piece(const char* data, size_t length, void*) {
     web_csv_piece(data, static_cast<int>(length));
@@ -51,6 +58,37 @@ EMSCRIPTEN_KEEPALIVE const char* web_lesson_line(int i) {
 EMSCRIPTEN_KEEPALIVE const char* web_write_lesson(int file) {
     if (write_lesson(params, written_lesson, sizeof written_lesson, file ? '\n' : '&') == 0) written_lesson[0] = '\0';
     return written_lesson;
+}
+
+// The lesson's challenge, for the page's "Responder" and "Conferir
+// códigos": bit 0 a challenge, 1 the teacher's copy, 2 a question asked,
+// 3 answered right.
+EMSCRIPTEN_KEEPALIVE int web_challenge_state() {
+    if (!lesson.present || !challenge.present) return 0;
+    return 1 | (challenge.teacher_copy ? 2 : 0) | (challenge.question != ChallengeQuestion::None ? 4 : 0) |
+           (challenge.solved ? 8 : 0);
+}
+EMSCRIPTEN_KEEPALIVE const char* web_challenge_title() { return lesson.present ? challenge.title : ""; }
+EMSCRIPTEN_KEEPALIVE const char* web_challenge_label() { return question_label(); }
+EMSCRIPTEN_KEEPALIVE int web_challenge_attempts() { return challenge.attempts; }
+EMSCRIPTEN_KEEPALIVE const char* web_challenge_code() { return challenge.code; }
+EMSCRIPTEN_KEEPALIVE const char* web_challenge_name() { return challenge.name; }
+EMSCRIPTEN_KEEPALIVE int web_challenge_tolerance() { return static_cast<int>(challenge.tolerance * 100 + 0.5L); }
+// The name and the answer the page hands over, each NUL-terminated.
+EMSCRIPTEN_KEEPALIVE char* web_answer_name() { return answer_name; }
+EMSCRIPTEN_KEEPALIVE char* web_answer_text() { return answer_text; }
+EMSCRIPTEN_KEEPALIVE int web_answer_capacity() { return static_cast<int>(sizeof answer_text); }
+// Checks the answer; returns its AnswerOutcome (5: right), whose message
+// web_answer_message gives.
+EMSCRIPTEN_KEEPALIVE int web_answer() { return static_cast<int>(answer_challenge(answer_name, answer_text)); }
+EMSCRIPTEN_KEEPALIVE const char* web_answer_message(int outcome) {
+    return answer_message(static_cast<AnswerOutcome>(outcome));
+}
+// Checks the list of names and codes in lesson_text's first `length`
+// bytes; the verdicts, one a line.
+EMSCRIPTEN_KEEPALIVE const char* web_check_codes(int length) {
+    check_code_list({lesson_text, static_cast<size_t>(length)}, verdicts, sizeof verdicts);
+    return verdicts;
 }
 
 // The current or last visualization's CSV, in pieces to the page; 0 when

@@ -3,10 +3,11 @@
 // fields. Its boxes are in dialog_pieces.cpp.
 #include <cmath>
 
+#include "access/screen_model.h"
 #include "entry/entry.h"
+#include "machine/console.h"
+#include "params/hidden.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 
@@ -135,8 +136,17 @@ void describe_value(const DialogPlace& p, int i, long double value, int width) {
     model_set_field_value(i, trimmed(format_decimal(value, static_cast<unsigned>(width), f.decimals)));
 }
 
+// Whether the lesson's teacher hid the row's value.
+bool hidden_row(const DialogField& f) { return f.hides >= 0 && value_hidden(static_cast<HiddenValue>(f.hides)); }
+
 void draw_row(const DialogPlace& p, int i) {
     const DialogField& f = p.dialog.fields[i];
+    if (hidden_row(f)) {
+        draw_hidden_field_row(p.label_column, p.row(i), f.label, f.unit, f.row_width);
+        model_set_field(i, f.label, f.unit, model_withheld_value, false, p.label_column, p.row(i),
+                        text_length(f.label) + f.row_width + 4 + text_length(f.unit));
+        return;
+    }
     draw_field_row(p.label_column, p.row(i), f.label, f.unit, row_value(f), f.row_width, f.decimals);
     const int label_cells = text_length(f.label);
     model_set_field(i, f.label, f.unit, "", f.storage == FieldStorage::ModeSelector, p.label_column, p.row(i),
@@ -187,6 +197,34 @@ DialogStep selector_step(const DialogPlace& p, int i, int previous, int next) {
             params.display_mode = params.display_mode == Manual ? Auto : Manual;
             write_text(selector_text());
         } else if (c == key::tab) {
+            return DialogStep::Next;
+        } else if (c == key::esc) {
+            close_dialog();
+            return DialogStep::Closed;
+        }
+    }
+}
+
+// A hidden value takes no entry: Tab, Enter and Shift-Tab pass it, F1 says
+// that the teacher hid it, Esc closes the dialog; other keys do nothing.
+DialogStep hidden_step(const DialogPlace& p, int i, int previous, int next) {
+    const DialogField& f = p.dialog.fields[i];
+    const ParameterDialog& d = p.dialog;
+    for (;;) {
+        whole_screen();
+        highlight_field_label(p.label_column, p.row(i), p.row(previous), p.row(next), f.label, d.fields[previous].label,
+                              d.fields[next].label);
+        model_focus_field(i);
+        park_cursor();
+        int c = read_key();
+        if (c == 0) {
+            c = read_key();
+            if (c == key::shift_tab) return DialogStep::Previous;
+            if (c == key::f1) {
+                show_hidden_field_help(f.help.title);
+                return DialogStep::NewPass;
+            }
+        } else if (c == key::tab || c == key::enter) {
             return DialogStep::Next;
         } else if (c == key::esc) {
             close_dialog();
@@ -272,7 +310,9 @@ void run_dialog(const ParameterDialog& dialog) {
             whole_screen();
             const int previous = (current + count - 1) % count;
             const int next = (current + 1) % count;
-            const DialogStep step = dialog.fields[current].storage == FieldStorage::ModeSelector
+            const DialogField& f = dialog.fields[current];
+            const DialogStep step = hidden_row(f) ? hidden_step(place, current, previous, next)
+                                    : f.storage == FieldStorage::ModeSelector
                                         ? selector_step(place, current, previous, next)
                                         : entry_step(place, current, previous, next);
             switch (step) {

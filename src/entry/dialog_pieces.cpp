@@ -1,9 +1,10 @@
 // The box pieces the three parameter dialogs share: field rows, label
 // highlight, error and help boxes, desktop repaints, the dialog box and its
 // closing.
+#include "access/screen_model.h"
 #include "entry/entry.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "machine/console.h"
+#include "params/hidden.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 
@@ -38,6 +39,35 @@ void draw_field_row(int column, int row, std::string_view label, std::string_vie
     const int value_width = width > 1 ? width - 1 : 0;
     write_at(column + n + 3, row,
              format_decimal(value, static_cast<unsigned>(value_width), static_cast<unsigned>(decimals)).view());
+}
+
+void draw_hidden_field_row(int column, int row, std::string_view label, std::string_view unit, int width) {
+    draw_field_row(column, row, label, unit, 0, width, 0);
+    const int n = text_length(label);
+    text_background(LightGrey);
+    text_color(Black);
+    goto_xy(column + n + 1, row);
+    write_raw(blank_line, width + 2);
+    const int shown = static_cast<int>(sizeof hidden_field_text - 1);
+    write_at(column + n + width + 2 - shown, row, hidden_field_text);
+}
+
+void show_hidden_field_help(std::string_view title) {
+    static const HelpLine lines[] = {
+        {2, 2, "O professor ocultou este valor:"},
+        {2, 3, "descubra-o pelos gráficos e pela"},
+        {2, 4, "animação."},
+    };
+    char framed[model_text_capacity];
+    const size_t n = title.size() < sizeof framed - 1 ? title.size() : sizeof framed - 1;
+    for (size_t i = 0; i < n; ++i) framed[i] = title[i];
+    framed[n] = '\0';
+    show_field_help({.width = 38,
+                     .height = 7,
+                     .title = framed,
+                     .lines = lines,
+                     .before = DesktopRepaint::Keep,
+                     .after = DesktopRepaint::Keep});
 }
 
 void highlight_field_label(int column, int row, int other_row_1, int other_row_2, std::string_view label,
@@ -101,6 +131,11 @@ void show_field_help(const FieldHelp& help) {
     model_begin(ScreenKind::FieldHelp, help.title);
     for (const HelpLine& line : help.lines) {
         write_at(box.left + line.column_offset, box.top + line.row_offset, line.text);
+        if (line.withheld && line.withheld()) {
+            write_text(hidden_field_text);
+            model_add_line(line.text, line.row_offset, model_withheld_value);
+            continue;
+        }
         if (!line.value) {
             model_add_line(line.text, line.row_offset);
             continue;

@@ -74,6 +74,9 @@ struct HelpLine {
     HelpValue value = nullptr;
     uint8_t decimals = 0;
     const char* unit = "";
+    // set: while it answers true the number is a lesson's secret, and the
+    // line shows "?????" in its place
+    bool (*withheld)() = nullptr;
 };
 
 // Whether a help box repaints the desktop under the dialog (rows 8 to 19).
@@ -100,6 +103,12 @@ void show_entry_error(EntryError kind);
 void show_field_help(const FieldHelp& help);
 // The desktop pattern on every row from first_row to last_row.
 void repaint_desktop_rows(int first_row, int last_row);
+
+// The row of a value the lesson's teacher hid: label, value area showing
+// "?????" where a value would end, and unit.
+void draw_hidden_field_row(int column, int row, std::string_view label, std::string_view unit, int width);
+// F1 on a hidden field: says that the teacher hid it.
+void show_hidden_field_help(std::string_view title);
 
 // Draws a dialog's box (white on blue) centred on the screen with its title.
 void draw_dialog_box(int width, int height, std::string_view title);
@@ -145,6 +154,7 @@ struct DialogField {
     long double SimulationParameters::*parameter;  // nullptr for the selector
     FieldLimits limits;
     FieldHelp help;
+    int8_t hides = -1;  // the HiddenValue a lesson may hide in this row; -1: none
 };
 
 // A dialog: its box, centred, and its fields, visited in a cycle.

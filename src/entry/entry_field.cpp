@@ -1,8 +1,8 @@
 #include <cstdlib>
 
+#include "access/screen_model.h"
 #include "entry/entry.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "machine/console.h"
 #include "textui/format.h"
 #include "textui/screen.h"
 

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "entry/challenge.h"
 #include "entry/entry.h"
+#include "machine/text.h"
 #include "params/params.h"
 #include "textui/format.h"
 
@@ -12,6 +14,9 @@ Lesson lesson;
 
 const char* const lesson_names[lesson_name_count] = {"amplitude", "fase", "k",          "massa",  "atrito",
                                                      "passo",     "t0",   "velocidade", "escala", "modo"};
+
+const char* const challenge_item_names[challenge_item_count] = {"oculto", "pergunta", "tolerancia", "titulo",
+                                                                "desafio"};
 
 namespace {
 
@@ -28,11 +33,12 @@ const NamedField named_fields[lesson_name_count] = {
 constexpr int version_slot = lesson_name_count;      // "v"
 constexpr int palette_slot = lesson_name_count + 1;  // "cores"
 constexpr std::string_view known_names =
-    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores";
+    "v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, "
+    "titulo, desafio";
 constexpr const char* palette_values = "valores aceitos: padrao, vermelho-verde, azul-amarelo ou contraste";
 
-// The pieces of one item, decoded.
-constexpr size_t item_capacity = 64;
+// The pieces of one item, decoded: a title's or a seal's text the longest.
+constexpr size_t item_capacity = lesson_text_capacity;
 struct Item {
     char name[item_capacity + 1];
     size_t name_length;
@@ -86,6 +92,7 @@ void refuse_whole(LessonReport& r, const char* why) {
     r.refused_whole = true;
     r.line_count = 0;
     r.refused_items = 0;
+    r.refused_names = 0;
     char line[lesson_line_capacity];
     std::snprintf(line, sizeof line, "aula recusada: %s", why);
     add_line(r, line);
@@ -115,6 +122,14 @@ void take_item(Reading& reading, const Item& item) {
     if (item.name_length == 0 && !item.has_equals && item.value_length == 0) return;  // an empty piece
     if (!item.has_equals) {
         refuse_item(r, item, "falta o sinal = entre o nome e o valor");
+        return;
+    }
+    for (int c = 0; c < challenge_item_count; ++c) {
+        if (item.name_cut || !same_name(item.name, item.name_length, challenge_item_names[c])) continue;
+        LessonText& text = reading.out.challenge[c];
+        if (++text.count > 1) return;
+        text.length = item.value_length;
+        std::memcpy(text.text, item.value, text.length <= lesson_text_capacity ? text.length : lesson_text_capacity);
         return;
     }
     const int s = slot_of(item);
@@ -185,39 +200,11 @@ void read_piece(Reading& reading, const char* begin, const char* end, bool addre
 }
 
 // Whether the text is UTF-8 with no control characters but tab and line ends.
-bool plain_utf8(const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            if (c == 0x7f) return false;
-            ++i;
-            continue;
-        }
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if (c >= 0xc2 && c <= 0xdf) {
-            extra = 1;
-            cp = c & 0x1fu;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            extra = 2;
-            cp = c & 0x0fu;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            extra = 3;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xc0u) != 0x80u) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3fu);
-        }
-        // no overlong forms, no surrogates, nothing above U+10FFFF
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || (cp >= 0xd800 && cp <= 0xdfff) ||
-            cp > 0x10ffff)
-            return false;
-        i += extra + 1;
+bool plain_utf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        if (!utf8_next(text, i, c)) return false;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return false;
     }
     return true;
 }
@@ -325,8 +312,9 @@ void apply_palette(const LessonValue& slot, Palette& palette, LessonReport& r) {
     }
 }
 
-// Applies one named value to `p` as its field would take it typed.
-void apply_value(int s, const LessonValue& slot, SimulationParameters& p, LessonReport& r) {
+// Applies one named value to `p` as its field would take it typed; false
+// when it was refused.
+bool apply_value(int s, const LessonValue& slot, SimulationParameters& p, LessonReport& r) {
     const DialogField& f = named_fields[s].get();
     char allowed[range_text_capacity];
     if (slot.count > 1) {
@@ -337,7 +325,7 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
         else
             range_text(f, p, allowed);
         refuse_value(r, s, slot, why, allowed);
-        return;
+        return false;
     }
     if (f.storage == FieldStorage::ModeSelector) {
         if (same_name(slot.text, slot.length, "auto")) {
@@ -346,19 +334,20 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
             p.display_mode = Manual;
         } else {
             refuse_value(r, s, slot, "valor desconhecido", "valores aceitos: auto ou manual");
+            return false;
         }
-        return;
+        return true;
     }
     range_text(f, p, allowed);
     if (slot.length > lesson_value_capacity || !number_form(slot.text, slot.length)) {
         refuse_value(r, s, slot, "não é um número", allowed);
-        return;
+        return false;
     }
     if (slot.length > f.width) {
         char why[80];
         std::snprintf(why, sizeof why, "mais de %d caracteres, que o campo não aceita", f.width);
         refuse_value(r, s, slot, why, allowed);
-        return;
+        return false;
     }
     char typed[lesson_value_capacity + 1];
     for (size_t i = 0; i < slot.length; ++i) typed[i] = slot.text[i] == '.' ? ',' : slot.text[i];
@@ -367,16 +356,19 @@ void apply_value(int s, const LessonValue& slot, SimulationParameters& p, Lesson
     // The field reads 100000 or more as 0; a lesson says what was meant.
     if (value == 0 && text.find_first_of("123456789") != std::string_view::npos) {
         refuse_value(r, s, slot, error_reason(EntryError::AboveMaximum), allowed);
-        return;
+        return false;
     }
     EntryError error = EntryError::Zero;
-    if (!enter_field_value(f, value, p, error)) refuse_value(r, s, slot, error_reason(error), allowed);
+    if (enter_field_value(f, value, p, error)) return true;
+    refuse_value(r, s, slot, error_reason(error), allowed);
+    return false;
 }
 
 void reset_report(LessonReport& r) {
     r.refused_whole = false;
     r.refused_items = 0;
     r.line_count = 0;
+    r.refused_names = 0;
 }
 
 }  // namespace
@@ -396,8 +388,8 @@ bool parse_lesson(const char* text, size_t length, LessonSource source, ParsedLe
     }
     const char* p = text;
     const char* end = text + length;
-    if (!address && length >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-    if (!plain_utf8(reinterpret_cast<const unsigned char*>(p), static_cast<size_t>(end - p))) {
+    if (!address) p = end - utf8_without_bom(std::string_view(p, static_cast<size_t>(end - p))).size();
+    if (!plain_utf8(std::string_view(p, static_cast<size_t>(end - p)))) {
         refuse_whole(r, address ? "o endereço não é texto UTF-8" : "o arquivo não é texto UTF-8");
         return false;
     }
@@ -442,7 +434,8 @@ void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, Less
     report = parsed.report;
     if (report.refused_whole) return;
     for (int s = 0; s < lesson_name_count; ++s)
-        if (parsed.values[s].count > 0) apply_value(s, parsed.values[s], values, report);
+        if (parsed.values[s].count > 0 && !apply_value(s, parsed.values[s], values, report))
+            report.refused_names |= 1u << s;
     if (palette && parsed.palette.count > 0) apply_palette(parsed.palette, *palette, report);
     const int unlisted = report.refused_items - report.line_count;
     if (unlisted > 0) {
@@ -454,15 +447,17 @@ void apply_lesson(const ParsedLesson& parsed, SimulationParameters& values, Less
 
 void clear_lesson() {
     lesson.present = false;
+    clear_challenge();
     lesson.palette_given = false;
     reset_report(lesson.report);
 }
 
 bool read_lesson(const char* text, size_t length, LessonSource source) {
     clear_lesson();
-    ParsedLesson parsed;
+    static ParsedLesson parsed;  // its texts are too large for a small stack
     bool given = false;
-    const bool read = parse_lesson(text, length, source, parsed, given);
+    bool read = parse_lesson(text, length, source, parsed, given);
+    if (read && given) read = unseal_lesson(parsed);
     lesson.report = parsed.report;
     if (!read || !given) return read;
     lesson.values = default_parameters();
@@ -470,6 +465,7 @@ bool read_lesson(const char* text, size_t length, LessonSource source) {
     apply_lesson(parsed, lesson.values, lesson.report, &palette);
     lesson.palette = palette;
     lesson.palette_given = palette_of_value(parsed.palette, palette);
+    settle_lesson_challenge(parsed, lesson.values, lesson.report);
     lesson.present = true;
     return true;
 }
@@ -492,12 +488,31 @@ void lesson_report_line(char* out, size_t capacity) {
 }
 
 void apply_start_lesson() {
+    apply_challenge_hiding();
     if (!lesson.present) return;
     params = lesson.values;
     if (lesson.palette_given) preferences.palette = lesson.palette;
 }
 
+size_t lesson_value_text(int s, const SimulationParameters& values, char* out, size_t capacity) {
+    const DialogField& f = named_fields[s].get();
+    if (f.storage == FieldStorage::ModeSelector)
+        return static_cast<size_t>(
+            std::snprintf(out, capacity, "%s", values.display_mode == Manual ? "manual" : "auto"));
+    // as few decimals as the field reads back as the value held
+    const long double held = values.*f.parameter;
+    char text[64] = "0";
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+        compact_number(field_typed_value(f, values), decimals, text, sizeof text);
+        SimulationParameters tried = values;
+        store_field_value(f, entry_text_value(text), tried);
+        if (tried.*f.parameter == held) break;
+    }
+    return static_cast<size_t>(std::snprintf(out, capacity, "%s", text));
+}
+
 size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator) {
+    if (challenge.present) return write_challenge_lesson(out, capacity, separator);
     size_t n = 0;
     bool fits = true;
     auto put = [&](const char* s) {
@@ -514,23 +529,11 @@ size_t write_lesson(const SimulationParameters& values, char* out, size_t capaci
     if (separator == '\n') put("# Aula do Quirto: um valor por linha, nome=valor\n");
     put("v=1");
     for (int s = 0; s < lesson_name_count; ++s) {
-        const DialogField& f = named_fields[s].get();
         put(sep);
         put(lesson_names[s]);
         put("=");
-        if (f.storage == FieldStorage::ModeSelector) {
-            put(values.display_mode == Manual ? "manual" : "auto");
-            continue;
-        }
-        // as few decimals as the field reads back as the value held
-        const long double held = values.*f.parameter;
-        char text[64] = "0";
-        for (int decimals = 0; decimals <= 12; ++decimals) {
-            compact_number(field_typed_value(f, values), decimals, text, sizeof text);
-            SimulationParameters tried = values;
-            store_field_value(f, entry_text_value(text), tried);
-            if (tried.*f.parameter == held) break;
-        }
+        char text[64];
+        lesson_value_text(s, values, text, sizeof text);
         put(text);
     }
     if (separator == '\n') put(sep);

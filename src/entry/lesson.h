@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/preferences.h"
 #include "params/params.h"
-#include "platform/preferences.h"
 
 enum class LessonSource : uint8_t { File, Address };
 
@@ -25,6 +25,7 @@ struct LessonReport {
     bool refused_whole;  // nothing was applied
     int refused_items;   // every refused item, listed or not
     int line_count;
+    uint32_t refused_names;                                        // bit n: the value of lesson_names[n] was refused
     char lines[lesson_listed_refusals + 1][lesson_line_capacity];  // UTF-8, Portuguese
 };
 
@@ -45,10 +46,26 @@ struct LessonValue {
     char text[lesson_value_capacity + 1];
 };
 
+// A challenge's items: which values it hides, what it asks, the tolerance
+// of the answer, the page's title, and the sealed form of the first three
+// and the hidden values (the student's copy).
+enum ChallengeItem { item_hidden, item_question, item_tolerance, item_title, item_sealed, challenge_item_count };
+extern const char* const challenge_item_names[challenge_item_count];
+// A title's or a sealed text: longer than any value.
+constexpr size_t lesson_text_capacity = 1024;
+constexpr int lesson_title_characters = 60;
+struct LessonText {
+    int count;
+    size_t length;  // lesson_text_capacity + 1 for a longer one
+    char text[lesson_text_capacity + 1];
+};
+
 // A lesson's text read to plain data: the text of each named value, in
-// lesson_names' order, and what was refused on the way.
+// lesson_names' order, the challenge's items, and what was refused on the
+// way.
 struct ParsedLesson {
     LessonValue values[lesson_name_count];
+    LessonText challenge[challenge_item_count];
     LessonValue palette;  // "cores": the colours of the graphs, not a parameter
     LessonReport report;
 };
@@ -89,7 +106,30 @@ void clear_lesson();
 // Called by the start-up after the defaults are set.
 void apply_start_lesson();
 
+// The text a lesson gives the value of name `s` in `values`: as few
+// decimals as the field reads back as the value held ("auto" or "manual"
+// for the mode). Its length.
+size_t lesson_value_text(int s, const SimulationParameters& values, char* out, size_t capacity);
+
 // Writes `values` as a lesson, every pair ending in `separator` ("&" for an
 // address, "\n" for a file, whose text also starts with a comment line),
-// NUL-terminated; returns the length, 0 when `capacity` is too small.
+// NUL-terminated; returns the length, 0 when `capacity` is too small. A
+// challenge is written as the student's copy of the lesson read: its
+// values, the hidden ones sealed, whatever `values` holds.
 size_t write_lesson(const SimulationParameters& values, char* out, size_t capacity, char separator);
+
+// A lesson's challenge items (lesson_challenge.cpp): read from the teacher's
+// copy in the clear or from the student's sealed copy, checked as the other
+// items are, and written back as the student's copy.
+// Opens the sealed items of a student's copy into `parsed`: the hidden
+// values join the others and the challenge's items are filled in. True when
+// there is no seal, or it opened; false, with the lesson refused whole in
+// one line, when it was altered.
+bool unseal_lesson(ParsedLesson& parsed);
+// Checks the challenge's items over the applied values, adds a line to
+// `report` for each one refused, and sets `challenge`.
+void settle_lesson_challenge(const ParsedLesson& parsed, const SimulationParameters& values, LessonReport& report);
+// The student's copy of the lesson's challenge (write_lesson's form).
+size_t write_challenge_lesson(char* out, size_t capacity, char separator);
+// Hides what the lesson's challenge hides, for the run about to start.
+void apply_challenge_hiding();

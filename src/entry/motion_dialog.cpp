@@ -1,11 +1,17 @@
 // "Alterar Valores": amplitude, phase constant, spring constant, mass and
 // friction coefficient.
 #include "entry/entry.h"
+#include "params/hidden.h"
 #include "params/params.h"
 
 namespace {
 
 constexpr long double no_minimum = 0;
+
+// The friction's bound, 2 sqrt(k m), gives a hidden k or m away.
+bool friction_bound_hidden() { return value_hidden(HiddenValue::SpringConstant) || value_hidden(HiddenValue::Mass); }
+
+constexpr int8_t hides(HiddenValue v) { return static_cast<int8_t>(v); }
 
 const HelpLine amplitude_help[] = {
     {2, 2, "Informe o valor da Amplitude do Movimento"},
@@ -34,7 +40,7 @@ const HelpLine mass_help[] = {
 const HelpLine friction_help[] = {
     {2, 2, "Informe o valor do Coeficiente de Atrito."},
     {10, 4, "Valor Máximo ="},
-    {25, 4, "", help_friction_maximum, 5, " Kg/s"},
+    {25, 4, "", help_friction_maximum, 5, " Kg/s", friction_bound_hidden},
     // the smallest value five decimals show, though 0 is accepted
     {10, 5, "Valor Mínimo = ", fixed_value<smallest_shown_value>, 5, " Kg/s"},
 };
@@ -58,8 +64,8 @@ const DialogField motion_fields[] = {
                 .below_error = EntryError::BelowMinimum,
                 .zero = ZeroValue::Accepted,
                 .maximum_bound = MaximumBound::Fixed},
-     .help =
-         {.width = 45, .height = 8, .title = " Amplitude ", .lines = amplitude_help, .before = keep, .after = keep}},
+     .help = {.width = 45, .height = 8, .title = " Amplitude ", .lines = amplitude_help, .before = keep, .after = keep},
+     .hides = hides(HiddenValue::Amplitude)},
     {.label = "Constante de Fase: ",
      .unit = "°",
      .row_offset = 4,
@@ -75,12 +81,9 @@ const DialogField motion_fields[] = {
                 .below_error = EntryError::BelowMinimum,
                 .zero = ZeroValue::Accepted,
                 .maximum_bound = MaximumBound::Fixed},
-     .help = {.width = 40,
-              .height = 8,
-              .title = " Constante de Fase ",
-              .lines = phase_help,
-              .before = keep,
-              .after = keep}},
+     .help =
+         {.width = 40, .height = 8, .title = " Constante de Fase ", .lines = phase_help, .before = keep, .after = keep},
+     .hides = hides(HiddenValue::Phase)},
     {.label = "Constante Elástica da Mola: ",
      .unit = "N/m",
      .row_offset = 6,
@@ -101,7 +104,8 @@ const DialogField motion_fields[] = {
               .title = " Constante Elástica da Mola ",
               .lines = spring_help,
               .before = keep,
-              .after = keep}},
+              .after = keep},
+     .hides = hides(HiddenValue::SpringConstant)},
     {.label = "Massa do Corpo: ",
      .unit = "Kg",
      .row_offset = 8,
@@ -117,8 +121,8 @@ const DialogField motion_fields[] = {
                 .below_error = EntryError::BelowMinimum,
                 .zero = ZeroValue::Refused,
                 .maximum_bound = MaximumBound::Fixed},
-     .help =
-         {.width = 37, .height = 8, .title = " Massa do Corpo ", .lines = mass_help, .before = keep, .after = keep}},
+     .help = {.width = 37, .height = 8, .title = " Massa do Corpo ", .lines = mass_help, .before = keep, .after = keep},
+     .hides = hides(HiddenValue::Mass)},
     {.label = "Coeficiente de Atrito: ",
      .unit = "Kg/s",
      .row_offset = 10,
@@ -139,7 +143,8 @@ const DialogField motion_fields[] = {
               .title = " Coeficiente de Atrito ",
               .lines = friction_help,
               .before = keep,
-              .after = keep}},
+              .after = keep},
+     .hides = hides(HiddenValue::Friction)},
 };
 
 }  // namespace

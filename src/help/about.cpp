@@ -1,6 +1,7 @@
+#include "access/announcer.h"
+#include "access/screen_model.h"
 #include "help/help.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "machine/console.h"
 #include "textui/screen.h"
 
 namespace {

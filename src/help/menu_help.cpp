@@ -1,6 +1,6 @@
+#include "access/screen_model.h"
 #include "help/help.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "machine/console.h"
 #include "textui/screen.h"
 
 void show_menu_help(std::span<const char* const> lines) {

@@ -1,5 +1,5 @@
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "access/screen_model.h"
+#include "machine/console.h"
 #include "shell/menu.h"
 #include "shell/shell.h"
 #include "textui/screen.h"

@@ -1,11 +1,13 @@
 #include <cstdint>
 
+#include "access/screen_model.h"
 #include "entry/entry.h"
 #include "entry/lesson.h"
 #include "help/help.h"
+#include "lab/lab.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "shell/menu.h"
 #include "shell/notices.h"
 #include "shell/shell.h"
@@ -23,6 +25,7 @@ void leave_program() {
     text_mode(mode_at_start);
     clear_screen();
     write_text("\n\n");
+    model_ended();
     end_program(1);
 }
 
@@ -59,6 +62,7 @@ void run_visualization_sequence() {
     if (!start_graphics()) {
         show_graphics_failure();
         clear_screen();
+        model_ended();
         end_program(1);
     }
     run_visualization();
@@ -89,6 +93,7 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
 void program_main() {
     params = default_parameters();
     apply_start_lesson();
+    install_laboratory();
     mode_at_start = console_mode();
     text_mode(3);
     text_background(LightGrey);

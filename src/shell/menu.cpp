@@ -1,7 +1,7 @@
 #include "shell/menu.h"
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "access/screen_model.h"
+#include "machine/console.h"
 #include "shell/shell.h"
 #include "textui/screen.h"
 

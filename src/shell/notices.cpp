@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "access/screen_model.h"
+#include "machine/console.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "shell/menus.h"
 #include "textui/format.h"
 #include "textui/screen.h"

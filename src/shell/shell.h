@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "textui/screen.h"
 
 // The codes a menu acts on, by their key names. A menu reads one code at a

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/cp860.h"
+#include "machine/console.h"
+#include "machine/text.h"
 
 // Legends are written whole in grey, then the key names again in yellow.
 void write_legend(int column, std::span<const LegendPart> parts) {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/console.h"
+#include "machine/console.h"
 
 constexpr int screen_line_length = 78;  // shade_line, blank_line
 constexpr int border_line_length = 79;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/graphics.h"
 #include "viz/viz_internal.h"
 
 namespace {

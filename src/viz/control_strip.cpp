@@ -1,10 +1,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "textui/screen.h"
 #include "viz/viz_internal.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/model.h"
+#include "params/hidden.h"
 #include "params/params.h"
 #include "textui/format.h"
 #include "viz/viz.h"
@@ -53,6 +54,17 @@ void put_value_line(CsvOut& out, const char* label, long double value) {
     put(out, "\r\n");
 }
 
+// The rows' columns, in order, as the results panel names them.
+constexpr int column_count = 8;
+constexpr ResultValue column_values[column_count] = {ResultValue::Time,
+                                                     ResultValue::Position,
+                                                     ResultValue::Velocity,
+                                                     ResultValue::Acceleration,
+                                                     ResultValue::MechanicalEnergy,
+                                                     ResultValue::PotentialEnergy,
+                                                     ResultValue::KineticEnergy,
+                                                     ResultValue::Force};
+
 }  // namespace
 
 bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, void* context) {
@@ -67,23 +79,42 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
 
     if (byte_order_mark) put(out, "\xEF\xBB\xBF");
     const SimulationParameters& p = record.parameters;
-    put_value_line(out, "Amplitude do Movimento (m)", p.amplitude);
-    put_value_line(out, "Constante de Fase (°)", p.phase_degrees);
-    put_value_line(out, "Constante Elástica da Mola (N/m)", p.spring_constant);
-    put_value_line(out, "Massa do Corpo (Kg)", p.mass);
-    put_value_line(out, "Coeficiente de Atrito (Kg/s)", p.friction);
+    // A value the lesson hid, and every result that would give it away,
+    // is left out: its line above the header, its column below it.
+    if (!value_hidden(HiddenValue::Amplitude)) put_value_line(out, "Amplitude do Movimento (m)", p.amplitude);
+    if (!value_hidden(HiddenValue::Phase)) put_value_line(out, "Constante de Fase (°)", p.phase_degrees);
+    if (!value_hidden(HiddenValue::SpringConstant))
+        put_value_line(out, "Constante Elástica da Mola (N/m)", p.spring_constant);
+    if (!value_hidden(HiddenValue::Mass)) put_value_line(out, "Massa do Corpo (Kg)", p.mass);
+    if (!value_hidden(HiddenValue::Friction)) put_value_line(out, "Coeficiente de Atrito (Kg/s)", p.friction);
     put_value_line(out, "Intervalo de Tempo (s)", p.time_step);
     put_value_line(out, "Tempo Inicial (s)", p.start_time);
     put_value_line(out, "Velocidade de Exibição (%)", display_speed(p));
     put_value_line(out, "Escala do Tempo (s/pixel)", p.time_scale);
     put(out, p.display_mode == Manual ? "Modo de Exibição;MANUAL\r\n" : "Modo de Exibição;AUTO\r\n");
-    put_value_line(out, "Período (s)", constants.period);
-    put_value_line(out, "Freqüência (Hz)", constants.frequency);
-    put_value_line(out, "Freqüência Angular (rad/s)", constants.angular_frequency);
+    if (!result_hidden(ResultValue::Period)) put_value_line(out, "Período (s)", constants.period);
+    if (!result_hidden(ResultValue::Frequency)) put_value_line(out, "Freqüência (Hz)", constants.frequency);
+    if (!result_hidden(ResultValue::AngularFrequency))
+        put_value_line(out, "Freqüência Angular (rad/s)", constants.angular_frequency);
     put(out, "\r\n");
-    put(out,
-        "Tempo (s);Posição (m);Velocidade (m/s);Aceleração (m/s²);Energia Mecânica (J);Energia Potencial (J);"
-        "Energia Cinética (J);Força (N)\r\n");
+    static constexpr const char* headers[column_count] = {"Tempo (s)",
+                                                          "Posição (m)",
+                                                          "Velocidade (m/s)",
+                                                          "Aceleração (m/s²)",
+                                                          "Energia Mecânica (J)",
+                                                          "Energia Potencial (J)",
+                                                          "Energia Cinética (J)",
+                                                          "Força (N)"};
+    bool shown[column_count];
+    bool first = true;
+    for (int c = 0; c < column_count; ++c) {
+        shown[c] = !result_hidden(column_values[c]);
+        if (!shown[c]) continue;
+        if (!first) put(out, ";");
+        put(out, headers[c]);
+        first = false;
+    }
+    put(out, "\r\n");
 
     MotionState motion{};
     // the time as the run advances it, one step added at a time
@@ -98,9 +129,12 @@ bool write_run_csv(const RunRecord& record, bool byte_order_mark, CsvSink sink, 
                                      motion.potential_energy,
                                      motion.kinetic_energy,
                                      motion.force};
-        for (size_t c = 0; c < sizeof cells / sizeof cells[0]; ++c) {
-            if (c > 0) put(out, ";");
+        bool first_cell = true;
+        for (int c = 0; c < column_count; ++c) {
+            if (!shown[c]) continue;
+            if (!first_cell) put(out, ";");
             put_number(out, cells[c]);
+            first_cell = false;
         }
         put(out, "\r\n");
         motion.time += p.time_step;

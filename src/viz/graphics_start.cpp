@@ -1,6 +1,6 @@
 // Opening the graphics screen for a run; the shell tells the student when it
 // cannot be opened.
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 #include "viz/viz.h"
 
 bool start_graphics() {

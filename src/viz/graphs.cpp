@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "access/screen_model.h"
+#include "machine/graphics.h"
 #include "params/params.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "viz/palette.h"
 #include "viz/viz_internal.h"
 

@@ -1,6 +1,6 @@
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "viz/viz_internal.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // "Cores", and how the energy curves are told apart besides their colour.
 // The Normal palette is the program's own drawing, colour for colour.
 #pragma once
-#include "platform/colours.h"
-#include "platform/preferences.h"
+#include "machine/colours.h"
+#include "machine/preferences.h"
 
 // How a curve is traced: a solid line, a dashed one, or a solid line with a
 // hollow square every few pixels.

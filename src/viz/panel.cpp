@@ -1,6 +1,6 @@
 // The raised panel on which every area of the graphics screen stands, and
 // drawing relative to a panel's corner; clearing an area of the screen.
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 #include "viz/viz_internal.h"
 
 void draw_panel(int x, int y, int w, int h, Colour colour) {

@@ -7,11 +7,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/fonts.h"
+#include "machine/graphics.h"
+#include "params/hidden.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/screen_model.h"
 #include "textui/format.h"
 #include "viz/viz_internal.h"
 
@@ -92,6 +93,19 @@ void write_value(const ResultRow& r, const TextExtent& e, int index) {
     text_rel(r.value_dx, r.value_dy, run.text_buf);
     after_boxed_text(k);
 }
+
+// A value the lesson's teacher hid: "?" where the value would end, the same
+// at every instant, so its box is never cleared.
+void write_withheld(const ResultRow& r, int index) {
+    model_set_result(index, "", model_withheld_value, "");
+    set_color(LightGrey);
+    text_rel(r.value_dx - 1, r.value_dy, hidden_result_text);
+    set_color(White);
+    text_rel(r.value_dx, r.value_dy, hidden_result_text);
+}
+
+ResultValue motion_value(int row) { return static_cast<ResultValue>(static_cast<int>(ResultValue::Position) + row); }
+ResultValue period_value(int row) { return static_cast<ResultValue>(static_cast<int>(ResultValue::Period) + row); }
 
 template <int N>
 void draw_view(const ResultRow (&rows)[N]) {
@@ -362,7 +376,16 @@ void update_results() {
         // Constant for the whole run: written over themselves, boxes kept.
         const long double constant[3] = {run.constants.period, run.constants.frequency,
                                          run.constants.angular_frequency};
-        for (int i = 0; i < 3; ++i) write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
+        for (int i = 0; i < 3; ++i) {
+            if (result_hidden(period_value(i)))
+                write_withheld(period_rows[i], 1 + i);
+            else
+                write_value(period_rows[i], format_row_value(constant[i], period_rows[i]), 1 + i);
+        }
+        if (result_hidden(ResultValue::Force)) {
+            write_withheld(period_rows[row_force], 1 + row_force);
+            return;
+        }
         const TextExtent force_ink = format_row_value(m.force, period_rows[row_force]);
         draw_row_box(period_rows[row_force]);
         write_value(period_rows[row_force], force_ink, 1 + row_force);
@@ -373,6 +396,10 @@ void update_results() {
                                                   m.mechanical_energy, m.potential_energy, m.kinetic_energy};
     for (int i = 0; i < motion_row_count; ++i) {
         const ResultRow& r = motion_rows[i];
+        if (result_hidden(motion_value(i))) {
+            write_withheld(r, 1 + i);
+            continue;
+        }
         const TextExtent ink = format_row_value(values[i], r);
         // Without friction the mechanical energy never changes: its text is
         // written over itself and the face is kept.

@@ -1,11 +1,12 @@
 #include <cmath>
 
+#include "access/announcer.h"
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/preferences.h"
 #include "model/model.h"
 #include "params/params.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/preferences.h"
-#include "platform/screen_model.h"
 #include "viz/viz.h"
 #include "viz/viz_internal.h"
 

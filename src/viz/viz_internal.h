@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "machine/fonts.h"
+#include "machine/graphics.h"
 #include "model/model.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
 #include "textui/format.h"
 #include "viz/palette.h"
 

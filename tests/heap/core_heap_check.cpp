@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/key_queue.h"
+#include "access/announcer.h"
+#include "access/screen_model.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/host.h"
+#include "machine/key_queue.h"
 
 [[noreturn]] void program_main();
 
@@ -83,6 +85,7 @@ void hand_over_next_key() {
 }  // namespace
 
 void host_wait_key() {
+    announce_screen();
     if (!key_queue_empty()) return;
     if (next_key == script_length) finish("script used up");
     hand_over_next_key();
@@ -108,6 +111,8 @@ void host_exit(int) { finish("program ended"); }
 
 int main() {
     console_reset();
+    model_reset();
+    announcer_reset();
     graphics = GraphicsState{};
     key_due_ms = static_cast<uint64_t>(script[0].after_ms);
     counting = true;

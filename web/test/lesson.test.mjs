@@ -102,8 +102,8 @@ describe('lessons in the page', () => {
       assert.equal(await report.getAttribute('role'), 'alert');
       const lines = await page.locator('#lesson-report-list li').allInnerTexts();
       assert.deepEqual(lines, [
-        'cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores)',
-        'k2=1: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores)',
+        'cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, titulo, desafio)',
+        'k2=1: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, titulo, desafio)',
         'fase=1: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: de -360 a 360 °)',
         'massa=abc: não é um número (valores aceitos: de 0,00001 a 100 Kg)',
         // 2*sqrt(50*10) - 0,00001, one decimal lower as the dialog's help shows
@@ -210,7 +210,7 @@ describe('lessons in the page', () => {
       const menu = page.getByRole('button', { name: 'Aula', exact: true });
       await menu.tap();
       assert.equal(await menu.getAttribute('aria-expanded'), 'true');
-      for (const b of await page.locator('#lesson-actions button').all()) {
+      for (const b of await page.locator('#lesson-actions button:not([hidden])').all()) {
         const box = await b.boundingBox();
         assert.ok(box.height >= 44 && box.x >= 0 && box.x + box.width <= 412, `${await b.innerText()} ${box.height} px`);
       }
