@@ -137,3 +137,5 @@ bool answer_text(const char* utf8) {
 }  // namespace sdl
 
 void sdl_host_on_answer(AnswerHooks hooks) { sdl::host.answer_hooks = hooks; }
+
+void sdl_host_on_drop(DropHook hook) { sdl::host.on_drop = hook; }

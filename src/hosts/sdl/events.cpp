@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hosts/sdl/sdl_host.h"
+#include "machine/console.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
 #include "machine/keys.h"
@@ -52,6 +53,12 @@ void on_key_down(const SDL_KeyboardEvent& k) {
     host.drop_keypad_text = false;
     if (answer_key(k)) return;
     if (save_key(k)) return;
+    // the laboratory's key, which the program never reads: it opens over
+    // the screen shown, or closes
+    if (k.keysym.sym == SDLK_l && (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI))) {
+        if (!k.repeat) request_overlay();
+        return;
+    }
     // The keypad's decimal key types the decimal comma whatever the layout
     // makes of it (a Portuguese one gives "."); the text it also sends is
     // dropped.
@@ -127,6 +134,15 @@ void handle_event(const SDL_Event& e) {
         return;
     case SDL_KEYDOWN: on_key_down(e.key); return;
     case SDL_TEXTINPUT: on_text_input(e.text.text); return;
+    case SDL_DROPFILE:
+        if (e.drop.file && host.on_drop) {
+            char said[256] = "";
+            host.on_drop(e.drop.file, said, sizeof said);
+            if (said[0]) show_title_for(said, 8000000);
+            host.present_wanted = true;
+        }
+        SDL_free(e.drop.file);
+        return;
     default: return;
     }
 }

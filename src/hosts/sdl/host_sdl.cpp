@@ -33,6 +33,7 @@
 #include "hosts/cursor_blink.h"
 #include "hosts/pause_pacing.h"
 #include "hosts/sdl/sdl_host.h"
+#include "machine/console.h"
 #include "machine/host.h"
 #include "machine/icon.h"
 #include "machine/key_queue.h"
@@ -187,9 +188,9 @@ void host_wait_key() {
     announce_screen();              // what the screen says, before the wait for the key that answers it
     pause_key_waited(host.pacing);  // the wait for a key is no work of the program's
     pump_events();
-    if (!key_queue_empty()) return;
+    if (!key_queue_empty() || overlay_requested()) return;
     present();  // the screen is always up to date before a blocking wait
-    while (key_queue_empty()) {
+    while (key_queue_empty() && !overlay_requested()) {
         // asleep until a key, the cursor's next blink, or a present that
         // the rate limit held back (an exposed or resized window)
         const uint64_t t = now_us();

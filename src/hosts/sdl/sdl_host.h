@@ -103,6 +103,7 @@ struct Host {
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
     AnswerHooks answer_hooks{};   // what Ctrl+R asks of the program's side
     AnswerField answer;
+    DropHook on_drop = nullptr;  // a file dropped on the window
 };
 extern Host host;
 
