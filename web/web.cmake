@@ -44,6 +44,7 @@ set_target_properties(quirto_key_words_js PROPERTIES
 target_link_options(quirto_key_words_js PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
 set(quirto_key_words_file ${QUIRTO_PAGE_DIR}/key_words.js)
 add_custom_command(OUTPUT ${quirto_key_words_file}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIRTO_PAGE_DIR}
   COMMAND ${quirto_node_run} $<TARGET_FILE:quirto_key_words_js> ${quirto_key_words_file}
   DEPENDS quirto_key_words_js
   COMMENT "Writing the key codes for the page"
@@ -84,7 +85,7 @@ target_link_options(quirto_web PRIVATE
 # esbuild minifies it; quirto.wasm goes beside it.
 find_program(QUIRTO_ESBUILD esbuild REQUIRED)
 set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js challenge.js scorm.js
-  scorm_package.js own_source.js program.js)
+  scorm_package.js own_source.js choices.js feedback.js program.js)
 set(quirto_page_copies)
 foreach(m ${quirto_page_modules})
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}
