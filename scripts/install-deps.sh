@@ -7,21 +7,21 @@ set -euo pipefail
 
 # building and running quirto (libpng-dev: the PNG pictures of quirto and
 # quirto-replay; python3-markdown: the teachers' guide's HTML pages). The voice of
-# quirto --voz needs libspeechd2 and speech-dispatcher, which the package
-# recommends; the program and its tests run without them.
+# quirto --voz needs speech-dispatcher, which the package
+# recommends; the program and its tests run without it.
 runtime=(
   build-essential cmake pkg-config python3 python3-markdown
   libsdl2-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
-# the tests, the benchmarks and the package checks (libspeechd2: the voice's
-# test, against a stand-in speech service; libgl1-mesa-dri: OpenGL under
-# Xvfb, for the window behind an SDL texture)
+# the tests, the benchmarks and the package checks (libgl1-mesa-dri: OpenGL
+# under Xvfb, for the window behind an SDL texture; libreoffice-calc-nogui:
+# the CSV as a spreadsheet's own import reads it)
 test_tools=(
-  libgtest-dev libbenchmark-dev libspeechd2
+  libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils libgl1-mesa-dri
   lintian desktop-file-utils appstream git clang clang-format zbar-tools qrencode
-  debhelper devscripts xauth
+  debhelper devscripts xauth libreoffice-calc-nogui
 )
 packages=("${runtime[@]}" "${test_tools[@]}")
 if [ "${1:-}" = --runtime ]; then

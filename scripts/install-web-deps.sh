@@ -13,8 +13,9 @@ packages=(emscripten esbuild python3 python3-markdown)
 # Node.js may come from elsewhere than Debian (it then brings its own npm).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 if ! $build_only; then
-  # xmllint checks a SCORM package's manifest against its schemas
-  packages+=(chromium libxml2-utils)
+  # xmllint checks a SCORM package's manifest against its schemas;
+  # fonts-dejavu-core: the font the guide's pictures of the page are drawn in
+  packages+=(chromium libxml2-utils fonts-dejavu-core)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 

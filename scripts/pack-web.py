@@ -97,7 +97,7 @@ def notices_page(site, text):
           '<pre lang="en">\n%s</pre>\n</body>\n</html>\n' % html.escape(text, quote=False))
 
 
-def one_file(site, out, notices=''):
+def one_file(site, out, notices='', guide_url=''):
     page = read(os.path.join(site, 'index.html'))
     seen_program = False
 
@@ -138,6 +138,16 @@ def one_file(site, out, notices=''):
     # A file opened from disk has no licencas.html beside it: its notices
     # ride in the comment at its top, so the page's link to them goes.
     page = re.sub(r'[ \t]*<a\b[^>]*\shref="licencas\.html"[^>]*>.*?</a>[ \t]*\n?', '', page, flags=re.I | re.S)
+    # Nor the guide's folder: its link goes to the guide's web address, or
+    # says where the guide is (the page's script shows the title on a click).
+    if guide_url:
+        guide = 'href="%s"' % html.escape(guide_url, quote=True)
+    else:
+        guide = ('href="#guia" data-absent title="O guia do professor não vem neste arquivo: ele está no site do '
+                 'Quirto, na pasta guia/."')
+    page, n = re.subn(r'href="guia/index\.html"', guide, page, count=1)
+    if n != 1:
+        sys.exit('pack-web: %s/index.html has no link to guia/index.html' % site)
     page = re.sub(r'<script\b([^>]*)>\s*</script>', script, page, flags=re.I)
     if not seen_program:
         sys.exit('pack-web: %s/index.html does not load quirto.js' % site)
@@ -157,12 +167,13 @@ def main():
     p.add_argument('--sw-template', required=True)
     p.add_argument('--onefile', required=True)
     p.add_argument('--notices', nargs='+', default=[])
+    p.add_argument('--guide-url', default='')
     a = p.parse_args()
     notices = notices_text(a.notices) if a.notices else ''
     if notices:
         notices_page(a.site, notices)
     service_worker(a.site, a.version, a.sw_template)
-    one_file(a.site, a.onefile, notices)
+    one_file(a.site, a.onefile, notices, a.guide_url)
     return 0
 
 

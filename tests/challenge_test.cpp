@@ -335,12 +335,14 @@ TEST(Challenge, CsvLeavesTheHiddenCellsOut) {
     std::string hidden;
     ASSERT_TRUE(write_run_csv(record, false, append, &hidden));
     hidden_values = HiddenValues{};
-    EXPECT_NE(plain.find("Constante Elástica da Mola (N/m);200,"), std::string::npos);
+    EXPECT_NE(plain.find("Constante Elástica da Mola (N/m);\"200,"), std::string::npos);
     EXPECT_NE(plain.find("Período (s);"), std::string::npos);
     for (const char* gone : {"Constante Elástica", "Período", "Freqüência", "Aceleração", "Energia", "Força"})
         EXPECT_EQ(hidden.find(gone), std::string::npos) << gone << "\n" << hidden;
-    EXPECT_NE(hidden.find("Massa do Corpo (Kg);10,"), std::string::npos);
-    EXPECT_NE(hidden.find("\r\nTempo (s);Posição (m);Velocidade (m/s)\r\n0,0000000000;0,5000000000;0,0000000000\r\n"),
-              std::string::npos)
+    EXPECT_NE(hidden.find("Massa do Corpo (Kg);\"10,"), std::string::npos);
+    EXPECT_NE(
+        hidden.find(
+            "\r\nTempo (s);Posição (m);Velocidade (m/s)\r\n\"0,0000000000\";\"0,5000000000\";\"0,0000000000\"\r\n"),
+        std::string::npos)
         << hidden;
 }

@@ -65,6 +65,29 @@ else
     fail "not the known differences of this processor (tests/data/differences/)"
   fi
 fi
+
+# a command the guide gives for a data file makes that very file
+while read -r line; do
+  read -r -a words <<<"$line"
+  lesson= csv=
+  for ((i = 1; i < ${#words[@]}; ++i)); do
+    [ "${words[i]}" = --lesson ] && lesson=${words[i + 1]}
+    [ "${words[i]}" = --csv ] && csv=${words[i + 1]}
+  done
+  mkdir -p "$got/command"
+  cp "$guide/aulas/$lesson" "$got/command/"
+  (cd "$got/command" && "$replay" "${words[@]:1}" >/dev/null) || fail "the guide's command failed: $line"
+  cmp -s "$got/command/$csv" "$guide/aulas/${lesson%.quirto}.csv" ||
+    fail "the guide's command does not make aulas/${lesson%.quirto}.csv: $line"
+done < <(grep -h '^    quirto-replay --lesson .* --csv ' "$guide"/*.md)
+
+# Brazilian Portuguese in today's spelling; only the program's own words
+# ("Freqüência", as its screens write it) keep the old one
+for p in "$guide"/*.md "$src/LEIAME.md"; do
+  while read -r hit; do
+    fail "$(basename "$p"):$hit: not the Brazilian word of today's spelling"
+  done < <(grep -n -o -w -E "freqüência|idéia|conseqüência|[Tt]elefones?|[Pp]artilhar|Guardar aula|a editar" "$p")
+done
 $tool check-lessons "$replay" || fail "lesson links"
 
 if [ -f "$build/guia/index.html" ]; then

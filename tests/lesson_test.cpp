@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/entry.h"
 #include "entry/lesson.h"
 #include "hosts/headless/headless.h"
 #include "model/model.h"
@@ -77,19 +78,20 @@ TEST(Lesson, RefusedItemsAreListedAndTheRestApply) {
         const char* line;  // the start of its line
     };
     const Case cases[] = {
-        {"massa=abc", "massa=abc: não é um número (valores aceitos: de 0,00001 a 100 Kg)"},
+        {"massa=abc", "massa=abc: não é um número (valores aceitos: acima de 0 até 100 Kg)"},
         {"amplitude=1,2,3", "amplitude=1,2,3: não é um número"},
         {"massa=", "massa=: não é um número"},
         {"fase=1e3", "fase=1e3: não é um número"},
-        {"massa=200", "massa=200: maior que o valor máximo (valores aceitos: de 0,00001 a 100 Kg)"},
+        {"massa=200", "massa=200: maior que o valor máximo (valores aceitos: acima de 0 até 100 Kg)"},
         {"amplitude=100000", "amplitude=100000: maior que o valor máximo (valores aceitos: de -100 a 100 m)"},
         {"t0=-1", "t0=-1: menor que o valor mínimo (valores aceitos: de 0 a 99999,99999 s)"},
-        {"passo=0", "passo=0: menor que o valor mínimo (valores aceitos: de 1 a 9999, vezes 0,00001 s)"},
+        {"passo=0", "passo=0: menor que o valor mínimo (valores aceitos: acima de 0 até 9999, vezes 0,00001 s)"},
         {"passo=12345", "passo=12345: mais de 4 caracteres"},
-        {"velocidade=0", "velocidade=0: não pode ser 0 (valores aceitos: de 1 a 100 %)"},
-        {"escala=0", "escala=0: menor que o valor mínimo (valores aceitos: de 0,00001 a 100 s/pixel)"},
+        {"velocidade=0", "velocidade=0: não pode ser 0 (valores aceitos: acima de 0 até 100 %)"},
+        {"escala=0", "escala=0: menor que o valor mínimo (valores aceitos: acima de 0 até 100 s/pixel)"},
         {"modo=rapido", "modo=rapido: valor desconhecido (valores aceitos: auto ou manual)"},
-        {"cor=azul", "cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k,"},
+        {"cor=azul", "cor=azul: nome desconhecido; quis dizer cores?"},
+        {"xyz=1", "xyz=1: nome desconhecido (nomes aceitos: v, amplitude, fase, k,"},
         {"massa", "massa: falta o sinal ="},
     };
     for (const Case& c : cases) {
@@ -105,7 +107,8 @@ TEST(Lesson, RefusedItemsAreListedAndTheRestApply) {
 
     // Twice: neither value applies, whatever they are.
     ASSERT_TRUE(read_address("#k=50&k=50&massa=2"));
-    EXPECT_EQ(all_lines(), "k=50: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: de 0,00001 a 1000 N/m)\n");
+    EXPECT_EQ(all_lines(),
+              "k=50: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: acima de 0 até 1000 N/m)\n");
     EXPECT_EQ(lesson.values.spring_constant, defaults().spring_constant);
     EXPECT_EQ(lesson.values.mass, 2);
 
@@ -183,11 +186,15 @@ TEST(Lesson, WholeTextLimits) {
     std::string fits = "k=50\n";
     fits.resize(lesson_file_limit, ' ');
     const std::string long_address = "quirto.html#k=50&" + std::string(lesson_address_limit, 'x');
+    const char* not_text =
+        "aula recusada: o arquivo não é texto (UTF-8, UTF-16 ou Windows-1252) ou tem caracteres de controle";
     const Case cases[] = {
         {big, LessonSource::File, "aula recusada: arquivo maior que 64 KiB"},
-        {"k=50\nmassa=2\xE9\n", LessonSource::File, "aula recusada: o arquivo não é texto UTF-8"},
-        {std::string("k=50\0\n", 6), LessonSource::File, "aula recusada: o arquivo não é texto UTF-8"},
-        {"k=50\xC0\xAF", LessonSource::File, "aula recusada: o arquivo não é texto UTF-8"},
+        // neither UTF-8 nor Windows-1252 (0x81 is no character there), or a control byte
+        {"k=50\nmassa=2\xE9\x81\n", LessonSource::File, not_text},
+        {std::string("k=50\0\n", 6), LessonSource::File, not_text},
+        {std::string("k=50\n\xE9\x1B\n"), LessonSource::File, not_text},
+        {"#k=50\xC0\xAF", LessonSource::Address, "aula recusada: o endereço não é texto UTF-8"},
         {long_address, LessonSource::Address, "aula recusada: endereço com mais de 2000 caracteres"},
         {"#k=50&massa=%FF", LessonSource::Address, nullptr},  // an escape that decodes to no UTF-8
         {"v=2\nk=50\n", LessonSource::File, "aula recusada: versão do formato desconhecida (este programa lê v=1)"},
@@ -203,6 +210,183 @@ TEST(Lesson, WholeTextLimits) {
     EXPECT_EQ(lesson.values.spring_constant, 50);
     ASSERT_TRUE(read_file_text("fase=45 # em graus: 45°\n"));  // UTF-8 in a comment
     EXPECT_EQ(lesson.values.phase_degrees, 45);
+    clear_lesson();
+}
+
+namespace {
+
+// What Notepad writes: Windows-1252 ("ANSI") and UTF-16 with its mark
+// ("Unicode"), besides UTF-8.
+std::string utf16(const std::string& utf8, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        uint32_t cp = c;
+        size_t k = 1;
+        if (c >= 0xf0)
+            cp = c & 0x07, k = 4;
+        else if (c >= 0xe0)
+            cp = c & 0x0f, k = 3;
+        else if (c >= 0xc0)
+            cp = c & 0x1f, k = 2;
+        for (size_t j = 1; j < k; ++j) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + j]) & 0x3f);
+        i += k;
+        auto unit = [&](uint32_t u) {
+            out += static_cast<char>(little ? u & 0xff : u >> 8);
+            out += static_cast<char>(little ? u >> 8 : u & 0xff);
+        };
+        if (cp >= 0x10000) {
+            unit(0xd800 + ((cp - 0x10000) >> 10));
+            unit(0xdc00 + ((cp - 0x10000) & 0x3ff));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+bool read_notepad_file(const std::string& bytes) {
+    if (!utf16_lesson(bytes.data(), bytes.size())) return read_file_text(bytes);
+    char utf8[lesson_file_limit + 1];
+    size_t written = 0;
+    if (!utf16_lesson_to_utf8(bytes.data(), bytes.size(), utf8, sizeof utf8, written)) return false;
+    return read_lesson(utf8, written, LessonSource::File);
+}
+
+}  // namespace
+
+TEST(Lesson, NotepadsEncodingsReadAsUtf8Does) {
+    const std::string text = "# Aula de física: ½ m v²\r\nk=50\r\nmassa=2,5\r\nperíodo=2\r\n";
+    const std::string cp1252 = "# Aula de f\xEDsica: \xBD m v\xB2\r\nk=50\r\nmassa=2,5\r\nper\xEDodo=2\r\n";
+    const std::string line = "período=2: nome desconhecido; o período não é dado: vem de k e de massa\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8", text},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text},
+        {"Windows-1252", cp1252},
+        {"UTF-16LE", utf16(text, true)},
+        {"UTF-16BE", utf16(text, false)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(read_notepad_file(c.bytes)) << c.what << "\n" << all_lines();
+        EXPECT_EQ(lesson.values.spring_constant, 50) << c.what;
+        EXPECT_EQ(lesson.values.mass, 2.5L) << c.what;
+        EXPECT_EQ(all_lines(), line) << c.what;
+    }
+    // Windows-1252's own characters past Latin-1: "€" and the curly quotes
+    ASSERT_TRUE(read_file_text("k=50\n\x93\x80\x94=1\n"));
+    EXPECT_EQ(report_lines().at(0).rfind("“€”=1: nome desconhecido", 0), 0u) << all_lines();
+
+    const std::string bad_utf16[] = {
+        std::string("\xFF\xFE"
+                    "k\0=\0\x00\xDC",
+                    8),  // a lone low surrogate
+        std::string("\xFF\xFE"
+                    "k\0=",
+                    5),  // an odd length
+    };
+    for (const std::string& b : bad_utf16) EXPECT_FALSE(read_notepad_file(b));
+    // within 64 KiB as UTF-16, past them as UTF-8
+    std::string euros = "#";
+    for (int i = 0; i < 30000; ++i) euros += "\xE2\x82\xAC";
+    const std::string big = utf16(euros, true);
+    ASSERT_LT(big.size(), lesson_file_limit);
+    EXPECT_FALSE(read_notepad_file(big));
+    EXPECT_EQ(all_lines(), "aula recusada: arquivo maior que 64 KiB\n");
+    clear_lesson();
+}
+
+TEST(Lesson, AnUnknownNameIsShownAsWrittenWithTheNameMeant) {
+    struct Case {
+        const char* item;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"período=2", "período=2: nome desconhecido; o período não é dado: vem de k e de massa"},
+        {"freqüência=3", "freqüência=3: nome desconhecido; a frequência não é dada: vem de k e de massa"},
+        {"Fáse=30", "Fáse=30: nome desconhecido; quis dizer fase?"},
+        {"masa=2", "masa=2: nome desconhecido; quis dizer massa?"},
+        {"amplitud=1", "amplitud=1: nome desconhecido; quis dizer amplitude?"},
+        {"velocidad=5", "velocidad=5: nome desconhecido; quis dizer velocidade?"},
+        {"m=2", "m=2: nome desconhecido; quis dizer massa?"},
+        {"φ=30", "φ=30: nome desconhecido; quis dizer fase?"},
+        {"ângulo=30",
+         "ângulo=30: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, "
+         "velocidade, escala, modo, cores, oculto, pergunta, tolerancia, titulo, desafio)"},
+        {"fase=45°", "fase=45°: não é um número"},
+        {"k=cinqüenta e cinco newtons por metro", "k=cinqüenta e cinco newton...: não é um número"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(read_file_text(std::string(c.item) + "\nmassa=3\n")) << c.item;
+        ASSERT_EQ(report_lines().size(), 1u) << all_lines();
+        EXPECT_EQ(report_lines()[0].rfind(c.line, 0), 0u) << report_lines()[0];
+        EXPECT_EQ(lesson.values.mass, 3) << c.item;
+    }
+    // the same in a link, its accents escaped
+    ASSERT_TRUE(read_address("quirto.html#per%C3%ADodo=2&k=50"));
+    EXPECT_EQ(report_lines().at(0).rfind("período=2: nome desconhecido; o período", 0), 0u) << all_lines();
+    clear_lesson();
+}
+
+TEST(Lesson, ALinkReadsAsTheFileOfTheSameText) {
+    struct Case {
+        const char* text;
+        LessonSource source;
+    };
+    // each gives k=50 and a mass of 2, and nothing refused
+    const Case cases[] = {
+        {"k = 50\nmassa=2\n", LessonSource::File},
+        {"#k = 50&massa=2", LessonSource::Address},
+        {"#k%20=%2050&massa=2", LessonSource::Address},
+        {"#k%09=50&massa=%202%20", LessonSource::Address},
+        // "v" twice, as a link's "?" and "#" parts both hold it, or a file copied twice
+        {"?v=1&k=50#v=1&massa=2", LessonSource::Address},
+        {"v=1\nv=1\nk=50\nmassa=2\n", LessonSource::File},
+        // what social sites add to a link they pass on
+        {"quirto.html?fbclid=IwAR0xYz&utm_source=facebook&utm_medium=social#k=50&massa=2&gclid=abc",
+         LessonSource::Address},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        ASSERT_TRUE(read_lesson(text.data(), text.size(), c.source)) << c.text << "\n" << all_lines();
+        EXPECT_EQ(lesson.report.line_count, 0) << c.text << "\n" << all_lines();
+        EXPECT_EQ(lesson.values.spring_constant, 50) << c.text;
+        EXPECT_EQ(lesson.values.mass, 2) << c.text;
+    }
+    // another version, even beside v=1, is still refused whole
+    EXPECT_FALSE(read_address("#v=1&v=2&k=50"));
+    EXPECT_EQ(all_lines(), "aula recusada: versão do formato desconhecida (este programa lê v=1)\n");
+    clear_lesson();
+}
+
+TEST(Lesson, RefusalsNameTheRangeTheFieldTakes) {
+    struct Case {
+        const char* item;
+        bool accepted;
+        const char* line;  // the refusal's, if refused
+    };
+    const Case cases[] = {
+        {"velocidade=0,5", true, nullptr},
+        {"velocidade=0", false, "velocidade=0: não pode ser 0 (valores aceitos: acima de 0 até 100 %)"},
+        {"passo=0,5", true, nullptr},
+        {"passo=0", false, "passo=0: menor que o valor mínimo (valores aceitos: acima de 0 até 9999, vezes 0,00001 s)"},
+        {"escala=0,000001", true, nullptr},
+        {"massa=0,000001", true, nullptr},
+        {"massa=0", false, "massa=0: não pode ser 0 (valores aceitos: acima de 0 até 100 Kg)"},
+        {"t0=0", true, nullptr},
+        {"t0=-0,5", false, "t0=-0,5: menor que o valor mínimo (valores aceitos: de 0 a 99999,99999 s)"},
+        {"amplitude=-100", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(read_file_text(c.item));
+        if (c.accepted)
+            EXPECT_EQ(lesson.report.line_count, 0) << c.item << "\n" << all_lines();
+        else
+            EXPECT_EQ(all_lines(), std::string(c.line) + "\n");
+    }
     clear_lesson();
 }
 
@@ -249,6 +433,84 @@ TEST(Lesson, WrittenLessonReadsBackTheSameValues) {
     clear_lesson();
 }
 
+// Random states of the three dialogs, each value typed as a student types
+// it (up to the field's width, with or without the "0" before the comma),
+// written as a link and as a file: each reads back to the same values.
+TEST(Lesson, EveryLessonWrittenReadsBackTheSameValues) {
+    const ParameterDialog* dialogs[] = {&motion_dialog, &time_dialog, &display_dialog};
+    uint32_t seed = 2027;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int states = 0;
+    for (int round = 0; round < 3000; ++round) {
+        SimulationParameters p = default_parameters();
+        // a few entries, in any order, as the dialogs take them
+        for (int entry = 0; entry < 12; ++entry) {
+            const ParameterDialog& d = *dialogs[next(3)];
+            const DialogField& f = d.fields[next(static_cast<uint32_t>(d.fields.size()))];
+            if (f.storage == FieldStorage::ModeSelector) {
+                p.display_mode = next(2) ? Manual : Auto;
+                continue;
+            }
+            std::string typed;
+            const size_t length = 1 + next(f.width);
+            if (next(4) == 0) typed += '-';
+            const size_t comma = next(3) == 0 ? length : next(static_cast<uint32_t>(length));
+            while (typed.size() < length) typed += typed.size() == comma ? ',' : static_cast<char>('0' + next(10));
+            EntryError error = EntryError::Zero;
+            enter_field_value(f, entry_text_value(typed), p, error);
+        }
+        // a friction above the bound of a spring or mass changed after it
+        // is refused by the field's own test, as the pre-run checks refuse it
+        if (p.friction > friction_maximum(p)) continue;
+        ++states;
+        char link[1024], file[1024];
+        ASSERT_GT(write_lesson(p, link, sizeof link, '&'), 0u);
+        ASSERT_GT(write_lesson(p, file, sizeof file, '\n'), 0u);
+        const std::pair<std::string, LessonSource> texts[] = {{std::string("#") + link, LessonSource::Address},
+                                                              {file, LessonSource::File}};
+        for (const auto& [text, source] : texts) {
+            ASSERT_TRUE(read_lesson(text.data(), text.size(), source)) << text;
+            ASSERT_EQ(lesson.report.line_count, 0) << text << "\n" << all_lines();
+            ASSERT_TRUE(lesson.values == p) << text;
+        }
+    }
+    EXPECT_GT(states, 2000);
+
+    // the cases that did not read back
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"passo", "1,5", "passo=1,5"},               // was written as passo=2
+        {"passo", "0,5", "passo=0,5"},               // was passo=0, refused
+        {"velocidade", ",75", "velocidade=0,75"},    // was refused as 4 characters
+        {"t0", ",12345678901", "t0=0,12345678901"},  // 13 characters
+    };
+    for (const Case& c : cases) {
+        SimulationParameters p = default_parameters();
+        for (int s = 0; s < lesson_name_count; ++s) {
+            if (std::string(lesson_names[s]) != c.field) continue;
+            const ParameterDialog& d = s < 5 ? motion_dialog : s < 7 ? time_dialog : display_dialog;
+            const int i = s < 5 ? s : s < 7 ? s - 5 : s == 9 ? 0 : s - 6;
+            EntryError error = EntryError::Zero;
+            ASSERT_TRUE(enter_field_value(d.fields[static_cast<size_t>(i)], entry_text_value(c.typed), p, error));
+        }
+        char link[1024];
+        ASSERT_GT(write_lesson(p, link, sizeof link, '&'), 0u);
+        EXPECT_NE(std::string(link).find(std::string("&") + c.written + "&"), std::string::npos) << link;
+        const std::string text = std::string("#") + link;
+        ASSERT_TRUE(read_address(text));
+        EXPECT_EQ(lesson.report.line_count, 0) << all_lines();
+        EXPECT_TRUE(lesson.values == p) << c.typed;
+    }
+    clear_lesson();
+}
+
 // ---------------------------------------------------------------------------
 // The CSV of a run, read as a spreadsheet in a Portuguese locale reads it:
 // ";" between cells, a decimal comma, a byte-order mark before UTF-8.
@@ -281,10 +543,11 @@ std::vector<std::vector<std::string>> rows_of(const std::string& csv) {
     return rows;
 }
 
-// A cell as a number: digits with one decimal comma and a sign, nothing else.
+// A cell as a number: in quotes, digits with one decimal comma and a sign,
+// nothing else.
 bool number_cell(const std::string& s, long double& value) {
-    if (s.empty()) return false;
-    std::string t = s;
+    if (s.size() < 3 || s.front() != '"' || s.back() != '"') return false;
+    std::string t = s.substr(1, s.size() - 2);
     size_t commas = 0;
     for (char& c : t) {
         if (c == ',') {
@@ -362,7 +625,7 @@ TEST(RunCsv, ManualRunOfAFewSteps) {
     ASSERT_TRUE(write_run_csv(last_run, true, append, &csv));
     expect_rows_from_model(csv, last_run.parameters, 4);
     EXPECT_NE(csv.find("\r\nModo de Exibição;MANUAL\r\n"), std::string::npos);
-    EXPECT_NE(csv.find("\r\nTempo Inicial (s);2,0000000000\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\nTempo Inicial (s);\"2,0000000000\"\r\n"), std::string::npos);
 }
 
 TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
@@ -375,7 +638,7 @@ TEST(RunCsv, AutoRunShowsEveryInstantUpToTheLast) {
     expect_rows_from_model(csv, last_run.parameters, last_run.instants_shown);
     const auto rows = rows_of(csv.substr(3));
     // the last row is the instant the results panel shows
-    EXPECT_EQ(rows.back()[0], "0,1300000000");
+    EXPECT_EQ(rows.back()[0], "\"0,1300000000\"");
 }
 
 TEST(Lesson, CoresChoosesThePaletteOfTheGraphs) {

@@ -45,6 +45,19 @@ if [ $status != 2 ] || [ "$(wc -l <"$work/stderr")" != 1 ]; then
 else
   echo "ok: stdout on a full disk (2)"
 fi
+# A shot on a full disk (here a file size limit of 2 KiB, which a shot's
+# picture passes): exit 2, and no cut or empty file left, nor a shot's
+# earlier file replaced.
+mkdir "$work/full"
+printf 'earlier\n' >"$work/full/d.txt"
+(cd "$work/full" && trap '' XFSZ && ulimit -f 2 && "$replay" --out . shot:d >/dev/null 2>"$work/stderr")
+status=$?
+left=$(cd "$work/full" && ls -A | tr '\n' ' ')
+if [ $status != 2 ] || [ "$left" != "d.txt " ] || [ "$(cat "$work/full/d.txt")" != earlier ]; then
+  fail "a shot on a full disk: status $status, left: $left: $(cat "$work/stderr")"
+else
+  echo "ok: a shot on a full disk leaves nothing cut (2)"
+fi
 expect 2 1 "--tones in a missing folder" -- --tones "$work/none/tones" Esc
 expect 2 1 "shot name too long" -- --out "$work/out" "shot:$long"
 expect 2 1 "shot name with a slash" -- shot:a/b

@@ -4,9 +4,10 @@ commands a client of the speech-dispatcher protocol (SSIP) sends, and
 writes what it was asked to one line per request into a record file:
     SPEAK<TAB>priority<TAB>language<TAB>punctuation<TAB>rate<TAB>text
     CANCEL
-Usage: ssip_stub.py SOCKET RECORD [--slow SECONDS] [--mute]
+Usage: ssip_stub.py SOCKET RECORD [--slow SECONDS] [--mute] [--flood]
 --slow waits before answering each SPEAK, as a busy server would;
---mute reads but never answers, as a hung one would."""
+--mute reads but never answers, as a hung one would;
+--flood answers a SPEAK with a reply that never ends."""
 import os
 import socket
 import sys
@@ -16,6 +17,7 @@ import time
 sock_path, record_path = sys.argv[1], sys.argv[2]
 slow = float(sys.argv[sys.argv.index("--slow") + 1]) if "--slow" in sys.argv else 0.0
 mute = "--mute" in sys.argv
+flood = "--flood" in sys.argv
 record_lock = threading.Lock()
 record = open(record_path, "w", encoding="utf-8")
 
@@ -57,6 +59,13 @@ def serve(conn):
             if what in state:
                 state[what] = " ".join(words[3:])
             reply(REPLIES.get(what, "200 OK"))
+        elif cmd == "SPEAK" and flood:
+            note("FLOOD")
+            try:
+                while True:
+                    conn.sendall(b"225-" + b"x" * 4000 + b"\r\n")
+            except OSError:
+                return
         elif cmd == "SPEAK":
             reply("230 OK RECEIVING DATA")
             text = []

@@ -16,11 +16,6 @@ replay=$build_dir/quirto-replay
 
 . "$here/script_support.sh"
 require_tools Xvfb xdotool python3
-libraries=$(/sbin/ldconfig -p 2>/dev/null)
-if [[ $libraries != *"libspeechd.so.2 "* ]]; then
-  echo "SKIP: libspeechd.so.2 is missing (scripts/install-deps.sh installs libspeechd2)"
-  exit 77
-fi
 [ -x "$quirto" ] || { echo "FAIL: $quirto was not built"; exit 1; }
 
 window_test_work
@@ -145,6 +140,31 @@ status=$(window_status)
 cut -f2- "$work/hung.log" >"$work/hung.said"
 cut -f2- "$work/replay.log" >"$work/replay.said"
 diff -u "$work/replay.said" "$work/hung.said" || fail "with a hung service, the window's announcements differ from quirto-replay's"
+
+# --- a service that answers a SPEAK with a reply that never ends: the
+# window reads no more than a reply may hold, hangs up, and goes on; its
+# memory does not grow with what the service sends
+kill "$stub_pid" 2>/dev/null
+wait "$stub_pid" 2>/dev/null
+start_stub flood --flood
+start_window flood
+rss() { awk '/^VmRSS/ { print $2 }' "/proc/$quirto_pid/status"; }
+sleep 1
+before=$(rss)
+for w in Return Right Down Up Left Down Up Right; do xdotool key "$w"; sleep 0.3; done
+after=$(rss)
+[ $((after - before)) -lt 4096 ] || fail "with a flooding service the window grew from $before to $after KiB"
+grep -q '^quirto: sem voz: o speech-dispatcher parou de responder' "$work/flood.err" ||
+  fail "the flood was not told: $(cat "$work/flood.err")"
+[ "$(grep -c FLOOD "$work/flood.heard")" -ge 2 ] || fail "the window did not speak again after hanging up"
+xdotool key Escape
+sleep 0.3
+xdotool key Return
+status=$(window_status)
+[ "$status" = 1 ] || fail "with a flooding service, the window ended with '$status', not 1 (the confirmed exit)"
+kill "$stub_pid" 2>/dev/null
+wait "$stub_pid" 2>/dev/null
+stub_pid=
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS: the service heard every announcement; the window went on when it died or hung"

@@ -48,9 +48,12 @@ for want in ('MIT License', 'The Emscripten Authors', 'Rich Felker', 'Dmitry Bol
         sys.exit('the comment lacks ' + want)
 if '<html>' not in rest[rest.index('-->'):]:
     sys.exit('the page does not go on after the comment')
-# a file from disk has no licencas.html beside it; the rest of its footer stays
-if 'licencas.html' in rest[rest.index('-->'):] or '<a href="guia/index.html">Guia</a>\n</footer>' not in page:
+# a file from disk has no licencas.html beside it, nor the guide's folder:
+# the guide's link says so; the rest of its footer stays
+if 'licencas.html' in rest[rest.index('-->'):] or '>Guia</a>\n</footer>' not in page:
     sys.exit('the one-file page keeps its link to licencas.html, or lost more: ' + rest[rest.index('-->'):])
+if 'href="guia/index.html"' in page or 'O guia do professor não vem neste arquivo' not in page:
+    sys.exit('the one-file page links a guide folder it does not hold: ' + rest[rest.index('-->'):])
 PY
 
 if [ $failures -ne 0 ]; then

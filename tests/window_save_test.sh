@@ -3,7 +3,8 @@
 # (the replay tool's shot of the same screen), Ctrl+D the run's data as
 # CSV, each into QUIRTO_SAVE_DIR or the XDG folder under a new name, never
 # over an earlier file; the title names the file; the program never sees
-# the keys. A lesson's refused items are told on stderr.
+# the keys. A lesson's refused items are told on stderr, and shown in the
+# window before its first screen as the replay tool shows them.
 #
 # Usage: window_save_test.sh BUILD_DIR [SOURCE_DIR]
 set -uo pipefail
@@ -47,6 +48,14 @@ save=$work/saved
 mkdir "$save"
 QUIRTO_SAVE_DIR=$save start_window "$work/err" "$work/aula.quirto"
 grep -q "aula.quirto: cor=azul: nome desconhecido" "$work/err" || fail "the refused item is not on stderr: $(cat "$work/err")"
+# the refusals' notice first: its picture, then a key closes it
+sleep 0.3
+xdotool key ctrl+s
+wait_for 1 "$save/quirto-tela-*.png" || fail "Ctrl+S wrote no picture of the refusals"
+refusals=$(ls "$save"/quirto-tela-*.png | head -n1)
+mv "$refusals" "$work/refusals.png"
+xdotool key space
+sleep 0.3
 
 # Ctrl+D before any visualization: nothing to save, said in the title
 xdotool key Escape
@@ -60,7 +69,7 @@ xdotool key ctrl+s
 wait_for 1 "$save/quirto-tela-*.png" || fail "Ctrl+S wrote no picture"
 title=$(xprop -id "$win" _NET_WM_NAME)
 first=$(ls -tr "$save"/quirto-tela-*.png | head -n1)
-[[ $title == *"$(basename "$first")"* ]] || fail "the title does not name the picture: \"$title\""
+[[ $title == *"tela salva em "*"$(basename "$first")"* ]] || fail "the title does not name the picture: \"$title\""
 xdotool key ctrl+s
 wait_for 2 "$save/quirto-tela-*.png" || fail "a second Ctrl+S wrote no second picture"
 cmp -s "$(ls -tr "$save"/quirto-tela-*.png | sed -n 1p)" "$(ls -tr "$save"/quirto-tela-*.png | sed -n 2p)" ||
@@ -71,6 +80,8 @@ xdotool key Right Return Return
 sleep 1
 xdotool key ctrl+d
 wait_for 1 "$save/quirto-dados-*.csv" || fail "Ctrl+D wrote no data"
+title=$(xprop -id "$win" _NET_WM_NAME)
+[[ $title == *"dados salvos em "*quirto-dados-* ]] || fail "the title does not name the data: \"$title\""
 xdotool key ctrl+s
 wait_for 3 "$save/quirto-tela-*.png"
 xdotool key ctrl+d
@@ -82,7 +93,9 @@ wait "$quirto_pid" 2>/dev/null
 quirto_pid=
 
 # The first picture is the replay tool's shot of the same screen.
-"$replay" --out "$work" Esc shot:menu >/dev/null
+"$replay" --out "$work" --show-refusals --lesson "$work/aula.quirto" shot:refused Space Esc shot:menu >/dev/null 2>&1
+[ "$(compare -metric AE "$work/refusals.png" "$work/refused.png" null: 2>&1)" = 0 ] ||
+  fail "the window's refusals are not the replay tool's: $(compare -metric AE "$work/refusals.png" "$work/refused.png" null: 2>&1)"
 [ "$(compare -metric AE "$first" "$work/menu.png" null: 2>&1)" = 0 ] ||
   fail "the saved picture is not the screen: $(compare -metric AE "$first" "$work/menu.png" null: 2>&1)"
 graphics=$(ls -tr "$save"/quirto-tela-*.png | sed -n 3p)
@@ -105,10 +118,10 @@ first, second = (open(p, "rb").read() for p in sys.argv[2:4])
 for csv in (first, second):
     assert csv.startswith("\ufeff".encode()), "no byte-order mark"
     lines = csv[3:].decode().split("\r\n")
-    assert lines[2] == "Constante Elástica da Mola (N/m);50,0000000000", lines[2]
-    assert lines[3] == "Massa do Corpo (Kg);2,5000000000", lines[3]
+    assert lines[2] == 'Constante Elástica da Mola (N/m);"50,0000000000"', lines[2]
+    assert lines[3] == 'Massa do Corpo (Kg);"2,5000000000"', lines[3]
     assert lines[14].startswith("Tempo (s);Posição (m);"), lines[14]
-    assert lines[15].startswith("0,0000000000;0,5000000000;"), lines[15]
+    assert lines[15].startswith('"0,0000000000";"0,5000000000";'), lines[15]
 # the run went on between the two
 assert second.count(b"\r\n") > first.count(b"\r\n") > 16
 EOF
@@ -131,15 +144,19 @@ kill "$quirto_pid" 2>/dev/null
 wait "$quirto_pid" 2>/dev/null
 quirto_pid=
 
-# An unwritable folder: said on stderr and in the title; the program goes on.
-if [ "$(id -u)" != 0 ]; then
-  mkdir "$work/locked" && chmod 500 "$work/locked"
-  QUIRTO_SAVE_DIR=$work/locked start_window "$work/err3"
-  xdotool key ctrl+s
-  sleep 0.5
-  grep -q "não foi possível salvar" "$work/err3" || fail "a failed save is not told"
-  kill -0 "$quirto_pid" || fail "the program ended after a failed save"
-fi
+# A folder that cannot be written in (a file stands where it should be,
+# which even the administrator cannot write through): said on stderr and in
+# the title, in Portuguese; the program goes on.
+QUIRTO_SAVE_DIR=$work/aula.quirto/pasta start_window "$work/err3"
+xdotool key space
+sleep 0.3
+xdotool key ctrl+s
+sleep 0.5
+grep -q "não foi possível salvar em $work/aula.quirto/pasta (um dos nomes do caminho não é uma pasta)" "$work/err3" ||
+  fail "a failed save is not told in Portuguese: $(cat "$work/err3")"
+title=$(xprop -id "$win" _NET_WM_NAME)
+[[ $title == *"não foi possível salvar"* ]] || fail "a failed save: the title says \"$title\""
+kill -0 "$quirto_pid" || fail "the program ended after a failed save"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

@@ -315,6 +315,7 @@ int main(int argc, char** argv) {
     unsigned long series = 1;
     bool open_lab = false;
     bool graphics_fails = false;
+    bool show_refusals = false;
     std::string student_name, codes_path;
     std::vector<std::string> answers;
     bool student_link = false;
@@ -367,6 +368,8 @@ int main(int argc, char** argv) {
             csv = true;
         } else if (a == "--time-limit") {
             if (!whole_number(argv[++i], time_limit_s)) usage_error("--time-limit needs whole seconds");
+        } else if (a == "--show-refusals") {
+            show_refusals = true;
         } else if (a == "--cores") {
             if (!palette_of_name(argv[++i], &chosen.palette))
                 usage_error("--cores needs padrao, vermelho-verde, azul-amarelo or contraste");
@@ -392,7 +395,10 @@ int main(int argc, char** argv) {
     if (!lesson_path.empty()) {
         if (!read_lesson_file(lesson_path.c_str()) && !lesson.report.refused_whole)
             fail("cannot read " + lesson_path + ": " + reason());
-        if (lesson.report.line_count > 0) {
+        if (show_refusals) {
+            for (int i = 0; i < lesson.report.line_count; ++i)
+                std::fprintf(stderr, "quirto-replay: %s: %s\n", lesson_path.c_str(), lesson.report.lines[i]);
+        } else if (lesson.report.line_count > 0) {
             char line[lesson_listed_refusals * lesson_line_capacity];
             lesson_report_line(line, sizeof line);
             fail(lesson_path + ": " + line);

@@ -112,31 +112,50 @@ bool write_screenshot(int dir_fd, const std::string& name, std::string& error) {
     const bool text = !graphics.active;
     const std::string files[] = {name + ".png", name + ".txt", name + ".attr"};
     const int count = text ? 3 : 1;
+    // Each file is written under a name of its own and takes its place only
+    // when all are whole: a full disk leaves no cut file behind, nor one
+    // shot's picture beside another's text.
+    std::string parts[3];
     int fds[3];
-    bool created[3];
     for (int i = 0; i < count; ++i) {
-        fds[i] = open_in(dir_fd, files[i], created[i], error);
+        parts[i] = "." + files[i] + ".part";
+        ::unlinkat(dir_fd, parts[i].c_str(), 0);
+        bool created = false;
+        fds[i] = open_in(dir_fd, parts[i], created, error);
         if (fds[i] >= 0) continue;
+        error = "cannot write " + files[i] + ": " + std::strerror(errno);
         for (int k = 0; k < i; ++k) {
             ::close(fds[k]);
-            if (created[k]) ::unlinkat(dir_fd, files[k].c_str(), 0);
+            ::unlinkat(dir_fd, parts[k].c_str(), 0);
         }
         return false;
     }
-    if (!text) return write_shot_png(fds[0], files[0], &graphics.pixels[0][0], graphics_width, graphics_height, error);
-    std::vector<uint8_t> indexes(static_cast<size_t>(text_pixel_width) * text_pixel_height);
-    render_text_indexes(indexes.data());
-    // each writer closes its file; the ones a failure leaves unreached are closed here
-    bool ok = write_shot_png(fds[0], files[0], indexes.data(), text_pixel_width, text_pixel_height, error);
-    if (ok) {
-        ok = write_file(fds[1], files[1], text_screen_dump(), error);
+    bool ok = true;
+    if (!text) {
+        ok = write_shot_png(fds[0], files[0], &graphics.pixels[0][0], graphics_width, graphics_height, error);
     } else {
-        ::close(fds[1]);
+        std::vector<uint8_t> indexes(static_cast<size_t>(text_pixel_width) * text_pixel_height);
+        render_text_indexes(indexes.data());
+        // each writer closes its file; the ones a failure leaves unreached are closed here
+        ok = write_shot_png(fds[0], files[0], indexes.data(), text_pixel_width, text_pixel_height, error);
+        if (ok) {
+            ok = write_file(fds[1], files[1], text_screen_dump(), error);
+        } else {
+            ::close(fds[1]);
+        }
+        if (ok) {
+            ok = write_file(fds[2], files[2], attr_screen_dump(), error);
+        } else {
+            ::close(fds[2]);
+        }
     }
-    if (ok) {
-        ok = write_file(fds[2], files[2], attr_screen_dump(), error);
-    } else {
-        ::close(fds[2]);
+    for (int i = 0; i < count && ok; ++i) {
+        if (::renameat(dir_fd, parts[i].c_str(), dir_fd, files[i].c_str()) != 0) {
+            error = "cannot write " + files[i] + ": " + std::strerror(errno);
+            ok = false;
+        }
     }
+    if (!ok)
+        for (int i = 0; i < count; ++i) ::unlinkat(dir_fd, parts[i].c_str(), 0);
     return ok;
 }

@@ -1,11 +1,14 @@
 // The page's lesson: the lesson of the page's address or of a file opened
-// or dropped on the page starts the program with its values; "Partilhar"
-// gives the current values as a link, a QR code and an <iframe>; "Guardar
+// or dropped on the page starts the program with its values; "Compartilhar"
+// gives the current values as a link, a QR code and an <iframe>; "Salvar
 // aula", "Dados" and "Imagem" download the values, the last run's data and
-// the screen. The lesson's format and its checks are the program's own
+// the screen. A file none of whose values could be applied (a CSV picked by
+// mistake) leaves the program as it is, and a lesson that would replace the
+// student's work asks first. The lesson's format and its checks are the program's own
 // (src/entry/lesson.cpp), so the page refuses what the window refuses.
 import { ended_status, running, start_over, wake_program } from './host.js';
 import { lesson_read, make_package, open_codes, own_controls } from './challenge.js';
+import { tell as say_and_show } from './feedback.js';
 import { embed_code, file_names, lesson_link } from './lesson_text.js';
 import { program } from './program.js';
 import { svg as qr_svg } from './qr.js';
@@ -21,14 +24,10 @@ const share = $('share');
 const file_input = $('lesson-file');
 const actions = $('lesson-actions');
 const menu_button = $('lesson-menu');
-const say = $('lesson-status');
 
-function tell(text) {
-  if (!say) return;
-  say.textContent = '';
-  // a fresh text is announced even when it repeats the last one
-  setTimeout(function () { say.textContent = text; }, 50);
-}
+// Said, and shown by the control that caused it: the lesson's button, or
+// the share dialog's own.
+function tell(text, near) { say_and_show(text, near || menu_button); }
 
 // Keys typed into the lesson's own controls are theirs, not the program's.
 export function key_elsewhere(e) {
@@ -38,13 +37,31 @@ export function key_elsewhere(e) {
 
 // --- reading a lesson --------------------------------------------------
 // Hands bytes to the program's reader; the next start applies them.
-function read_bytes(bytes, address) {
+function hand_over(bytes) {
   const at = program._web_lesson_text(), room = program._web_lesson_text_capacity();
   const n = Math.min(bytes.length, room);
   program.HEAPU8.set(bytes.subarray(0, n), at);
-  program._web_read_lesson(n, address ? 1 : 0);
+  return n;
+}
+function read_bytes(bytes, address) {
+  program._web_read_lesson(hand_over(bytes), address ? 1 : 0);
   report = [];
   for (let i = 0; i < program._web_lesson_lines(); ++i) report.push(program.UTF8ToString(program._web_lesson_line(i)));
+}
+// What a lesson holds, read without opening it: the number of values it
+// would apply (-1: refused whole); `report` says what it would refuse.
+function check_bytes(bytes, address) {
+  const taken = program._web_check_lesson(hand_over(bytes), address ? 1 : 0);
+  report = [];
+  for (let i = 0; i < program._web_checked_lines(); ++i) {
+    report.push(program.UTF8ToString(program._web_checked_line(i)));
+  }
+  return taken;
+}
+// Whether starting over would lose the student's work, and they would
+// rather keep it.
+function keep_work(question) {
+  return ended_status === null && program._web_work_to_lose() !== 0 && !window.confirm(question);
 }
 function show_report(source) {
   if (!report_box) return;
@@ -67,22 +84,38 @@ export function read_address_lesson() {
 }
 function start_with_file(file) {
   if (!file) return;
-  // the student's own values would be lost
-  if (ended_status === null && program._web_values_changed() &&
-      !window.confirm('Abrir a aula "' + file.name + '" recomeça o programa com os valores dela. Continuar?')) return;
   // one byte more than a lesson may hold: the program says it is too large
   const room = program._web_lesson_text_capacity();
   file.slice(0, room).arrayBuffer().then(function (buffer) {
+    const bytes = new Uint8Array(buffer);
+    const taken = check_bytes(bytes, false);
+    if (taken < 0 || (taken === 0 && report.length > 0)) {
+      show_report('A aula "' + file.name + '" não foi aberta, e o programa continua como estava:');
+      tell('A aula "' + file.name + '" não foi aberta: nenhum valor dela pôde ser aplicado.');
+      return;
+    }
+    if (keep_work('Abrir a aula "' + file.name + '" recomeça o programa com os valores dela, e o que foi feito ' +
+                  'até agora se perde. Continuar?')) return;
     start_over(function () {
-      read_bytes(new Uint8Array(buffer), false);
+      read_bytes(bytes, false);
       lesson_read(false, pairs);
     });
     show_report('Itens da aula "' + file.name + '" que não foram aplicados:');
-    tell(program._web_lesson_present() ? 'Aula "' + file.name + '" aberta.' : 'A aula "' + file.name +
-      '" não foi aberta.');
+    tell(report.length ? 'Aula "' + file.name + '" aberta; ' + (report.length === 1 ? 'um item recusado.'
+      : 'itens recusados: veja a lista.') : 'Aula "' + file.name + '" aberta.');
   });
 }
+// A new lesson in the address (a link followed, Back to the one before):
+// asked first where the student's work would be lost, and otherwise the
+// address goes back to the lesson that runs.
+let running_address = location.href;
 window.addEventListener('hashchange', function () {
+  if (keep_work('O endereço mudou: abrir a aula dele recomeça o programa, e o que foi feito até agora se perde. ' +
+                'Continuar?')) {
+    history.replaceState(history.state, '', running_address);
+    return;
+  }
+  running_address = location.href;
   start_over(read_address_lesson);
 });
 if (file_input) {
@@ -208,7 +241,8 @@ function open_share() {
   if (code) holder.appendChild(code);
   $('share-local').hidden = location.protocol !== 'file:';
   share.showModal();
-  copy(address, $('share-link')).then(function () { tell('Link copiado.'); }, function () { tell('Copie o link do campo.'); });
+  const near = $('share-copy');
+  copy(address, $('share-link')).then(function () { tell('Link copiado.', near); }, function () { tell('Copie o link do campo.', near); });
 }
 
 const handlers = {
@@ -217,16 +251,16 @@ const handlers = {
   share: open_share,
   save: function () {
     download(new Blob([lesson_file()], { type: 'text/plain;charset=utf-8' }), file_names.lesson(new Date()));
-    tell('Aula guardada.');
+    tell('Aula salva.');
   },
   data: function () {
     const blob = csv();
     if (!blob) { tell('Ainda não houve visualização: escolha "Visualizar" no menu "Gráficos".'); return; }
     download(blob, file_names.data(new Date()));
-    tell('Dados guardados.');
+    tell('Dados salvos.');
   },
   image: function () {
-    image().then(function (blob) { download(blob, file_names.image(new Date())); tell('Imagem guardada.'); });
+    image().then(function (blob) { download(blob, file_names.image(new Date())); tell('Imagem salva.'); });
   },
 };
 function close_menu() {
@@ -243,7 +277,7 @@ if (actions) {
     }
     if (e.target.closest('button[data-challenge="scorm"]')) {
       close_menu();
-      if (make_package(pairs, download, file_names.scorm(new Date()))) tell('Pacote SCORM guardado.');
+      if (make_package(pairs, download, file_names.scorm(new Date()))) tell('Pacote SCORM salvo.');
       $('screen').focus();
       return;
     }
@@ -251,7 +285,9 @@ if (actions) {
     if (!b) return;
     close_menu();
     handlers[b.dataset.lesson]();
-    if (b.dataset.lesson !== 'share' && b.dataset.lesson !== 'open' && b.dataset.lesson !== 'measure') $('screen').focus();
+    // the menu's buttons are gone: the focus goes back to the screen (under
+    // the file chooser, which gives it back there)
+    if (b.dataset.lesson !== 'share') $('screen').focus();
   });
   actions.addEventListener('keydown', function (e) {
     if (e.key !== 'Escape') return;
@@ -274,11 +310,13 @@ if (menu_button) {
 }
 if (share) {
   $('share-copy').addEventListener('click', function () {
-    copy($('share-link').value, $('share-link')).then(function () { tell('Link copiado.'); }, function () { tell('Não foi possível copiar.'); });
+    const near = $('share-copy');
+    copy($('share-link').value, $('share-link')).then(function () { tell('Link copiado.', near); }, function () { tell('Não foi possível copiar.', near); });
   });
   $('share-copy-embed').addEventListener('click', function () {
     const t = $('share-embed');
-    copy(t.value, t).then(function () { tell('Código copiado.'); }, function () { tell('Não foi possível copiar.'); });
+    const near = $('share-copy-embed');
+    copy(t.value, t).then(function () { tell('Código copiado.', near); }, function () { tell('Não foi possível copiar.', near); });
   });
   $('share-close').addEventListener('click', function () { share.close(); });
   share.addEventListener('close', function () { $('screen').focus(); });

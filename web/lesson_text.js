@@ -21,7 +21,7 @@ export function stamp(d) {
     two(d.getMinutes()) + two(d.getSeconds());
 }
 
-// The names "Guardar aula", "Dados" and "Imagem" save under.
+// The names "Salvar aula", "Dados" and "Imagem" save under.
 export const file_names = {
   lesson: (d) => 'aula-' + stamp(d) + '.quirto',
   data: (d) => 'quirto-dados-' + stamp(d) + '.csv',

@@ -44,6 +44,7 @@ set_target_properties(quirto_key_words_js PROPERTIES
 target_link_options(quirto_key_words_js PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
 set(quirto_key_words_file ${QUIRTO_PAGE_DIR}/key_words.js)
 add_custom_command(OUTPUT ${quirto_key_words_file}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIRTO_PAGE_DIR}
   COMMAND ${quirto_node_run} $<TARGET_FILE:quirto_key_words_js> ${quirto_key_words_file}
   DEPENDS quirto_key_words_js
   COMMENT "Writing the key codes for the page"
@@ -85,7 +86,7 @@ target_link_options(quirto_web PRIVATE
 # esbuild minifies it; quirto.wasm goes beside it.
 find_program(QUIRTO_ESBUILD esbuild REQUIRED)
 set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js challenge.js scorm.js
-  scorm_package.js own_source.js program.js)
+  scorm_package.js own_source.js choices.js feedback.js program.js)
 set(quirto_page_copies)
 foreach(m ${quirto_page_modules})
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}
@@ -151,10 +152,13 @@ list(APPEND quirto_page_outputs ${quirto_app_outputs})
 quirto_guide_html(quirto_web_guide ${QUIRTO_SITE_DIR}/guia)
 
 set(QUIRTO_ONE_FILE ${CMAKE_BINARY_DIR}/quirto.html)
+# The web address of the teachers' guide, for the one-file page's link to
+# it (the guide is not in that file); empty: the link says where it is.
+set(QUIRTO_GUIDE_URL "" CACHE STRING "Web address of the teachers' guide, linked from the one-file page")
 add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/sw.js ${QUIRTO_ONE_FILE} ${QUIRTO_SITE_DIR}/licencas.html
   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           --site ${QUIRTO_SITE_DIR} --version ${PROJECT_VERSION}
-          --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE}
+          --sw-template ${CMAKE_SOURCE_DIR}/web/sw.js.in --onefile ${QUIRTO_ONE_FILE} "--guide-url=${QUIRTO_GUIDE_URL}"
           --notices ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES
   DEPENDS quirto_web_bundle ${QUIRTO_SITE_DIR}/quirto.js ${quirto_page_outputs} ${QUIRTO_GUIDE_OUTPUT} ${CMAKE_SOURCE_DIR}/scripts/pack-web.py
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES

@@ -37,6 +37,7 @@ PAGES = [
     ('aula-laboratorio.md', 'Aula: a mola de verdade'),
     ('formato.md', 'Aulas em link e arquivo'),
     ('desafio.md', 'O desafio do professor'),
+    ('planilha.md', 'Os dados numa planilha'),
     ('inclusao.md', 'Recursos de inclusão'),
     ('perguntas.md', 'Perguntas frequentes'),
 ]
@@ -182,7 +183,7 @@ def replay(replay_bin, args, out_dir, texts=None):
     words = []
     it = iter(args)
     for a in it:
-        if a in ('--lesson', '--csv', '--graphics-fails'):
+        if a in ('--lesson', '--csv', '--graphics-fails', '--cores', '--leitura'):
             opts.append(a)
             if a != '--graphics-fails':
                 opts.append(next(it))
@@ -310,7 +311,8 @@ def csv_rows(path):
         lines = f.read().splitlines()
     header = next(i for i, line in enumerate(lines) if line.startswith('Tempo (s);'))
     labels = [re.sub(r' \(.*\)$', '', c) for c in lines[header].split(';')]
-    return [dict(zip(labels, map(number, line.split(';')))) for line in lines[header + 1:] if line]
+    # the numbers are quoted
+    return [dict(zip(labels, (number(c.strip('"')) for c in line.split(';')))) for line in lines[header + 1:] if line]
 
 
 def lesson_run(replay_bin, name, tmp):
@@ -485,6 +487,9 @@ def html_pages(out_dir):
                       text)
         body = md.markdown(text, extensions=['tables', 'attr_list', 'md_in_html', 'toc'],
                            extension_configs={'toc': {'permalink': False}})
+        # a command wider than the page scrolls: it takes the focus, so
+        # that the keyboard scrolls it too
+        body = body.replace('<pre>', '<pre tabindex="0">')
         name = page[:-3] + '.html'
         nav = '\n'.join('<li><a href="%s.html"%s>%s</a></li>' %
                         (p[:-3], ' aria-current="page"' if p == page else '', html.escape(t))

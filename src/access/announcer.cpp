@@ -84,7 +84,7 @@ void add_field(Writer& w, const ScreenModel& m, int index) {
     if (f.selector)
         w.add(", Espaço alterna");
     else if (m.editing)
-        w.add(", a editar");
+        w.add(", em edição");
 }
 
 // The character at the entry's cursor, as a reader says it.

@@ -42,5 +42,14 @@ bool read_lesson_file(const char* path) {
     }
     ::close(fd);
     errno = 0;
+    if (utf16_lesson(text, length)) {
+        char utf8[lesson_file_limit + 1];
+        size_t written = 0;
+        if (!utf16_lesson_to_utf8(text, length, utf8, sizeof utf8, written)) {
+            refuse_lesson("o arquivo não é texto UTF-16 válido");
+            return false;
+        }
+        return read_lesson(utf8, written, LessonSource::File);
+    }
     return read_lesson(text, length, LessonSource::File);
 }

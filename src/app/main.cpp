@@ -15,6 +15,7 @@
 #include "hosts/sdl/window.h"
 #include "lab/lab.h"
 #include "machine/console.h"
+#include "machine/system_error.h"
 #include "measure/measure.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
@@ -22,12 +23,14 @@
 namespace {
 
 // A lesson that cannot be read or is refused is said on stderr, one line
-// per refused item; the program starts all the same.
+// per refused item, and shown in the window before its first screen; the
+// program starts all the same.
 void read_start_lesson(const char* path) {
     const bool read = read_lesson_file(path);
     if (!read && !lesson.report.refused_whole) {
-        std::fprintf(stderr, "quirto: não foi possível ler %s: %s\n", path, std::strerror(errno));
-        return;
+        char why[lesson_line_capacity];
+        std::snprintf(why, sizeof why, "não foi possível ler o arquivo (%s)", system_error_text(errno));
+        refuse_lesson(why);
     }
     for (int i = 0; i < lesson.report.line_count; ++i)
         std::fprintf(stderr, "quirto: %s: %s\n", path, lesson.report.lines[i]);
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
     if (more_lessons) std::fprintf(stderr, "quirto: só uma aula por vez; as outras foram ignoradas\n");
     if (choice_made && !write_preferences_file(chosen))
         std::fprintf(stderr, "quirto: a escolha vale só desta vez: não foi possível guardá-la (%s)\n",
-                     std::strerror(errno));
+                     system_error_text(errno));
     preferences = chosen;
     if (lesson_path) read_start_lesson(lesson_path);
     sdl_host_start();

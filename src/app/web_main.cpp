@@ -23,6 +23,8 @@ namespace {
 // A lesson's text as the page hands it over: one byte more than a file may
 // hold, so that a larger one is told.
 char lesson_text[lesson_file_limit + 1];
+// A UTF-16 lesson file's text as UTF-8.
+char transcoded[lesson_file_limit + 1];
 // The current values as a lesson, no longer than a link may be.
 char written_lesson[lesson_address_limit + 1];
 
@@ -37,6 +39,26 @@ char verdicts[64 * 1024];
 char* measurement_bytes;
 char measurement_file_name[measurement_text_capacity];
 char measurement_said[read_refusal_capacity];
+// A lesson the page has read to see what it holds, before it opens it.
+Lesson checked;
+
+bool read_page_lesson(Lesson& out, int length, int source) {
+    const size_t n = static_cast<size_t>(length);
+    if (!source && utf16_lesson(lesson_text, n)) {
+        size_t written = 0;
+        if (!utf16_lesson_to_utf8(lesson_text, n, transcoded, sizeof transcoded, written)) {
+            out.present = false;
+            out.report = LessonReport{};
+            out.report.refused_whole = true;
+            out.report.line_count = 1;
+            std::snprintf(out.report.lines[0], lesson_line_capacity,
+                          "aula recusada: o arquivo não é texto UTF-16 válido");
+            return false;
+        }
+        return read_lesson_into(out, transcoded, written, LessonSource::File);
+    }
+    return read_lesson_into(out, lesson_text, n, source ? LessonSource::Address : LessonSource::File);
+}
 
 bool csv_piece(const char* data, size_t length, void*) {
     web_csv_piece(data, static_cast<int>(length));
@@ -51,17 +73,29 @@ EMSCRIPTEN_KEEPALIVE char* web_lesson_text() { return lesson_text; }
 EMSCRIPTEN_KEEPALIVE int web_lesson_text_capacity() { return static_cast<int>(sizeof lesson_text); }
 
 // Reads the lesson of lesson_text's first `length` bytes (source 0: a file,
-// 1: an address); the next start of the program applies it. Returns 0 when
-// it was refused whole.
+// 1: an address) into the lesson the next start of the program applies.
+// Returns 0 when it was refused whole.
 EMSCRIPTEN_KEEPALIVE int web_read_lesson(int length, int source) {
-    return read_lesson(lesson_text, static_cast<size_t>(length), source ? LessonSource::Address : LessonSource::File)
-               ? 1
-               : 0;
+    clear_lesson();
+    return read_page_lesson(lesson, length, source) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int web_lesson_present() { return lesson.present ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int web_lesson_lines() { return lesson.report.line_count; }
 EMSCRIPTEN_KEEPALIVE const char* web_lesson_line(int i) {
     return i >= 0 && i < lesson.report.line_count ? lesson.report.lines[i] : "";
+}
+
+// Reads the same as web_read_lesson, for the page to see before it opens
+// the lesson, and leaves the lesson of the next start as it was. Returns the
+// number of values it would apply, or -1 when it is refused whole; its
+// report's lines are web_checked_line's.
+EMSCRIPTEN_KEEPALIVE int web_check_lesson(int length, int source) {
+    if (!read_page_lesson(checked, length, source)) return -1;
+    return checked.report.taken_items;
+}
+EMSCRIPTEN_KEEPALIVE int web_checked_lines() { return checked.report.line_count; }
+EMSCRIPTEN_KEEPALIVE const char* web_checked_line(int i) {
+    return i >= 0 && i < checked.report.line_count ? checked.report.lines[i] : "";
 }
 
 // The current values as a lesson (separator 0: an address's pairs, 1: a
@@ -117,6 +151,10 @@ EMSCRIPTEN_KEEPALIVE int web_write_csv() {
 EMSCRIPTEN_KEEPALIVE int web_values_changed() {
     return params == (lesson.present ? lesson.values : default_parameters()) ? 0 : 1;
 }
+
+// Whether starting over would lose the student's work: a value changed, or
+// a visualization run (its data, its screen) since the start.
+EMSCRIPTEN_KEEPALIVE int web_work_to_lose() { return web_values_changed() || last_run.started ? 1 : 0; }
 
 }  // extern "C"
 

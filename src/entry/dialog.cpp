@@ -277,14 +277,13 @@ bool enter_field_value(const DialogField& f, long double typed, SimulationParame
     return true;
 }
 
-void field_typed_range(const DialogField& f, const SimulationParameters& p, long double& lowest, long double& highest) {
+void field_typed_range(const DialogField& f, const SimulationParameters& p, long double& lowest, bool& lowest_refused,
+                       long double& highest) {
     const FieldLimits& l = f.limits;
     // in the units the student types: the count of the time step
     const long double unit = f.storage == FieldStorage::StepCount ? time_step_count_unit : 1;
-    const long double smallest = f.decimals == 0 ? 1 : smallest_shown_value;
-    const bool minimum_refused =
-        l.minimum_bound == MinimumBound::Refused || (l.zero == ZeroValue::Refused && l.minimum == 0);
-    lowest = l.minimum * unit + (minimum_refused ? smallest : 0);
+    lowest_refused = l.minimum_bound == MinimumBound::Refused || (l.zero == ZeroValue::Refused && l.minimum == 0);
+    lowest = l.minimum * unit;
     highest = l.maximum_bound == MaximumBound::CriticalDamping ? shown_friction_maximum(p) : l.maximum * unit;
 }
 

@@ -181,9 +181,11 @@ void store_field_value(const DialogField& f, long double typed, SimulationParame
 // Stores `typed` into `p` as an entry left with Enter would; when the
 // field's tests refuse it, `p` is left as it was and `error` says why.
 bool enter_field_value(const DialogField& f, long double typed, SimulationParameters& p, EntryError& error);
-// The lowest and highest value the field accepts over `p`, as the student
-// types them.
-void field_typed_range(const DialogField& f, const SimulationParameters& p, long double& lowest, long double& highest);
+// The range the field accepts over `p`, as the student types its values:
+// from `lowest` (itself refused when `lowest_refused`: anything above it is
+// taken, however little) to `highest`.
+void field_typed_range(const DialogField& f, const SimulationParameters& p, long double& lowest, bool& lowest_refused,
+                       long double& highest);
 
 // Runs a dialog until the student leaves it with Esc on a field that holds
 // an acceptable value.

@@ -19,11 +19,12 @@ constexpr size_t lesson_address_limit = 2000;
 
 // Lines listed for refused items; any further ones are counted in one more.
 constexpr int lesson_listed_refusals = 16;
-constexpr int lesson_line_capacity = 200;
+constexpr int lesson_line_capacity = 480;
 
 struct LessonReport {
     bool refused_whole;  // nothing was applied
     int refused_items;   // every refused item, listed or not
+    int taken_items;     // the values applied
     int line_count;
     uint32_t refused_names;                                        // bit n: the value of lesson_names[n] was refused
     char lines[lesson_listed_refusals + 1][lesson_line_capacity];  // UTF-8, Portuguese
@@ -94,8 +95,18 @@ struct Lesson {
 // The lesson the next start of the program applies over the defaults.
 extern Lesson lesson;
 
-// Reads a lesson into `lesson`, from the defaults. Returns false when the
-// text was refused whole.
+// Whether a lesson file's text starts with UTF-16's byte-order mark (what
+// Notepad's "Unicode" writes).
+bool utf16_lesson(const char* text, size_t length);
+// A UTF-16 text with its byte-order mark as UTF-8 into `out`; false when it
+// is no valid UTF-16. A text too long for `capacity` fills it whole, so
+// that it reads as too long.
+bool utf16_lesson_to_utf8(const char* text, size_t length, char* out, size_t capacity, size_t& written);
+
+// Reads a lesson into `out`, from the defaults. Returns false when the text
+// was refused whole.
+bool read_lesson_into(Lesson& out, const char* text, size_t length, LessonSource source);
+// read_lesson_into the lesson the next start applies.
 bool read_lesson(const char* text, size_t length, LessonSource source);
 // Refuses the lesson whole, saying why (a file that cannot be a lesson).
 void refuse_lesson(const char* why);

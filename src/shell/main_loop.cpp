@@ -90,18 +90,31 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
     }
 }
 
-void program_main() {
-    params = default_parameters();
-    apply_start_lesson();
-    install_laboratory();
-    mode_at_start = console_mode();
-    text_mode(3);
+namespace {
+
+// The screen the program opens on, under its about box.
+void draw_start_desktop() {
     text_background(LightGrey);
     text_color(LightGrey);
     clear_screen();
     draw_desktop();
     goto_xy(2, 2);
     write_raw(shade_line, screen_line_length);
+}
+
+}  // namespace
+
+void program_main() {
+    params = default_parameters();
+    apply_start_lesson();
+    install_laboratory();
+    mode_at_start = console_mode();
+    text_mode(3);
+    draw_start_desktop();
+    if (lesson.report.line_count > 0) {
+        show_lesson_refusals();
+        draw_start_desktop();
+    }
     show_about_box(Opening::AtStart);
     show_menu_keys();
     menu.current_menu = 1;

@@ -1,6 +1,9 @@
 #include "shell/notices.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "entry/lesson.h"
 
 #include "access/screen_model.h"
 #include "machine/console.h"
@@ -77,4 +80,101 @@ void show_graphics_failure() {
         model_add_line(notice[i], 11 + 2 * i);
     }
     sound_and_wait();
+}
+
+namespace {
+
+// The refusals' box: the widest the screen holds, and its text rows.
+constexpr int refusal_box_left = 3, refusal_box_width = 76;
+constexpr int refusal_text_column = 7, refusal_text_width = 70;
+constexpr int refusal_rows = 14;
+
+struct RefusalRows {
+    char rows[refusal_rows][model_text_capacity];
+    int count;
+    int refusals_shown;  // whole lines of the report shown
+};
+
+// The bytes of `text` that fit in `width` cells, cut at a blank if one is
+// there.
+size_t fitting(std::string_view text, int width) {
+    size_t end = 0, blank = 0;
+    int cells = 0;
+    for (size_t i = 0; i < text.size(); ++cells) {
+        size_t k = 1;
+        while (i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xc0u) == 0x80u) ++k;
+        if (cells == width) return blank > 0 ? blank : end;
+        if (text[i] == ' ') blank = i;
+        i += k;
+        end = i;
+    }
+    return end;
+}
+
+// A report line over as many rows as it needs, the rows after its first
+// indented; false when they do not all fit.
+bool add_wrapped(RefusalRows& r, std::string_view line, int rows_left) {
+    int needed = 0;
+    for (std::string_view rest = line; !rest.empty(); ++needed) {
+        const int width = needed == 0 ? refusal_text_width : refusal_text_width - 2;
+        const size_t n = fitting(rest, width);
+        rest.remove_prefix(n);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    if (needed > rows_left) return false;
+    bool first = true;
+    for (std::string_view rest = line; !rest.empty(); first = false) {
+        const size_t n = fitting(rest, first ? refusal_text_width : refusal_text_width - 2);
+        std::snprintf(r.rows[r.count++], model_text_capacity, "%s%.*s", first ? "" : "  ", static_cast<int>(n),
+                      rest.data());
+        rest.remove_prefix(n);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    return true;
+}
+
+}  // namespace
+
+void show_lesson_refusals() {
+    const LessonReport& report = lesson.report;
+    if (report.line_count == 0) return;
+    RefusalRows r;
+    r.count = 0;
+    r.refusals_shown = 0;
+    // the last line may be the count of the unlisted ones: room is kept for one
+    for (int i = 0; i < report.line_count; ++i) {
+        std::string_view line = report.lines[i];
+        // the heading says it already
+        constexpr std::string_view refused = "aula recusada: ";
+        if (report.refused_whole && line.substr(0, refused.size()) == refused) line.remove_prefix(refused.size());
+        if (!add_wrapped(r, line, refusal_rows - r.count - (i + 1 < report.line_count ? 1 : 0))) break;
+        ++r.refusals_shown;
+    }
+    if (r.refusals_shown < report.line_count) {
+        const int unlisted = report.refused_items - r.refusals_shown;
+        std::snprintf(r.rows[r.count++], model_text_capacity, "e mais %d item(ns) recusado(s)", unlisted);
+    }
+    const char* heading = report.refused_whole ? "A aula não foi aberta:" : "Itens da aula recusados:";
+    const char* closing = report.refused_whole ? "O programa começa com os valores de sempre."
+                                               : "Os outros valores da aula foram aplicados.";
+    // heading, a blank row, the rows, a blank row, the closing line
+    const int height = r.count + 6;
+    const TextBox box{refusal_box_left, static_cast<uint8_t>(centred_row(height) + 1), refusal_box_width,
+                      static_cast<uint8_t>(height)};
+    draw_notice_box(ScreenKind::Notice, box);
+    int row = box.top + 1;
+    write_at(refusal_text_column - 2, row, heading);
+    model_add_line(heading, row);
+    row += 2;
+    for (int i = 0; i < r.count; ++i, ++row) {
+        write_at(refusal_text_column, row, r.rows[i]);
+        model_add_line(r.rows[i], row);
+    }
+    ++row;
+    write_at(refusal_text_column - 2, row, closing);
+    model_add_line(closing, row);
+    model_any_key(true);
+    park_cursor();
+    error_beep();
+    read_whole_key();
 }

@@ -9,3 +9,7 @@ void show_error_list();
 // The time scale as correct_time_scale left it.
 void show_time_scale_notice();
 void show_graphics_failure();
+
+// What was refused of the lesson the program starts with, before its first
+// screen; nothing when all of it was taken.
+void show_lesson_refusals();

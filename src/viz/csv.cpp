@@ -39,12 +39,17 @@ void put(CsvOut& out, const char* text, size_t n) {
 
 void put(CsvOut& out, const char* text) { put(out, text, std::strlen(text)); }
 
+// A number in quotes: a spreadsheet that splits cells at commas as well as
+// at semicolons (LibreOffice's import does, as it comes) keeps the decimal
+// comma inside the cell, and still reads the cell as a number.
 void put_number(CsvOut& out, long double value) {
     const DecimalText t = format_decimal(value, 0, csv_decimals);
     std::string_view v = trimmed(t);
     // a value that rounds to zero is written without a sign
     if (v.size() > 1 && v[0] == '-' && v.find_first_of("123456789") == std::string_view::npos) v.remove_prefix(1);
+    put(out, "\"");
     put(out, v.data(), v.size());
+    put(out, "\"");
 }
 
 void put_value_line(CsvOut& out, const char* label, long double value) {

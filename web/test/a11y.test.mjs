@@ -73,7 +73,7 @@ describe('a lesson by ear', () => {
       assert.match(said, /^Menu Dados, Alterar Valores, 1 de 2/);
       said = await press(page, keys, 'Enter');
       for (let i = 0; i < 5 && !/^Constante Elástica da Mola/.test(said); ++i) said = await press(page, keys, 'Tab');
-      assert.match(said, /^Constante Elástica da Mola, 200,00000 newtons por metro, a editar$/);
+      assert.match(said, /^Constante Elástica da Mola, 200,00000 newtons por metro, em edição$/);
       // Del until the field is heard empty, then the new value
       for (let i = 0; i < 20 && said !== 'vazio'; ++i) said = await press(page, keys, 'Delete');
       assert.equal(said, 'vazio');
@@ -201,7 +201,7 @@ describe('"Texto grande"', () => {
       await view.locator('li.highlighted button').click();
       await settle(page);
       await page.waitForFunction(() => document.querySelector('#screen-text li.editing'));
-      assert.match(await view.locator('li.editing').textContent(), /Amplitude do Movimento: 0,50000 m \(a editar\)/);
+      assert.match(await view.locator('li.editing').textContent(), /Amplitude do Movimento: 0,50000 m \(em edição\)/);
       assert.deepEqual(await scrolls(), [false, false], 'the dialog');
       // a field of the view is a tap on it: the mass, three fields on
       await view.locator('ul.fields li').nth(3).locator('button').click();
@@ -212,6 +212,7 @@ describe('"Texto grande"', () => {
       await play(page, ['Esc', 'Right', 'Enter', 'Enter', 'wait:300', 'Space'], async () => {});
       // a run in Auto mode is never idle: its view is kept fresh all the same
       await page.waitForFunction(() => document.querySelectorAll('#screen-text table.results td').length === 7 &&
+                                       document.querySelector('#screen-text table.results td').textContent !== '—' &&
                                        document.querySelectorAll('#screen-text ul.graphs li').length === 4);
       assert.match(await view.locator('table.results').textContent(), /Posição-?\d+,\d{5} m/);
       assert.match(await view.locator('ul.graphs li').first().textContent(), /^Gráfico Deslocamento em metros/);
@@ -363,7 +364,23 @@ describe('axe', () => {
           await check(`${state}${large ? ', "Texto grande"' : ''}`, kind);
         }
       }
-      await play(page, ['Esc', 'Enter'], async () => {});
+      // "Cores" and "Leitura" chosen, each with its message on screen, a run
+      // in high contrast, and the lesson's menu open
+      await page.locator('#large-toggle').click();
+      await page.locator('#choices-menu').click();
+      await check('the "Cores" menu open');
+      await page.selectOption('#colours', 'contraste');
+      await check('"Cores" chosen, its message shown');
+      await page.selectOption('#reading', 'completa');
+      await check('"Leitura" chosen, its message shown');
+      await page.locator('#screen').focus();
+      await play(page, ['Right', 'Enter', 'Space'], async () => {});
+      await check('a run in high contrast', 'Visualização');
+      await page.locator('#lesson-menu').click();
+      await check('a run, the lesson\'s menu open', 'Visualização');
+      await page.keyboard.press('Escape');
+      await page.locator('#screen').focus();
+      await play(page, ['Esc', 'Esc', 'Enter'], async () => {});
       await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       await check('after the end');
       assert.deepEqual(errors, []);

@@ -10,7 +10,7 @@ import { describe, test } from 'node:test';
 
 import AxeBuilder from '@axe-core/playwright';
 
-import { page_picture, page_pictures } from '../../docs/guia/pagina.mjs';
+import { controls_of, page_picture, page_pictures } from '../../docs/guia/pagina.mjs';
 import {
   browser, canvas_pixels, differences, open_page, play, replay, replay_shot, server, set_up_browser_tests, settle,
   site_dir, work as shots,
@@ -140,11 +140,15 @@ describe('the teachers\' guide', { skip: pages.length ? false : 'the site has no
     assert.deepEqual(faults, []);
   });
 
-  test('the pictures of the page\'s controls are what docs/guia/pagina.mjs makes of this page now', async () => {
+  // compared by the controls each picture shows, which no font installed
+  // on the machine can change
+  test('the pictures of the page\'s controls show the controls of this page now', async () => {
     const stale = [];
     for (const name of Object.keys(page_pictures)) {
       const kept = readFileSync(fileURLToPath(new URL(`../../docs/guia/imagens/${name}.png`, import.meta.url)));
-      if (!kept.equals(await page_picture(browser, server.url, name))) stale.push(`${name}.png (make site docs)`);
+      const now = await page_picture(browser, server.url, name);
+      assert.match(now.controls, /Abrir aula/);
+      if (controls_of(kept) !== now.controls) stale.push(`${name}.png (make site docs):\n${now.controls}`);
     }
     assert.deepEqual(stale, []);
   });

@@ -1,6 +1,6 @@
 // Lessons in the page: a lesson link and a lesson file against the replay
 // tool's shots of the same lesson, the refused items listed beside the
-// screen, "Partilhar" (its QR code read by a decoder of its own), the data
+// screen, "Compartilhar" (its QR code read by a decoder of its own), the data
 // and the picture of a run against the replay tool's, and the page inside
 // an <iframe> of another origin.
 import assert from 'node:assert/strict';
@@ -11,7 +11,7 @@ import { describe, test } from 'node:test';
 import jsQR from 'jsqr';
 
 import {
-  browser, canvas_pixels_scaled, decode_png, differences, open_device_page, open_page, play, replay_shot,
+  browser, canvas_pixels_scaled, decode_png, differences, launch, open_device_page, open_page, play, replay_shot,
   replay_tool, serve, server, set_up_browser_tests, settle, tap_words, work,
 } from './support.mjs';
 
@@ -92,9 +92,12 @@ describe('lessons in the page', () => {
     }
   });
 
-  test('refused items are listed beside the screen and the rest apply', async () => {
-    const dir = replay_lesson('k=50\nmodo=manual\n', ['Esc', 'Enter', 'shot:motion']);
-    const link = `${server.url}#k=50&massa=abc&cor=azul&atrito=99&modo=manual&k2=1&fase=1&fase=2`;
+  test('refused items are listed beside the screen, shown before the first one, and the rest apply', async () => {
+    const items = 'k=50&massa=abc&cor=azul&atrito=99&modo=manual&k2=1&fase=1&fase=2';
+    // the program shows the refusals before its first screen, as the window does
+    const words = ['shot:refusals', 'Space', 'Esc', 'Enter', 'shot:motion'];
+    const dir = replay_lesson(items.split('&').join('\n') + '\n', ['--show-refusals', ...words]);
+    const link = `${server.url}#${items}`;
     const { page, errors } = await open_page(browser, link);
     try {
       const report = page.locator('#lesson-report');
@@ -102,15 +105,15 @@ describe('lessons in the page', () => {
       assert.equal(await report.getAttribute('role'), 'alert');
       const lines = await page.locator('#lesson-report-list li').allInnerTexts();
       assert.deepEqual(lines, [
-        'cor=azul: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, titulo, desafio)',
+        'cor=azul: nome desconhecido; quis dizer cores?',
         'k2=1: nome desconhecido (nomes aceitos: v, amplitude, fase, k, massa, atrito, passo, t0, velocidade, escala, modo, cores, oculto, pergunta, tolerancia, titulo, desafio)',
         'fase=1: aparece 2 vezes, nenhuma delas aplicada (valores aceitos: de -360 a 360 °)',
-        'massa=abc: não é um número (valores aceitos: de 0,00001 a 100 Kg)',
+        'massa=abc: não é um número (valores aceitos: acima de 0 até 100 Kg)',
         // 2*sqrt(50*10) - 0,00001, one decimal lower as the dialog's help shows
         'atrito=99: maior que o valor máximo (valores aceitos: de 0 a 44,72134 Kg/s)',
       ]);
       await page.locator('#screen').focus();
-      await expect_shots(page, ['Esc', 'Enter', 'shot:motion'], dir);
+      await expect_shots(page, words, dir);
       await page.getByRole('button', { name: 'Fechar' }).first().click();
       assert.equal(await report.isVisible(), false);
       assert.deepEqual(errors, []);
@@ -128,14 +131,103 @@ describe('lessons in the page', () => {
     }
   });
 
-  test('"Partilhar" gives the link of the current values, as text, QR code and <iframe>', async () => {
+  test('a link reads as a file of the same text: escapes decoded first, accented names shown as written', async () => {
+    const { page, errors } = await open_page(browser, `${server.url}#per%C3%ADodo=2&k%20=%2050&f%C3%A1se=30&fbclid=x1`);
+    try {
+      await page.locator('#lesson-report').waitFor({ state: 'visible' });
+      assert.deepEqual(await page.locator('#lesson-report-list li').allInnerTexts(), [
+        'período=2: nome desconhecido; o período não é dado: vem de k e de massa',
+        'fáse=30: nome desconhecido; quis dizer fase?',
+      ]);
+      assert.match(await page.evaluate(() => window.quirto.lesson.pairs()), /&k=50&/);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('a file none of whose values apply leaves the program as it was; a lesson that would lose work asks', async () => {
+    const { page, errors } = await open_page(browser, `${server.url}#v=1&k=50&massa=2&modo=manual`);
+    const questions = [];
+    let answer = false;
+    page.on('dialog', (d) => { questions.push(d.message()); answer ? d.accept() : d.dismiss(); });
+    const open_file = async (name, text) => {
+      const chooser = page.waitForEvent('filechooser');
+      await lesson_action(page, 'Abrir aula');
+      await (await chooser).setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
+      await page.waitForTimeout(300);
+    };
+    try {
+      // a visualization of the lesson, two instants into it
+      await play(page, ['Esc', 'Right', 'Enter', 'Enter', 'Enter'], async () => {});
+      await settle(page);
+      const csv = '\ufeffAmplitude do Movimento (m);"0,5000000000"\r\nConstante de Fase (°);"0,0000000000"\r\n' +
+                  'Tempo (s);Posição (m)\r\n"0,0000000000";"0,5000000000"\r\n';
+      await open_file('quirto-dados.csv', csv);
+      assert.deepEqual(questions, [], 'a file that is no lesson asked a question');
+      assert.match(await page.locator('#lesson-report-source').innerText(), /^A aula "quirto-dados.csv" não foi aberta/);
+      assert.equal(await page.evaluate(() => window.quirto.program._web_instants()), 2, 'the run was thrown away');
+      assert.match(await page.evaluate(() => window.quirto.lesson.pairs()), /&k=50&massa=2&/);
+      // a lesson that would replace the run asks; declined, nothing changes
+      await open_file('aula.quirto', 'k=80\n');
+      assert.equal(questions.length, 1);
+      assert.match(questions[0], /^Abrir a aula "aula.quirto" recomeça o programa/);
+      assert.equal(await page.evaluate(() => window.quirto.program._web_instants()), 2);
+      // so does a new address, which goes back to the running lesson's when declined
+      const before = page.url();
+      await page.evaluate(() => { location.hash = '#v=1&k=60'; });
+      await page.waitForTimeout(300);
+      assert.equal(questions.length, 2);
+      assert.match(questions[1], /^O endereço mudou/);
+      assert.equal(page.url(), before);
+      assert.match(await page.evaluate(() => window.quirto.lesson.pairs()), /&k=50&/);
+      // accepted, the new lesson starts
+      answer = true;
+      await open_file('aula.quirto', 'k=80\n');
+      assert.equal(questions.length, 3);
+      await page.waitForFunction(() => /&k=80&/.test(window.quirto.lesson.pairs()));
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('"Compartilhar" on a classroom\'s plain-http address (no clipboard) selects the link to copy', async () => {
+    const port = new URL(server.url).port;
+    const plain = await launch([`--host-resolver-rules=MAP sala 127.0.0.1`]);
+    try {
+      const { page, errors } = await open_page(plain, `http://sala:${port}/#k=50`);
+      try {
+        assert.equal(await page.evaluate(() => window.isSecureContext), false);
+        await lesson_action(page, 'Compartilhar');
+        await page.getByRole('dialog', { name: 'Compartilhar a aula' }).waitFor();
+        const link = await page.locator('#share-link').inputValue();
+        assert.match(link, /^http:\/\/sala:\d+\/#v=1&.*&k=50&/);
+        // the link is selected, ready for Ctrl+C, and the page says so or copied it
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'share-link');
+        assert.equal(await page.evaluate(() => {
+          const f = document.getElementById('share-link');
+          return f.selectionEnd - f.selectionStart;
+        }), link.length);
+        await page.waitForFunction(() => /^(Link copiado|Copie o link do campo)\.$/.test(
+          document.getElementById('lesson-status').textContent));
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    } finally {
+      await plain.close();
+    }
+  });
+
+  test('"Compartilhar" gives the link of the current values, as text, QR code and <iframe>', async () => {
     const { page, errors } = await open_page(browser, `${server.url}#k=50&modo=manual`);
     try {
       // a value typed by hand goes into the link too
       await play(page, ['Esc', 'Enter', "'0,25'", 'Del', 'Del', 'Del', 'Del', 'Del', 'Enter', 'Esc'], async () => {});
       await settle(page);
-      await lesson_action(page, 'Partilhar');
-      const dialog = page.getByRole('dialog', { name: 'Partilhar a aula' });
+      await lesson_action(page, 'Compartilhar');
+      const dialog = page.getByRole('dialog', { name: 'Compartilhar a aula' });
       await dialog.waitFor();
       const link = await page.locator('#share-link').inputValue();
       assert.equal(link, `${server.url}#v=1&amplitude=0,25&fase=0&k=50&massa=10&atrito=0&passo=1000&t0=0&` +
@@ -166,7 +258,7 @@ describe('lessons in the page', () => {
     }
   });
 
-  test('"Dados", "Imagem" and "Guardar aula" download what the replay tool writes', async () => {
+  test('"Dados", "Imagem" and "Salvar aula" download what the replay tool writes', async () => {
     const run = ['Esc', 'Right', 'Enter', 'Enter', 'Enter', 'Enter', 'Enter', 'shot:run'];
     const dir = replay_lesson('modo=manual\natrito=1\n', run, true);
     const { page, errors } = await open_page(browser, `${server.url}#modo=manual&atrito=1`);
@@ -187,7 +279,7 @@ describe('lessons in the page', () => {
       const image = decode_png(png.bytes);
       assert.equal(`${image.width}x${image.height}`, '640x480');
       assert.deepEqual(differences(replay_shot(dir, 'run'), image), []);
-      const saved = await download('Guardar aula');
+      const saved = await download('Salvar aula');
       assert.match(saved.name, /\.quirto$/);
       assert.match(saved.bytes.toString('utf8'), /\nk=200\nmassa=10\natrito=1\n.*\nmodo=manual\n$/s);
       // the text screen's picture is 640x400
@@ -205,7 +297,7 @@ describe('lessons in the page', () => {
     const profile = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     const { page, errors } = await open_device_page(browser, server.url, profile);
     try {
-      const share = page.getByRole('button', { name: 'Partilhar' });
+      const share = page.getByRole('button', { name: 'Compartilhar' });
       assert.equal(await share.isVisible(), false);
       const menu = page.getByRole('button', { name: 'Aula', exact: true });
       await menu.tap();
@@ -215,7 +307,7 @@ describe('lessons in the page', () => {
         assert.ok(box.height >= 44 && box.x >= 0 && box.x + box.width <= 412, `${await b.innerText()} ${box.height} px`);
       }
       await share.tap();
-      await page.getByRole('dialog', { name: 'Partilhar a aula' }).waitFor();
+      await page.getByRole('dialog', { name: 'Compartilhar a aula' }).waitFor();
       assert.equal(await menu.getAttribute('aria-expanded'), 'false');
       const box = await page.locator('#share-qr svg').boundingBox();
       assert.ok(box.width >= 300, `QR code ${box.width} px wide on a phone`);

@@ -57,6 +57,26 @@ describe('the one-file page', () => {
   }
 });
 
+describe('the one-file page\'s link to the guide', () => {
+  test('does not lead to a missing folder: it says where the guide is', async () => {
+    const url = pathToFileURL(one_file_page).href;
+    const { context } = await offline_context(browser, url);
+    try {
+      const { page, errors } = await open_in(context, url);
+      const guide = page.getByRole('link', { name: 'Guia do professor' });
+      assert.notEqual(await guide.getAttribute('href'), 'guia/index.html');
+      await guide.click();
+      await page.locator('#status').filter({ hasText: /\S/ }).waitFor({ timeout: 5000 });
+      assert.match(await page.locator('#status').textContent(), /^O guia do professor não vem neste arquivo/);
+      assert.equal(page.url(), url);
+      assert.equal(context.pages().length, 1, 'a tab opened on a missing guide');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the site page opened from disk', () => {
   test('says that it cannot start and what to open instead', async () => {
     const context = await browser.newContext();

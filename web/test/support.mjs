@@ -28,12 +28,12 @@ export function find_chromium() {
   throw new Error('chromium not found on PATH (scripts/install-web-deps.sh installs it)');
 }
 
-export async function launch() {
+export async function launch(extra_args = []) {
   return chromium.launch({
     executablePath: find_chromium(),
     headless: true,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-gpu'],
+           '--no-first-run', '--disable-gpu', ...extra_args],
   });
 }
 

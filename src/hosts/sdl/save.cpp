@@ -18,6 +18,7 @@
 #include "machine/graphics.h"
 #include "machine/png_writer.h"
 #include "machine/render.h"
+#include "machine/system_error.h"
 
 namespace sdl {
 
@@ -113,7 +114,9 @@ void show_title(const char* text) { show_title_for(text, title_shown_us); }
 
 using Writer = bool (*)(int fd);
 
-void save(const char* xdg_key, const char* kind, const char* extension, const char* what, Writer writer) {
+// `done` says what was saved ("tela salva"), `what` names it in a failure.
+void save(const char* xdg_key, const char* kind, const char* extension, const char* what, const char* done,
+          Writer writer) {
     char folder[1024], path[1200], text[1300];
     choose_folder(xdg_key, folder, sizeof folder);
     const int fd = create_dated(folder, kind, extension, path, sizeof path);
@@ -129,10 +132,10 @@ void save(const char* xdg_key, const char* kind, const char* extension, const ch
         if (!ok) ::unlink(path);
     }
     if (ok) {
-        std::snprintf(text, sizeof text, "%s salvo em %s", what, path);
+        std::snprintf(text, sizeof text, "%s em %s", done, path);
         std::fprintf(stderr, "quirto: %s\n", text);
     } else {
-        std::snprintf(text, sizeof text, "não foi possível salvar em %s (%s)", folder, std::strerror(error));
+        std::snprintf(text, sizeof text, "não foi possível salvar em %s (%s)", folder, system_error_text(error));
         std::fprintf(stderr, "quirto: %s: %s\n", what, text);
     }
     show_title(text);
@@ -157,12 +160,12 @@ bool save_key(const SDL_KeyboardEvent& k) {
     if (k.repeat) return true;
     if (k.keysym.sym == SDLK_s) {
         errno = 0;
-        save("XDG_PICTURES_DIR", "tela", "png", "tela", write_screen_png);
+        save("XDG_PICTURES_DIR", "tela", "png", "tela", "tela salva", write_screen_png);
     } else if (!host.saved_data.available || !host.saved_data.available()) {
         show_title("ainda não houve visualização: não há dados a salvar");
     } else {
         errno = 0;
-        save("XDG_DOCUMENTS_DIR", "dados", "csv", "dados", host.saved_data.write);
+        save("XDG_DOCUMENTS_DIR", "dados", "csv", "dados", "dados salvos", host.saved_data.write);
     }
     host.present_wanted = true;
     return true;

@@ -1,15 +1,24 @@
 // The window's voice: every announcement spoken through speech-dispatcher
 // (Debian's speech service, the one screen readers use), and written with
-// its time to QUIRTO_ANNOUNCE_LOG when that names a file. The library is
-// loaded when the voice is first wanted, so that the program starts and
-// runs without it; without it the window says once, on stderr, why it is
-// silent.
-#include <dlfcn.h>
-#include <signal.h>
+// its time to QUIRTO_ANNOUNCE_LOG when that names a file. The service is
+// spoken to in its own protocol (SSIP) over its unix socket, and what it
+// sends back is bounded: a service that floods the window with a reply
+// that never ends is hung up on, where a client library would keep reading
+// it into memory. Without a service the window says once, on stderr, why
+// it is silent.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,28 +29,13 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/host.h"
 
+extern char** environ;
+
 namespace sdl {
-
-namespace {
-
-// The few calls of libspeechd used here, as its header declares them.
-struct SpeechConnection;
-using SpdOpen = SpeechConnection* (*)(const char*, const char*, const char*, int);
-using SpdSay = int (*)(SpeechConnection*, int, const char*);
-using SpdCancel = int (*)(SpeechConnection*);
-using SpdSetLanguage = int (*)(SpeechConnection*, const char*);
-using SpdClose = void (*)(SpeechConnection*);
-constexpr int spd_mode_single = 0;
-constexpr int spd_priority_message = 2;  // an error or a notice
-constexpr int spd_priority_text = 3;
-// the program's texts are Brazilian Portuguese
-constexpr const char* language = "pt-BR";
-
-}  // namespace
 
 struct Utterance {
     std::string text;
-    int priority;
+    bool assertive;  // said as a message (an error or a notice), not as text
 };
 
 // What the window wants said, handed to the speaker thread: the service is
@@ -59,16 +53,20 @@ struct Mailbox {
 
 namespace {
 
-// The speaker thread's own: the library's calls and the connection.
+// the program's texts are Brazilian Portuguese
+constexpr const char* language = "pt-BR";
+
+// What a reply of the service may hold: a few lines (a message's number
+// and its status), well within these bounds, and within this time.
+constexpr size_t reply_bytes_maximum = 1024;
+constexpr int reply_lines_maximum = 8;
+constexpr int reply_wait_ms = 5000;
+
+// The speaker thread's own: the connection to the service.
 struct Speaker {
-    bool loaded;  // the library's calls were found
-    SpdOpen open;
-    SpdSetLanguage set_language;
-    SpdSay say;
-    SpdCancel cancel;
-    SpdClose close;
-    SpeechConnection* connection;
-    bool told;  // the student was told on stderr why the window is silent
+    int fd = -1;   // the connection to the service
+    bool spawned;  // the service was started once already
+    bool told;     // the student was told on stderr why the window is silent
 };
 
 void no_voice(Speaker& speaker, const char* why) {
@@ -77,55 +75,149 @@ void no_voice(Speaker& speaker, const char* why) {
     std::fprintf(stderr, "quirto: sem voz: %s\n", why);
 }
 
-bool load(Speaker& speaker) {
-    if (speaker.loaded) return true;
-    void* lib = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        no_voice(speaker, "libspeechd.so.2 não está instalada (pacotes libspeechd2 e speech-dispatcher do Debian)");
-        return false;
+void hang_up(Speaker& speaker, const char* why) {
+    no_voice(speaker, why);
+    if (speaker.fd >= 0) ::close(speaker.fd);
+    speaker.fd = -1;
+}
+
+// The service's socket: SPEECHD_ADDRESS ("unix_socket:PATH"), or where the
+// service keeps it for this user. Empty for an address of another kind.
+std::string socket_path(bool& given) {
+    const char* address = std::getenv("SPEECHD_ADDRESS");
+    given = address && *address;
+    if (given) {
+        const std::string a = address;
+        const std::string method = "unix_socket";
+        if (a.compare(0, method.size(), method) != 0) return "";
+        if (a.size() > method.size() + 1 && a[method.size()] == ':') return a.substr(method.size() + 1);
+        if (a.size() != method.size()) return "";
     }
-    speaker.open = reinterpret_cast<SpdOpen>(dlsym(lib, "spd_open"));
-    speaker.set_language = reinterpret_cast<SpdSetLanguage>(dlsym(lib, "spd_set_language"));
-    speaker.say = reinterpret_cast<SpdSay>(dlsym(lib, "spd_say"));
-    speaker.cancel = reinterpret_cast<SpdCancel>(dlsym(lib, "spd_cancel"));
-    speaker.close = reinterpret_cast<SpdClose>(dlsym(lib, "spd_close"));
-    if (!speaker.open || !speaker.say || !speaker.cancel || !speaker.close) {
-        no_voice(speaker, "faltam em libspeechd.so.2 funções que ela deveria ter");
-        return false;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* home = std::getenv("HOME");
+    std::string dir = runtime && *runtime ? runtime : std::string(home ? home : "") + "/.cache";
+    return dir + "/speech-dispatcher/speechd.sock";
+}
+
+int open_socket(const std::string& path) {
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    if (path.size() >= sizeof where.sun_path) return -1;
+    std::memcpy(where.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+        ::close(fd);
+        return -1;
     }
-    speaker.loaded = true;
+    return fd;
+}
+
+// Starts the service for this user, as its own clients do, and waits for
+// the starter (which leaves the service running) to end.
+void spawn_service(const std::string& path) {
+    const char* argv[] = {"speech-dispatcher", "--spawn", "--communication-method", "unix_socket", "--socket-path",
+                          path.c_str(),        nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
+bool send_all(Speaker& speaker, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(speaker.fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
     return true;
+}
+
+// Reads one reply: lines "NNN-..." then a last "NNN ...". True when it
+// came whole, within bounds and in time, and its code starts with
+// `expected`.
+bool read_reply(Speaker& speaker, char expected) {
+    char reply[reply_bytes_maximum];
+    size_t length = 0, line_start = 0;
+    int lines = 0;
+    for (;;) {
+        pollfd p{speaker.fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, reply_wait_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t n = ::recv(speaker.fd, reply + length, sizeof reply - length, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        length += static_cast<size_t>(n);
+        for (size_t i = line_start; i < length; ++i) {
+            if (reply[i] != '\n') continue;
+            const char* line = reply + line_start;
+            const size_t line_length = i - line_start;
+            line_start = i + 1;
+            if (++lines > reply_lines_maximum) return false;
+            if (line_length >= 4 && line[3] == ' ') return line[0] == expected;
+        }
+        if (length == sizeof reply) return false;  // more than any reply holds
+    }
+}
+
+bool command(Speaker& speaker, const std::string& line, char expected = '2') {
+    return send_all(speaker, line + "\r\n") && read_reply(speaker, expected);
 }
 
 // Connects when there is no connection: at the first request, and again
 // after the service went away (it may have been restarted).
-bool connect(Speaker& speaker) {
-    if (speaker.connection) return true;
-    speaker.connection = speaker.open("quirto", "main", nullptr, spd_mode_single);
-    if (!speaker.connection) {
+bool connect_service(Speaker& speaker) {
+    if (speaker.fd >= 0) return true;
+    bool given = false;
+    const std::string path = socket_path(given);
+    if (path.empty()) {
+        no_voice(speaker, "SPEECHD_ADDRESS não é um unix_socket, o único endereço que o Quirto usa");
+        return false;
+    }
+    speaker.fd = open_socket(path);
+    if (speaker.fd < 0 && !given && !speaker.spawned) {
+        speaker.spawned = true;
+        spawn_service(path);
+        speaker.fd = open_socket(path);
+    }
+    if (speaker.fd < 0) {
         no_voice(speaker, "o speech-dispatcher não responde (está instalado?)");
         return false;
     }
-    if (speaker.set_language) speaker.set_language(speaker.connection, language);
+    if (!command(speaker, "SET self CLIENT_NAME " + std::string(std::getenv("USER") ? std::getenv("USER") : "user") +
+                              ":quirto:main") ||
+        !command(speaker, std::string("SET self LANGUAGE ") + language)) {
+        hang_up(speaker, "o speech-dispatcher parou de responder");
+        return false;
+    }
     return true;
 }
 
-void hang_up(Speaker& speaker, const char* why) {
-    no_voice(speaker, why);
-    speaker.close(speaker.connection);
-    speaker.connection = nullptr;
+// The text as the protocol sends it: lines ending in CR LF, a line that
+// starts with "." doubled, then a line of one ".".
+std::string speech_data(const std::string& text) {
+    std::string out;
+    bool line_start = true;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (line_start && c == '.') out += '.';
+        line_start = c == '\n';
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out + "\r\n.";
+}
+
+bool say(Speaker& speaker, const Utterance& u) {
+    return command(speaker, std::string("SET self PRIORITY ") + (u.assertive ? "message" : "text")) &&
+           command(speaker, "SPEAK") && command(speaker, speech_data(u.text));
 }
 
 void speaker_thread(Mailbox* mailbox) {
-    // a service that went away must not end the program: the write fails
-    // instead (SIGPIPE goes to the thread that wrote)
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     Speaker speaker{};
-    bool usable = load(speaker);
-    constexpr const char* stopped = "o speech-dispatcher parou de responder";
     for (;;) {
         std::vector<Utterance> said;
         {
@@ -134,15 +226,15 @@ void speaker_thread(Mailbox* mailbox) {
             mailbox->fresh = false;
             said.swap(mailbox->pending);
         }
-        if (!usable || !connect(speaker)) continue;
+        if (!connect_service(speaker)) continue;
         // the newest screen is what matters: what was still being said stops
-        if (speaker.cancel(speaker.connection) < 0) {
-            hang_up(speaker, stopped);
-            if (!connect(speaker)) continue;
+        if (!command(speaker, "CANCEL self")) {
+            hang_up(speaker, "o speech-dispatcher parou de responder");
+            if (!connect_service(speaker)) continue;
         }
         for (const Utterance& u : said) {
-            if (speaker.say(speaker.connection, u.priority, u.text.c_str()) < 0) {
-                hang_up(speaker, stopped);
+            if (!say(speaker, u)) {
+                hang_up(speaker, "o speech-dispatcher parou de responder");
                 break;
             }
         }
@@ -167,9 +259,7 @@ void speak(std::vector<Utterance> texts) {
     mailbox->wake.notify_one();
 }
 
-Utterance utterance(const char* text, bool assertive) {
-    return {text, assertive ? spd_priority_message : spd_priority_text};
-}
+Utterance utterance(const char* text, bool assertive) { return {text, assertive}; }
 
 }  // namespace
 
