@@ -132,7 +132,6 @@ if (file_input) {
 // is said beside the screen and changes nothing.
 const measure_input = $('measure-file');
 const measure_say = $('measure-status');
-const lab_button = $('laboratory');
 function say_measurement(text) {
   if (!measure_say) return;
   measure_say.textContent = '';
@@ -172,12 +171,6 @@ if (measure_input) {
   measure_input.addEventListener('change', function () {
     open_measurement(measure_input.files[0]);
     measure_input.value = '';
-    $('screen').focus();
-  });
-}
-if (lab_button) {
-  lab_button.addEventListener('click', function () {
-    open_laboratory();
     $('screen').focus();
   });
 }
@@ -248,6 +241,7 @@ function open_share() {
 const handlers = {
   open: function () { file_input.click(); },
   measure: function () { measure_input.click(); },
+  lab: open_laboratory,
   share: open_share,
   save: function () {
     download(new Blob([lesson_file()], { type: 'text/plain;charset=utf-8' }), file_names.lesson(new Date()));

@@ -57,10 +57,13 @@ describe('the laboratory in the page', () => {
       await page.locator('#screen').focus();
       await play(page, ['Esc']);
       await expect_shot(page, dir, 'menu');
-      const button = page.getByRole('button', { name: 'Laboratório' });
-      await button.click();
+      const laboratory = async () => {
+        await page.getByRole('button', { name: 'Aula', exact: true }).click();
+        await page.getByRole('group', { name: 'Ações da aula' }).getByRole('button', { name: 'Laboratório', exact: true }).click();
+      };
+      await laboratory();
       await expect_shot(page, dir, 'lab', true);
-      await button.click();
+      await laboratory();
       await expect_shot(page, dir, 'back');
       assert.deepEqual(errors, []);
     } finally {
