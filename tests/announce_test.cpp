@@ -2,6 +2,7 @@
 // drawn screen stands for, read from the screen model.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -219,4 +220,32 @@ TEST(ScreenModel, TheTextScreenAsLinesWithoutBoxDrawing) {
                  "Opções\n"
                  "ENCERRAR ? SIM NÃO\n"
                  "← → - Movimentos ENTER - Confirma ESC - Cancela\n");
+}
+
+TEST(ScreenModel, TheJsonKeepsEveryTextAndNeverCutsOne) {
+    model_reset();
+    model_begin(ScreenKind::Dialog, "Dois  brancos \"entre\" aspas\x01");
+    model_set_field(0, "Massa do Corpo (Kg):", "Kg", "1,0", false, 10, 5, 8);
+    model_add_line("Valor ", 7, "  2,5", "m");
+    char json[4096];
+    const int n = model_json(json, sizeof json);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(static_cast<size_t>(n), std::strlen(json));
+    const std::string s(json);
+    EXPECT_NE(s.find("\"title\":\"Dois  brancos \\\"entre\\\" aspas\\u0001\""), std::string::npos) << s;
+    EXPECT_NE(s.find("\"lines\":[\"Valor 2,5 m\"]"), std::string::npos) << s;
+    // too small a buffer: nothing written, and the answer says so
+    char small[40];
+    EXPECT_EQ(model_json(small, sizeof small), -1);
+    EXPECT_STREQ(small, "");
+    // the page's buffer (16 KiB) holds the fullest model: every item, field
+    // and line at its capacity, each character a quote that doubles
+    model_reset();
+    const std::string quotes(200, '"');
+    model_begin(ScreenKind::Dialog, quotes);
+    for (int i = 0; i < model_item_capacity; ++i) model_add_item(ItemRole::MenuItem, quotes, false, 1, 1, 1);
+    for (int i = 0; i < model_field_capacity; ++i) model_set_field(i, quotes, quotes, quotes, false, 1, 1, 1);
+    for (int i = 0; i < model_line_capacity; ++i) model_add_line(quotes, i, "", quotes);
+    static char page[16384];
+    EXPECT_GT(model_json(page, sizeof page), 0);
 }

@@ -13,8 +13,9 @@ from pathlib import Path
 LAYERS = [
     ["app"],
     ["shell"],
+    ["lab"],
     ["help", "viz", "entry"],
-    ["model"],
+    ["model", "measure"],
     ["params"],
     ["textui"],
     ["access"],

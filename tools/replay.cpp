@@ -22,6 +22,7 @@
 #include "machine/graphics.h"
 #include "machine/preferences.h"
 #include "machine/text.h"
+#include "measure/measure.h"
 #include "replay_usage.h"
 #include "screenshot.h"
 #include "script.h"
@@ -310,7 +311,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     std::vector<Input> inputs;
     size_t script_budget = script_files_limit;
-    std::string lesson_path;
+    std::string lesson_path, measurement_path;
+    unsigned long series = 1;
+    bool open_lab = false;
     bool graphics_fails = false;
     std::string student_name, codes_path;
     std::vector<std::string> answers;
@@ -343,6 +346,13 @@ int main(int argc, char** argv) {
         } else if (a == "--lesson") {
             lesson_path = argv[++i];
             if (lesson_path.empty()) usage_error("--lesson needs a file");
+        } else if (a == "--measurement") {
+            measurement_path = argv[++i];
+            if (measurement_path.empty()) usage_error("--measurement needs a file");
+        } else if (a == "--series") {
+            if (!whole_number(argv[++i], series) || series == 0) usage_error("--series needs a number from 1");
+        } else if (a == "--lab") {
+            open_lab = true;
         } else if (a == "--name") {
             student_name = argv[++i];
         } else if (a == "--answer") {
@@ -418,6 +428,15 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::fflush(stdout);
+
+    if (!measurement_path.empty()) {
+        ReadRefusal refusal;
+        if (!read_measurement_file(measurement_path.c_str(), int(series) - 1, refusal))
+            fail(measurement_path + ": " + refusal.text);
+        fit_measurement();
+        inputs.push_back({"--measurement", measurement_path, file_id(measurement_path)});
+    }
+    if (open_lab) script.insert(script.begin(), ScriptWord{ScriptWord::Overlay, "", "Lab", 0});
 
     // Shots go into this folder only: names are plain, and a symbolic link
     // in a shot's place is not followed.

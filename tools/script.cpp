@@ -67,6 +67,9 @@ bool parse_script(const std::vector<std::string>& words, std::vector<ScriptWord>
                     out.push_back({ScriptWord::Key, std::string(1, bytes[i]), i == 0 ? w : std::string(), 0});
                 continue;
             }
+        } else if (w == "Lab") {
+            out.push_back({ScriptWord::Overlay, "", w, 0});
+            continue;
         } else if (w.rfind("shot:", 0) == 0 && plain_file_name(w.substr(5))) {
             out.push_back({ScriptWord::Shot, "", w.substr(5), 0});
             continue;

@@ -69,6 +69,8 @@ target_link_options(quirto_web PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['web_wait_key','web_sleep','web_halt']"
   -sASYNCIFY_STACK_SIZE=65536
+  # a measured run's samples are a fixed record of 250 000 rows (12 MiB)
+  -sINITIAL_MEMORY=50331648
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sMODULARIZE=1

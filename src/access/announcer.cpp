@@ -267,6 +267,21 @@ void compose_change(Writer& w, const ScreenModel& m, const ScreenModel& was) {
             add_results(w, v, v.period_view == b.period_view && preferences.reading == StepReading::Brief);
         return;
     }
+    case ScreenKind::Laboratory: {
+        // the lines that changed (a value, a fit, what a key said)
+        for (int i = 0; i < m.line_count; ++i) {
+            const ModelLine& l = m.lines[i];
+            if (i < was.line_count && std::strcmp(l.text.text, was.lines[i].text.text) == 0 &&
+                std::strcmp(l.unit.text, was.lines[i].unit.text) == 0)
+                continue;
+            w.stop();
+            if (l.unit.text[0])
+                add_value(w, trim(l.text.view()), l.unit.view());
+            else
+                w.add(trim(l.text.view()));
+        }
+        return;
+    }
     default: return;
     }
 }

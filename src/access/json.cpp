@@ -78,6 +78,7 @@ const char* kind_name(ScreenKind k) {
     case ScreenKind::Visualization: return "visualization";
     case ScreenKind::HelpWindow: return "help_window";
     case ScreenKind::Ended: return "ended";
+    case ScreenKind::Laboratory: return "laboratory";
     }
     return "none";
 }
@@ -138,7 +139,8 @@ int model_json(char* out, int capacity) {
     };
 
     w.add("{");
-    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow && m.kind != ScreenKind::Ended
+    text("kind", graphics.active && m.kind != ScreenKind::HelpWindow && m.kind != ScreenKind::Ended &&
+                         m.kind != ScreenKind::Laboratory
                      ? "visualization"
                      : kind_name(m.kind));
     text("title", m.kind == ScreenKind::Visualization ? m.visual.title.view() : m.title.view());

@@ -22,6 +22,7 @@ enum class ScreenKind : uint8_t {
     Visualization,  // the graphics screen of a run
     HelpWindow,     // F1 during a run
     Ended,          // the program has ended: nothing on screen answers keys
+    Laboratory,     // a measurement beside the model (opened by a host's key)
 };
 
 constexpr int model_text_capacity = 96;  // bytes of UTF-8, NUL included

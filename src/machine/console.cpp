@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "machine/graphics.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
 #include "machine/text.h"
@@ -124,16 +125,77 @@ void set_window(int x1, int y1, int x2, int y2) {
 }
 
 int read_key() {
-    host_wait_key();
-    return key_queue_pop();
+    for (;;) {
+        host_wait_key();
+        // the overlay's key: inside it, it closes it as Esc would
+        if (overlay_close_requested()) return key::esc;
+        if (overlay_requested()) {
+            serve_overlay();
+            continue;
+        }
+        if (!key_queue_empty()) return key_queue_pop();
+    }
 }
 bool key_pressed() {
     host_poll_keys();
+    if (overlay_requested() && !overlay_open()) serve_overlay();
     return !key_queue_empty();
 }
 void delay_ms(long ms) {
     if (ms > 0) host_delay_ms(ms);
+    if (overlay_requested() && !overlay_open()) serve_overlay();
 }
 void sound(int hz) { host_sound(hz); }
 void no_sound() { host_no_sound(); }
 void end_program(int status) { host_exit(status); }
+
+// ---- the overlay ----
+
+void (*overlay_screen)() = nullptr;
+
+namespace {
+
+bool overlay_asked = false;
+bool open_now = false;
+bool open_again = false;
+
+// The screen under the overlay: static, being large.
+ConsoleState saved_console;
+GraphicsState saved_graphics;
+
+}  // namespace
+
+void request_overlay() { overlay_asked = true; }
+
+bool overlay_requested() { return overlay_asked; }
+
+void reopen_overlay() {
+    overlay_asked = true;
+    open_again = open_now;
+}
+
+bool overlay_open() { return open_now; }
+
+bool overlay_close_requested() {
+    if (!open_now || !overlay_asked) return false;
+    overlay_asked = false;
+    return true;
+}
+
+void serve_overlay() {
+    if (!overlay_asked || open_now) return;
+    overlay_asked = false;
+    if (!overlay_screen) return;
+    open_now = true;
+    saved_console = console;
+    saved_graphics = graphics;
+    do {
+        open_again = false;
+        overlay_screen();
+    } while (open_again);
+    console = saved_console;
+    graphics = saved_graphics;
+    open_now = false;
+    overlay_asked = false;
+    host_mode_changed();
+}

@@ -4,6 +4,7 @@
 #include "entry/entry.h"
 #include "entry/lesson.h"
 #include "help/help.h"
+#include "lab/lab.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "params/params.h"
@@ -92,6 +93,7 @@ void run_menu(int menu_number, int left_neighbour, int right_neighbour) {
 void program_main() {
     params = default_parameters();
     apply_start_lesson();
+    install_laboratory();
     mode_at_start = console_mode();
     text_mode(3);
     text_background(LightGrey);

@@ -6,10 +6,10 @@
 #include <vector>
 
 struct ScriptWord {
-    enum Kind { Key, Shot, Wait } kind;
-    std::string codes;  // Key: the codes handed over (0 + scan code for an extended key)
-    std::string name;   // Shot: file name; Key: the word it came from (a typed text: on its first key)
-    long wait_ms;       // Wait
+    enum Kind { Key, Shot, Wait, Overlay } kind;  // Overlay: the laboratory's key, Ctrl+L in the window
+    std::string codes;                            // Key: the codes handed over (0 + scan code for an extended key)
+    std::string name;  // Shot: file name; Key: the word it came from (a typed text: on its first key)
+    long wait_ms;      // Wait
 };
 
 struct ToneRecord {

@@ -54,7 +54,7 @@ void feed_word_codes() {
 void advance_script(bool block) {
     ++headless.key_asks;
     feed_word_codes();
-    while (key_queue_empty()) {
+    while (key_queue_empty() && !overlay_requested()) {
         if (headless.next_word >= headless.script.size()) {
             if (headless.on_key_wanted) {
                 if (headless.on_key_wanted(block)) continue;
@@ -78,6 +78,9 @@ void advance_script(bool block) {
         } else if (w.kind == ScriptWord::Key) {
             headless.word_codes_fed = 0;
             feed_word_codes();
+        } else if (w.kind == ScriptWord::Overlay) {
+            // the console opens it, or closes it, at this wait
+            request_overlay();
         }
     }
 }

@@ -1,7 +1,8 @@
 // Ctrl+R: the answer to a lesson's question, typed in the window's title
 // bar so that the program's screens stay as they are and the program never
-// sees the keys. First the student's name (skipped once an attempt fixed
-// it), then the value with a decimal comma; Enter checks, Esc closes.
+// sees the keys (full screen gives way to the window, whose title bar it
+// hides). First the student's name (skipped once an attempt fixed it), then
+// the value with a decimal comma; Enter checks, Esc closes.
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,14 +15,8 @@ namespace sdl {
 
 namespace {
 
-enum class Field { Closed, Name, Value };
-
-struct AnswerField {
-    Field field = Field::Closed;
-    char name[96] = "";
-    char value[48] = "";
-};
-AnswerField answer;
+using Field = AnswerField::Field;
+AnswerField& answer = host.answer;
 
 // A told result stays in the title long enough to copy its code.
 constexpr uint64_t result_shown_us = 120000000;
@@ -44,6 +39,8 @@ void show_field() {
 void say(const char* text, bool assertive) { host_announce(text, assertive); }
 
 void open_field() {
+    // the field is in the title bar, which full screen hides
+    if (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN) toggle_fullscreen();
     const char* fixed = host.answer_hooks.fixed_name();
     if (fixed[0]) std::snprintf(answer.name, sizeof answer.name, "%s", fixed);
     answer.field = fixed[0] ? Field::Value : Field::Name;
@@ -140,3 +137,5 @@ bool answer_text(const char* utf8) {
 }  // namespace sdl
 
 void sdl_host_on_answer(AnswerHooks hooks) { sdl::host.answer_hooks = hooks; }
+
+void sdl_host_on_drop(DropHook hook) { sdl::host.on_drop = hook; }
