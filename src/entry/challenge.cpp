@@ -241,6 +241,64 @@ AnswerOutcome answer_challenge(std::string_view name, std::string_view text) {
     return AnswerOutcome::Right;
 }
 
+void challenge_progress_id(char (&out)[challenge_progress_id_size]) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::memcpy(out, "desafio-", 8);
+    for (size_t i = 0; i < 16; ++i) {
+        out[8 + 2 * i] = hex[challenge.key[i] >> 4];
+        out[9 + 2 * i] = hex[challenge.key[i] & 15];
+    }
+    out[challenge_progress_id_size - 1] = '\0';
+}
+
+size_t write_challenge_progress(char (&out)[challenge_progress_capacity]) {
+    out[0] = '\0';
+    if (!challenge.present || challenge.attempts == 0) return 0;
+    const int n = std::snprintf(out, sizeof out, "tentativas=%d\nnome=%s\ncodigo=%s\n", challenge.attempts,
+                                challenge.name, challenge.solved ? challenge.code : "");
+    return n > 0 && static_cast<size_t>(n) < sizeof out ? static_cast<size_t>(n) : 0;
+}
+
+void restore_challenge_progress(std::string_view text) {
+    if (!challenge.present || challenge.question == ChallengeQuestion::None || challenge.solved) return;
+    long double attempts = 0;
+    std::string_view name, code;
+    bool counted = false;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view item = line.substr(0, equals), value = line.substr(equals + 1);
+        if (item == "tentativas")
+            counted = value.find_first_not_of("0123456789") == std::string_view::npos && parse_answer(value, attempts);
+        else if (item == "nome")
+            name = trim(value);
+        else if (item == "codigo")
+            code = value;
+    }
+    if (!counted || attempts < 1 || attempts > 1e6L || name.empty() || name.size() >= sizeof challenge.name) return;
+    const int kept = static_cast<int>(attempts);
+    if (challenge.attempts > 0) {
+        // the same student's count, which a restart must not lower
+        char first[student_name_capacity], other[student_name_capacity];
+        normalized_name(challenge.name, first, sizeof first);
+        normalized_name(name, other, sizeof other);
+        if (std::strcmp(first, other) != 0 || kept <= challenge.attempts) return;
+    }
+    char expected[completion_code_length + 1];
+    completion_code(challenge.key, name, kept, expected);
+    const bool right = code == expected;
+    if (!right && !code.empty()) return;
+    std::memcpy(challenge.name, name.data(), name.size());
+    challenge.name[name.size()] = '\0';
+    challenge.attempts = kept;
+    challenge.solved = right;
+    std::memcpy(challenge.code, right ? expected : "", right ? sizeof expected : 1);
+}
+
 const char* answer_message(AnswerOutcome outcome) {
     switch (outcome) {
     case AnswerOutcome::NoQuestion: return "Esta aula não faz pergunta.";
