@@ -82,4 +82,3 @@ bool write_preferences_file(const Preferences& p) {
 size_t read_progress_file(const char* id, char* out, size_t capacity) { return read_small(id, out, capacity); }
 
 bool write_progress_file(const char* id, const char* text, size_t length) { return write_whole(id, text, length); }
-
