@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/preferences.h"
 #include "model/model.h"
 #include "params/hidden.h"
 
@@ -264,14 +265,8 @@ void restore_challenge_progress(std::string_view text) {
     long double attempts = 0;
     std::string_view name, code;
     bool counted = false;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view item = line.substr(0, equals), value = line.substr(equals + 1);
+    std::string_view item, value;
+    while (next_setting(text, item, value)) {
         if (item == "tentativas")
             counted = value.find_first_not_of("0123456789") == std::string_view::npos && parse_answer(value, attempts);
         else if (item == "nome")

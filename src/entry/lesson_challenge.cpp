@@ -34,6 +34,16 @@ struct Text {
     }
 };
 
+// One value's "name=value" line, as the lesson writes it.
+void add_value_item(Text& t, int s, const SimulationParameters& values) {
+    char text[64];
+    lesson_value_text(s, values, text, sizeof text);
+    t.add(lesson_names[s]);
+    t.add("=");
+    t.add(text);
+    t.add("\n");
+}
+
 bool same_word(std::string_view a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -153,12 +163,7 @@ size_t payload_text(const SimulationParameters& values, char* out, size_t capaci
     }
     for (int s = 0; s < hideable_count; ++s) {
         if (!(challenge.hidden >> s & 1u)) continue;
-        char text[64];
-        lesson_value_text(s, values, text, sizeof text);
-        t.add(lesson_names[s]);
-        t.add("=");
-        t.add(text);
-        t.add("\n");
+        add_value_item(t, s, values);
     }
     return t.fits ? t.length : 0;
 }
@@ -349,12 +354,7 @@ void settle_lesson_challenge(const ParsedLesson& parsed, const SimulationParamet
     Text t{canonical, sizeof canonical, 0, true};
     t.add("v=1\n");
     for (int s = 0; s < lesson_name_count; ++s) {
-        char text[64];
-        lesson_value_text(s, values, text, sizeof text);
-        t.add(lesson_names[s]);
-        t.add("=");
-        t.add(text);
-        t.add("\n");
+        add_value_item(t, s, values);
     }
     char payload[lesson_text_capacity];
     t.add({payload, payload_text(values, payload, sizeof payload)});
