@@ -24,6 +24,12 @@ else
   cmake --build build/web -j "${JOBS:-$(nproc)}" >"$work/web-build.log" 2>&1 || { cat "$work/web-build.log"; exit 1; }
   (cd web && QUIRTO_SITE=../build/web/site QUIRTO_BENCH_JSON="$work/web.json" "${prio[@]}" node test/bench.mjs) |
     sed 's/^/  /'
+  # the laboratory's fit in the page's code, unslowed (targets: 200 ms
+  # for 10 000 samples with the CPU slowed 4x, that is 50 ms here)
+  echo "== the laboratory's fit in the page's code (Node.js, unslowed)"
+  NODE_PATH=/usr/share/nodejs EM_CONFIG=build/web/emscripten.cfg em++ -std=c++20 -O2 -Isrc bench/web/fit_bench.cpp \
+    build/web/libquirto_core.a -sINITIAL_MEMORY=64MB -sENVIRONMENT=node -o "$work/fit_bench.js" &&
+    node --no-experimental-fetch "$work/fit_bench.js" | sed 's/^/  /'
 fi
 
 echo "== against the targets (figure / target; 1.00 or more for a speed, 1.00 or less for a time)"

@@ -5,20 +5,21 @@
 # instead (the browser version's script passes its own).
 set -euo pipefail
 
-# building and running quirto (libpng-dev: quirto-replay, configured with it;
-# python3-markdown: the teachers' guide's HTML pages). The voice of
+# building and running quirto (libpng-dev: the PNG pictures of quirto and
+# quirto-replay; python3-markdown: the teachers' guide's HTML pages). The voice of
 # quirto --voz needs libspeechd2 and speech-dispatcher, which the package
 # recommends; the program and its tests run without them.
 runtime=(
   build-essential cmake pkg-config python3 python3-markdown
-  libsdl2-dev libx11-dev libxrender-dev libpng-dev
+  libsdl2-dev libpng-dev
   console-setup-linux hershey-fonts-data
 )
 # the tests, the benchmarks and the package checks (libspeechd2: the voice's
-# test, against a stand-in speech service)
+# test, against a stand-in speech service; libgl1-mesa-dri: OpenGL under
+# Xvfb, for the window behind an SDL texture)
 test_tools=(
   libgtest-dev libbenchmark-dev libspeechd2
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils libgl1-mesa-dri
   lintian desktop-file-utils appstream git clang clang-format zbar-tools qrencode
   debhelper devscripts xauth
 )

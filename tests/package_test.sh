@@ -5,7 +5,8 @@
 # web/node_modules and with DEB_BUILD_OPTIONS=nocheck. The two clones'
 # packages, -dbgsym ones included, are the same byte for byte, with the
 # last commit's time stamps. Then the packages' contents, the Depends that
-# dpkg-shlibdeps computed (quirto's without libpng or any test tool),
+# dpkg-shlibdeps computed (quirto's with SDL2 and libpng, without any X
+# library of its own or any test tool),
 # Debian's hardening in both binaries, and lintian: no error or warning.
 # (Uncommitted changes are not in the clones.)
 #
@@ -89,7 +90,7 @@ check_contents "$main" "/usr/bin/quirto
 /usr/share/doc/quirto/copyright
 /usr/share/doc/quirto/changelog.Debian.gz
 /usr/share/doc/quirto/THIRD-PARTY-NOTICES"
-grep -q 'quirto-replay' "$work/contents" && fail "quirto holds the replay tool (and would need libpng)"
+grep -q 'quirto-replay' "$work/contents" && fail "quirto holds the replay tool"
 check_contents "$replay" "/usr/bin/quirto-replay
 /usr/share/man/man1/quirto-replay.1.gz
 /usr/share/doc/quirto-replay/copyright"
@@ -97,7 +98,9 @@ check_contents "$replay" "/usr/bin/quirto-replay
 depends=$(dpkg-deb -f "$main" Depends)
 echo "quirto Depends: $depends"
 [[ $depends == *libsdl2-2.0-0* ]] || fail "quirto's Depends lack SDL2 (not computed?): $depends"
-for lib in libpng gtest benchmark xvfb xdotool imagemagick; do
+[[ $depends == *libpng16* ]] || fail "quirto's Depends lack libpng (its pictures): $depends"
+# the window goes through SDL alone
+for lib in libx11 libxrender libxcb gtest benchmark xvfb xdotool imagemagick; do
   [[ $depends == *$lib* ]] && fail "quirto depends on $lib"
 done
 replay_depends=$(dpkg-deb -f "$replay" Depends)

@@ -57,6 +57,24 @@ TEST(RenderText, CursorIsAnUnderlineInItsCellsForeground) {
     }
 }
 
+// A saved picture holds colour indexes: every pixel's index is the colour
+// the window shows there, for every character in every attribute (the
+// blink bit left out, as the window leaves it).
+TEST(RenderText, IndexesAreThePixelsColours) {
+    headless_reset({});
+    for (int row = 0; row < console_rows; ++row)
+        for (int col = 0; col < console_cols; ++col)
+            console.cells[row][col] = {static_cast<uint8_t>(row * console_cols + col),
+                                       static_cast<uint8_t>((row * console_cols + col) * 7)};
+    const std::vector<uint32_t> px = text_pixels(false);
+    std::vector<uint8_t> indexes(px.size());
+    render_text_indexes(indexes.data());
+    for (size_t i = 0; i < px.size(); ++i) {
+        ASSERT_LT(indexes[i], 16) << i;
+        ASSERT_EQ(palette_argb[indexes[i]], px[i]) << "x " << i % text_pixel_width << ", y " << i / text_pixel_width;
+    }
+}
+
 TEST(RenderFrame, TextScreenStretchesToFourByThreeWithoutLosingALine) {
     headless_reset({});
     for (int r = 0; r < console_rows; ++r)

@@ -154,9 +154,11 @@ for code in 0 1 2 3; do
   grep -Eq "^  $code  " "$work/stdout" || fail "--help does not list exit status $code"
 done
 
-# Only the tools link libpng, never the program.
+# The window goes through SDL alone: the program links no window system
+# library of its own.
 if [ -x "$build_dir/quirto" ] && command -v readelf >/dev/null; then
-  readelf -d "$build_dir/quirto" | grep -q 'libpng' && fail "quirto links libpng"
+  x_libs=$(readelf -d "$build_dir/quirto" | grep -Eo 'lib(X[a-z0-9]*|xcb[a-z0-9-]*|wayland[a-z-]*)\.so[.0-9]*')
+  [ -z "$x_libs" ] || fail "quirto links $x_libs itself"
 fi
 
 if [ $failures -ne 0 ]; then

@@ -56,11 +56,11 @@ picture_difference() {
 
 # Starts Xvfb on a display it picks itself (its number comes on fd 3, into
 # $1/display) and exports DISPLAY; sets xvfb_pid. Extra arguments go to
-# Xvfb.
+# Xvfb; QUIRTO_XVFB_DEPTH gives its colour depth (24 bits unless set).
 start_xvfb() {
   local dir=$1
   shift
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp "$@" 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "1600x1200x${QUIRTO_XVFB_DEPTH:-24}" -nolisten tcp "$@" 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$dir/display" ] && [ -z "$(tail -c1 "$dir/display")" ] && break
@@ -104,4 +104,73 @@ window_test_cleanup() {
   done
   wait 2>/dev/null
   if [ "${keep_work:-0}" = 1 ]; then echo "kept the test's files in $work"; else rm -rf "$work"; fi
+}
+
+# compare_window_shot WINDOW.ppm SHOT.ppm SHOT.attr: compares a grab of the
+# window with the replay shot, sampled at the centre of every logical pixel
+# (the text screen's attributes in SHOT.attr, /dev/null for graphics); the
+# cursor's underline may show in the foreground colour of its cell, the
+# replay draws none. Says how many pixels differ and the first ones.
+compare_window_shot() {
+  python3 - "$1" "$2" "$3" <<'EOF'
+import sys
+
+def read_ppm(path):
+    data = open(path, 'rb').read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos)
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    assert fields[0] == b'P6' and fields[3] == b'255', path
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[pos + 1:pos + 1 + w * h * 3]
+
+window_path, shot_path, attr_path = sys.argv[1:4]
+ww, wh, win = read_ppm(window_path)
+sw, sh, shot = read_ppm(shot_path)
+text = sh == 400
+palette = [(0, 0, 0), (0, 0, 0xAA), (0, 0xAA, 0), (0, 0xAA, 0xAA), (0xAA, 0, 0), (0xAA, 0, 0xAA), (0xAA, 0x55, 0),
+           (0xAA, 0xAA, 0xAA), (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+           (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+cursor_rows, cursor_fg = set(), None
+if text:
+    lines = open(attr_path).read().split('\n')
+    col, row = (int(v) for v in lines[25].split()[1:3])
+    cursor_fg = palette[int(lines[row - 1][2 * col - 1], 16)]
+    cursor_rows = {(row - 1) * 16 + 13, (row - 1) * 16 + 14}
+    cursor_cols = range((col - 1) * 8, col * 8)
+
+# where the 640x480 logical screen lands in the window: scaled to fit, 4:3 kept
+if ww * 480 <= wh * 640:
+    ow, oh = ww, max(1, ww * 480 // 640)
+else:
+    oh, ow = wh, max(1, wh * 640 // 480)
+x0, y0 = (ww - ow) // 2, (wh - oh) // 2
+
+bad = []
+for y in range(480):
+    sy = (2 * y + 1) * 400 // 960 if text else y
+    wy = y0 + (2 * y + 1) * oh // 960
+    wrow = win[wy * ww * 3:(wy + 1) * ww * 3]
+    srow = shot[sy * sw * 3:(sy + 1) * sw * 3]
+    for x in range(640):
+        wx = x0 + (2 * x + 1) * ow // 1280
+        got = tuple(wrow[wx * 3:wx * 3 + 3])
+        want = tuple(srow[x * 3:x * 3 + 3])
+        if got == want:
+            continue
+        if sy in cursor_rows and x in cursor_cols and got == cursor_fg:
+            continue
+        bad.append((x, y, got, want))
+if bad:
+    print('%d logical pixels differ (window %dx%d), first: %s' % (len(bad), ww, wh, bad[:5]))
+    sys.exit(1)
+EOF
 }

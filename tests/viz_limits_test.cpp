@@ -222,7 +222,9 @@ TEST(VizLimits, LabelsAndValuesReadWholeAtTheLimits) {
                 inside = inside || (!t.ink.empty && b.holds(t.ink.x2, t.ink.y1) && b.holds(t.ink.x2, t.ink.y2));
             EXPECT_TRUE(inside) << '"' << t.text << "\" at " << t.x << "," << t.y;
             EXPECT_GE(t.ink.x1, 0) << t.text;
-            if (t.text.find('E') != std::string::npos) EXPECT_LT(t.x, 100) << t.text;
+            if (t.text.find('E') != std::string::npos) {
+                EXPECT_LT(t.x, 100) << t.text;
+            }
         }
     }
 }
@@ -278,7 +280,9 @@ TEST(VizLimits, NoPixelOfAnEarlierValueIsLeftOutsideItsBox) {
         // the strip's "+" beside the results panel
         for (int y = 124; y <= 180; ++y)
             for (int x = 286; x <= 319; ++x)
-                if (!in_any(last_ink, x, y)) ASSERT_EQ(end.pixel(x, y), plain.shot("end").pixel(x, y)) << x << "," << y;
+                if (!in_any(last_ink, x, y)) {
+                    ASSERT_EQ(end.pixel(x, y), plain.shot("end").pixel(x, y)) << x << "," << y;
+                }
     }
 }
 

@@ -130,9 +130,9 @@ text pt-BR Visualizar, 1 de 2
 END
 awk -F'\t' '$1 == "SPEAK" { print tolower($2), $3, $6; next } { print }' "$work/live.heard" >"$work/live.said"
 diff -u "$work/live.expected" "$work/live.said" || fail "the service did not hear what the window announced"
-died=$(grep -c '^quirto: no voice' "$work/live.err")
+died=$(grep -c '^quirto: sem voz' "$work/live.err")
 [ "$died" = 1 ] || fail "the service's end was told $died times on stderr, not once"
-grep -q 'stopped answering' "$work/live.err" || fail "stderr does not say the service stopped answering"
+grep -q 'parou de responder' "$work/live.err" || fail "stderr does not say the service stopped answering"
 
 # --- a service that accepts the connection and never answers
 start_stub hung --mute

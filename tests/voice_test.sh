@@ -54,9 +54,9 @@ if ! diff -u "$work/replay.said" "$work/window.said"; then
   fail "the window's announcements differ from quirto-replay's"
 fi
 grep -q 'Posição 0,49888 metros' "$work/window.said" || fail "the third step's position was not said"
-voice_lines=$(grep -c '^quirto: no voice' "$work/quirto.err")
+voice_lines=$(grep -c '^quirto: sem voz' "$work/quirto.err")
 [ "$voice_lines" -le 1 ] || fail "the missing voice was told $voice_lines times"
-if [ "$voice_lines" = 1 ]; then echo "without a voice: $(grep '^quirto: no voice' "$work/quirto.err")"; fi
+if [ "$voice_lines" = 1 ]; then echo "without a voice: $(grep '^quirto: sem voz' "$work/quirto.err")"; fi
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS: $(wc -l <"$work/window.said") announcements, the same as quirto-replay's"

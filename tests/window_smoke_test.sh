@@ -70,7 +70,7 @@ start_quirto() {
   for attempt in 1 2 3; do
     start_quirto_once && return 0
     [ -n "$win" ] && return 1
-    grep -q 'no display' "$work/quirto.err" 2>/dev/null || break
+    grep -q 'não há tela' "$work/quirto.err" 2>/dev/null || break
     wait "$quirto_pid" 2>/dev/null
     quirto_pid=
     echo "  (no display at attempt $attempt; starting again)"
@@ -131,72 +131,6 @@ send_words() {
     fi
     sleep 0.05
   done
-}
-
-# Compares the window with the replay shot; the cursor's underline may show
-# in the foreground colour of its cell, the replay draws none.
-compare() {
-  python3 - "$1" "$2" "$3" <<'EOF'
-import sys
-
-def read_ppm(path):
-    data = open(path, 'rb').read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b'#':
-            pos = data.index(b'\n', pos)
-            continue
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    assert fields[0] == b'P6' and fields[3] == b'255', path
-    w, h = int(fields[1]), int(fields[2])
-    return w, h, data[pos + 1:pos + 1 + w * h * 3]
-
-window_path, shot_path, attr_path = sys.argv[1:4]
-ww, wh, win = read_ppm(window_path)
-sw, sh, shot = read_ppm(shot_path)
-text = sh == 400
-palette = [(0, 0, 0), (0, 0, 0xAA), (0, 0xAA, 0), (0, 0xAA, 0xAA), (0xAA, 0, 0), (0xAA, 0, 0xAA), (0xAA, 0x55, 0),
-           (0xAA, 0xAA, 0xAA), (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
-           (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
-cursor_rows, cursor_fg = set(), None
-if text:
-    lines = open(attr_path).read().split('\n')
-    col, row = (int(v) for v in lines[25].split()[1:3])
-    cursor_fg = palette[int(lines[row - 1][2 * col - 1], 16)]
-    cursor_rows = {(row - 1) * 16 + 13, (row - 1) * 16 + 14}
-    cursor_cols = range((col - 1) * 8, col * 8)
-
-# where the 640x480 logical screen lands in the window: scaled to fit, 4:3 kept
-if ww * 480 <= wh * 640:
-    ow, oh = ww, max(1, ww * 480 // 640)
-else:
-    oh, ow = wh, max(1, wh * 640 // 480)
-x0, y0 = (ww - ow) // 2, (wh - oh) // 2
-
-bad = []
-for y in range(480):
-    sy = (2 * y + 1) * 400 // 960 if text else y
-    wy = y0 + (2 * y + 1) * oh // 960
-    wrow = win[wy * ww * 3:(wy + 1) * ww * 3]
-    srow = shot[sy * sw * 3:(sy + 1) * sw * 3]
-    for x in range(640):
-        wx = x0 + (2 * x + 1) * ow // 1280
-        got = tuple(wrow[wx * 3:wx * 3 + 3])
-        want = tuple(srow[x * 3:x * 3 + 3])
-        if got == want:
-            continue
-        if sy in cursor_rows and x in cursor_cols and got == cursor_fg:
-            continue
-        bad.append((x, y, got, want))
-if bad:
-    print('%d logical pixels differ (window %dx%d), first: %s' % (len(bad), ww, wh, bad[:5]))
-    sys.exit(1)
-EOF
 }
 
 # The window's icon (_NET_WM_ICON: width, height, then ARGB cardinals) must
@@ -367,7 +301,7 @@ while IFS= read -r line; do
   for _ in $(seq 80); do
     sleep 0.25
     import -window "$win" -depth 8 "$work/$name/window.ppm" 2>/dev/null || continue
-    if compare "$work/$name/window.ppm" "$work/$name/expected.ppm" "$attr" >"$work/$name/compare.out"; then
+    if compare_window_shot "$work/$name/window.ppm" "$work/$name/expected.ppm" "$attr" >"$work/$name/compare.out"; then
       matched=1
       break
     fi

@@ -1,7 +1,6 @@
 #include "screenshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "machine/console.h"
 #include "machine/graphics.h"
+#include "machine/png_writer.h"
 #include "machine/render.h"
 #include "machine/text.h"
 
@@ -52,33 +52,21 @@ bool close_written(FILE* f, const std::string& name, bool ok, std::string& error
     return ok;
 }
 
-bool write_png(int fd, const std::string& name, const uint32_t* argb, int width, int height, std::string& error) {
+bool write_to_stream(const char* data, size_t length, void* f) {
+    return std::fwrite(data, 1, length, static_cast<FILE*>(f)) == length;
+}
+
+// The colour indexes as a PNG, through the program's one writer.
+bool write_shot_png(int fd, const std::string& name, const uint8_t* indexes, int width, int height,
+                    std::string& error) {
     FILE* f = start_writing(fd, name, error);
     if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    errno = 0;
+    if (!write_png(indexes, width, height, write_to_stream, f)) {
+        error = "cannot write " + name + ": " + (errno ? std::strerror(errno) : "the PNG encoder failed");
         std::fclose(f);
-        error = "cannot write " + name + ": the PNG encoder failed";
         return false;
     }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = argb[y * width + x];
-            row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
-            row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-            row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
     return close_written(f, name, true, error);
 }
 
@@ -135,15 +123,11 @@ bool write_screenshot(int dir_fd, const std::string& name, std::string& error) {
         }
         return false;
     }
-    if (!text) {
-        std::vector<uint32_t> px(static_cast<size_t>(graphics_width) * graphics_height);
-        render_graphics_screen(px.data());
-        return write_png(fds[0], files[0], px.data(), graphics_width, graphics_height, error);
-    }
-    std::vector<uint32_t> px(static_cast<size_t>(text_pixel_width) * text_pixel_height);
-    render_text_screen(px.data(), false);
+    if (!text) return write_shot_png(fds[0], files[0], &graphics.pixels[0][0], graphics_width, graphics_height, error);
+    std::vector<uint8_t> indexes(static_cast<size_t>(text_pixel_width) * text_pixel_height);
+    render_text_indexes(indexes.data());
     // each writer closes its file; the ones a failure leaves unreached are closed here
-    bool ok = write_png(fds[0], files[0], px.data(), text_pixel_width, text_pixel_height, error);
+    bool ok = write_shot_png(fds[0], files[0], indexes.data(), text_pixel_width, text_pixel_height, error);
     if (ok) {
         ok = write_file(fds[1], files[1], text_screen_dump(), error);
     } else {

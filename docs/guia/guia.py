@@ -34,6 +34,7 @@ PAGES = [
     ('aula-fase.md', 'Aula: a fase'),
     ('aula-energia.md', 'Aula: a energia'),
     ('aula-amortecimento.md', 'Aula: o amortecimento'),
+    ('aula-laboratorio.md', 'Aula: a mola de verdade'),
     ('formato.md', 'Aulas em link e arquivo'),
     ('desafio.md', 'O desafio do professor'),
     ('inclusao.md', 'Recursos de inclusão'),

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/lesson_file.h"
@@ -12,6 +13,9 @@
 #include "entry/challenge.h"
 #include "entry/lesson.h"
 #include "hosts/sdl/window.h"
+#include "lab/lab.h"
+#include "machine/console.h"
+#include "measure/measure.h"
 #include "shell/shell.h"
 #include "viz/viz.h"
 
@@ -29,9 +33,28 @@ void read_start_lesson(const char* path) {
         std::fprintf(stderr, "quirto: %s: %s\n", path, lesson.report.lines[i]);
 }
 
-bool run_data_available() { return last_run.started; }
+// Ctrl+D: the run's data, and below it the measurement with its fit
+bool run_data_available() { return lab_data_available(); }
 
-bool write_run_data(int fd) { return write_run_csv(last_run, true, write_to_fd, &fd); }
+bool write_run_data(int fd) { return write_lab_csv(true, write_to_fd, &fd); }
+
+// A measured run, from --medicao or dropped on the window: read, fitted,
+// and shown in the laboratory at the program's next wait. A refused file
+// changes nothing and is said in its own words.
+bool open_measurement(const char* path, int series, char* said, size_t capacity) {
+    ReadRefusal refusal;
+    if (!read_measurement_file(path, series, refusal)) {
+        std::snprintf(said, capacity, "%s", refusal.text);
+        std::fprintf(stderr, "quirto: %s: %s\n", path, refusal.text);
+        return false;
+    }
+    fit_measurement();
+    std::snprintf(said, capacity, "medição aberta: %s", measurement.name);
+    reopen_overlay();
+    return true;
+}
+
+void dropped(const char* path, char* said, size_t capacity) { open_measurement(path, 0, said, capacity); }
 
 // Ctrl+R in the window: the lesson's question answered as the page's
 // "Responder" does.
@@ -86,7 +109,10 @@ int main(int argc, char** argv) {
             "--leitura: o que a voz diz a cada passo em MANUAL, breve (o tempo e a posição)\n"
             "  ou completa (todos os valores); fica guardada.\n"
             "Na janela: Ctrl+S salva a tela (PNG), Ctrl+D os dados da visualização (CSV),\n"
-            "Ctrl+R responde à pergunta de uma aula com desafio.");
+            "Ctrl+R responde à pergunta de uma aula com desafio, Ctrl+L abre e fecha o laboratório.\n"
+            "--medicao ARQUIVO: abre uma medição (o CSV do phyphox, o texto de um sensor, duas colunas)\n"
+            "  no laboratório, com o ajuste; --serie N escolhe a série de um arquivo com várias.\n"
+            "  Um arquivo solto na janela também abre.");
         return 0;
     }
     bool voice = false;
@@ -94,7 +120,25 @@ int main(int argc, char** argv) {
     bool more_lessons = false;
     Preferences chosen = read_preferences_file();
     bool choice_made = false;
+    const char* measurement_path = nullptr;
+    int series = 0;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--medicao") == 0 || std::strcmp(argv[i], "--serie") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "quirto: %s pede um valor\n", argv[i]);
+                return 2;
+            }
+            if (argv[i][2] == 'm') {
+                measurement_path = argv[++i];
+            } else {
+                series = std::atoi(argv[++i]) - 1;
+                if (series < 0) {
+                    std::fprintf(stderr, "quirto: --serie pede um número a partir de 1\n");
+                    return 2;
+                }
+            }
+            continue;
+        }
         const bool cores = std::strcmp(argv[i], "--cores") == 0, leitura = std::strcmp(argv[i], "--leitura") == 0;
         if (cores || leitura) {
             const char* value = i + 1 < argc ? argv[++i] : "";
@@ -121,6 +165,11 @@ int main(int argc, char** argv) {
     sdl_host_start();
     sdl_host_on_save_data({run_data_available, write_run_data});
     sdl_host_on_answer({question_asked, asked_label, first_name, take_answer});
+    sdl_host_on_drop(dropped);
+    if (measurement_path) {
+        char said[256];
+        open_measurement(measurement_path, series, said, sizeof said);
+    }
     if (voice) sdl_host_set_voice(true);
     program_main();
 }

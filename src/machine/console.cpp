@@ -157,6 +157,7 @@ namespace {
 
 bool overlay_asked = false;
 bool open_now = false;
+bool open_again = false;
 
 // The screen under the overlay: static, being large.
 ConsoleState saved_console;
@@ -167,6 +168,11 @@ GraphicsState saved_graphics;
 void request_overlay() { overlay_asked = true; }
 
 bool overlay_requested() { return overlay_asked; }
+
+void reopen_overlay() {
+    overlay_asked = true;
+    open_again = open_now;
+}
 
 bool overlay_open() { return open_now; }
 
@@ -183,7 +189,10 @@ void serve_overlay() {
     open_now = true;
     saved_console = console;
     saved_graphics = graphics;
-    overlay_screen();
+    do {
+        open_again = false;
+        overlay_screen();
+    } while (open_again);
     console = saved_console;
     graphics = saved_graphics;
     open_now = false;

@@ -65,6 +65,9 @@ extern void (*overlay_screen)();
 // program's next wait, or closes when it is open.
 void request_overlay();
 bool overlay_requested();
+// Opens the overlay afresh: at the next wait when it is closed, or closed
+// and opened again when it is open (a new measurement to show).
+void reopen_overlay();
 bool overlay_open();
 // Called in the console's waits: opens the overlay asked for, runs it and
 // gives the screen back. Nothing when none was asked for.

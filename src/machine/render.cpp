@@ -74,6 +74,19 @@ void render_text_screen(uint32_t* out, bool cursor_visible) {
     }
 }
 
+void render_text_indexes(uint8_t* out) {
+    for (int row = 0; row < console_rows; ++row)
+        for (int col = 0; col < console_cols; ++col) {
+            const ConsoleCell cell = console.cells[row][col];
+            const uint8_t* glyph = text_glyph(cell.ch);
+            const uint8_t fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
+            for (int gy = 0; gy < 16; ++gy) {
+                uint8_t* p = out + (row * 16 + gy) * text_pixel_width + col * 8;
+                for (int x = 0; x < 8; ++x) p[x] = glyph[gy] & (0x80 >> x) ? fg : bg;
+            }
+        }
+}
+
 void render_graphics_screen(uint32_t* out) {
     const uint8_t* src = &graphics.pixels[0][0];
     for (int i = 0; i < graphics_width * graphics_height; ++i) out[i] = palette_argb[src[i]];

@@ -16,6 +16,10 @@ void render_text_screen(uint32_t* out, bool cursor_visible);
 // The graphics screen at 640x480.
 void render_graphics_screen(uint32_t* out);
 
+// The text screen at 640x400 as colour indexes (0-15), one byte a pixel,
+// without the cursor: what a saved picture of it holds.
+void render_text_indexes(uint8_t* out);
+
 constexpr int frame_width = 640;  // what a host shows: the 4:3 logical screen
 constexpr int frame_height = 480;
 

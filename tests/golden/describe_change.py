@@ -66,31 +66,36 @@ def describe_cells(golden, now, limit):
 
 
 def read_png(path):
-    """Width, height and the rows of (r, g, b) of an 8-bit RGB PNG."""
+    """Width, height and the rows of (r, g, b) of a PNG that is not
+    interlaced: 8-bit RGB, or colour indexes with their palette (the
+    program's shots, 4 bits a pixel)."""
     data = path.read_bytes()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(f"{path}: not a PNG")
-    pos, idat, width = 8, b"", 0
+    pos, idat, width, palette = 8, b"", 0, b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         pos += 12 + length
         if kind == b"IHDR":
             width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour_type != 2:
-                raise ValueError(f"{path}: not 8-bit RGB")
+            if not ((depth == 8 and colour_type == 2) or (depth in (1, 2, 4, 8) and colour_type == 3)):
+                raise ValueError(f"{path}: neither 8-bit RGB nor colour indexes")
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
     raw = zlib.decompress(idat)
-    stride = width * 3
+    bpp = 3 if colour_type == 2 else 1  # the bytes a filter steps back over
+    stride = width * 3 if colour_type == 2 else (width * depth + 7) // 8
     rows, prev = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
+            a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
+            c = prev[i - bpp] if i >= bpp else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -101,8 +106,16 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
         prev = line
+        if colour_type == 3:
+            mask, rgb = (1 << depth) - 1, bytearray()
+            for x in range(width):
+                bit = x * depth
+                index = (line[bit >> 3] >> (8 - depth - (bit & 7))) & mask
+                rgb += palette[3 * index:3 * index + 3]
+            rows.append(bytes(rgb))
+        else:
+            rows.append(bytes(line))
     return width, height, rows
 
 

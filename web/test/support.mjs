@@ -85,22 +85,26 @@ export async function canvas_pixels(page) {
   return { width: size.w, height: size.h, data: out, shown_width: box.width, shown_height: box.height };
 }
 
-// 8-bit RGB or RGBA PNG, not interlaced (what libpng writes for the shots
-// and what Chromium writes for screenshots), to RGB.
+// A PNG that is not interlaced, to RGB: 8-bit RGB or RGBA (what Chromium
+// writes for screenshots) or colour indexes with a palette (what the
+// program writes for its shots, 4 bits a pixel).
 export function decode_png(buf) {
-  let pos = 8, width = 0, height = 0, type = 0;
+  let pos = 8, width = 0, height = 0, type = 0, depth = 8, palette = null;
   const idat = [];
   while (pos < buf.length) {
     const len = buf.readUInt32BE(pos), kind = buf.toString('latin1', pos + 4, pos + 8);
     const body = buf.subarray(pos + 8, pos + 8 + len);
     if (kind === 'IHDR') {
-      width = body.readUInt32BE(0); height = body.readUInt32BE(4); type = body[9];
-      if (body[8] !== 8 || (type !== 2 && type !== 6) || body[12] !== 0) throw new Error('unsupported PNG');
-    } else if (kind === 'IDAT') idat.push(body);
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4); depth = body[8]; type = body[9];
+      const rgb = (type === 2 || type === 6) && depth === 8, indexed = type === 3 && [1, 2, 4, 8].includes(depth);
+      if (!(rgb || indexed) || body[12] !== 0) throw new Error('unsupported PNG');
+    } else if (kind === 'PLTE') palette = body;
+    else if (kind === 'IDAT') idat.push(body);
     else if (kind === 'IEND') break;
     pos += 12 + len;
   }
-  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  if (type === 3 && !palette) throw new Error('PNG without its palette');
+  const bpp = type === 6 ? 4 : type === 2 ? 3 : 1, stride = type === 3 ? Math.ceil(width * depth / 8) : width * bpp;
   const raw = inflateSync(Buffer.concat(idat));
   const cur = Buffer.alloc(stride), prev = Buffer.alloc(stride);
   const out = Buffer.alloc(width * height * 3);
@@ -119,7 +123,14 @@ export function decode_png(buf) {
       }
       cur[i] = (cur[i] + p) & 0xff;
     }
-    for (let x = 0; x < width; ++x) cur.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
+    for (let x = 0; x < width; ++x) {
+      if (type === 3) {
+        const bit = x * depth, index = (cur[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        palette.copy(out, (y * width + x) * 3, index * 3, index * 3 + 3);
+      } else {
+        cur.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
+      }
+    }
     cur.copy(prev);
   }
   return { width, height, data: out };

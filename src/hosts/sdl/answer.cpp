@@ -15,14 +15,8 @@ namespace sdl {
 
 namespace {
 
-enum class Field { Closed, Name, Value };
-
-struct AnswerField {
-    Field field = Field::Closed;
-    char name[96] = "";
-    char value[48] = "";
-};
-AnswerField answer;
+using Field = AnswerField::Field;
+AnswerField& answer = host.answer;
 
 // A told result stays in the title long enough to copy its code.
 constexpr uint64_t result_shown_us = 120000000;
@@ -143,3 +137,5 @@ bool answer_text(const char* utf8) {
 }  // namespace sdl
 
 void sdl_host_on_answer(AnswerHooks hooks) { sdl::host.answer_hooks = hooks; }
+
+void sdl_host_on_drop(DropHook hook) { sdl::host.on_drop = hook; }

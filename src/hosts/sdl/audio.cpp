@@ -15,27 +15,22 @@ namespace sdl {
 
 namespace {
 
-// The audio callback reads these.
-bool audio_tried;
-SDL_AudioDeviceID audio_device;
-int audio_rate;
-std::atomic<int> tone_hz{0};
-double tone_phase;  // audio thread only
+Tone& tone = host.tone;
 
 void audio_callback(void*, Uint8* stream, int len) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     const int n = len / static_cast<int>(sizeof(int16_t));
-    const int hz = tone_hz.load(std::memory_order_relaxed);
+    const int hz = tone.hz.load(std::memory_order_relaxed);
     if (hz <= 0) {
         std::memset(stream, 0, static_cast<size_t>(len));
-        tone_phase = 0;
+        tone.phase = 0;
         return;
     }
-    const double step = static_cast<double>(hz) / audio_rate;
+    const double step = static_cast<double>(hz) / tone.rate;
     for (int i = 0; i < n; ++i) {
-        out[i] = tone_phase < 0.5 ? 6000 : -6000;
-        tone_phase += step;
-        if (tone_phase >= 1.0) tone_phase -= 1.0;
+        out[i] = tone.phase < 0.5 ? 6000 : -6000;
+        tone.phase += step;
+        if (tone.phase >= 1.0) tone.phase -= 1.0;
     }
 }
 
@@ -71,19 +66,19 @@ void open_audio() {
     want.channels = 1;
     want.samples = 256;  // ~5 ms a buffer keeps the tone's latency well under 20 ms
     want.callback = audio_callback;
-    quietly([&] { audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); });
-    if (audio_device == 0) {
+    quietly([&] { tone.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE); });
+    if (tone.device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    audio_rate = have.freq;
-    SDL_PauseAudioDevice(audio_device, 0);
+    tone.rate = have.freq;
+    SDL_PauseAudioDevice(tone.device, 0);
 }
 
 }  // namespace
 
 void close_audio() {
-    if (audio_device) SDL_CloseAudioDevice(audio_device);
+    if (tone.device) SDL_CloseAudioDevice(tone.device);
 }
 
 }  // namespace sdl
@@ -91,15 +86,15 @@ void close_audio() {
 using namespace sdl;
 
 void host_sound(int hz) {
-    if (!audio_tried) {
+    if (!tone.tried) {
         // opened on first use, after the first frame, so start-up never waits for it
-        audio_tried = true;
+        tone.tried = true;
         if (!host.presented_once) present();
         open_audio();
     }
-    if (audio_device) tone_hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
+    if (tone.device) tone.hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
 }
 
 void host_no_sound() {
-    if (audio_device) tone_hz.store(0, std::memory_order_relaxed);
+    if (tone.device) tone.hz.store(0, std::memory_order_relaxed);
 }

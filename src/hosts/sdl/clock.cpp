@@ -10,12 +10,8 @@
 
 namespace sdl {
 
-namespace {
-timespec start_time;  // CLOCK_MONOTONIC when the host started
-}
-
 void start_clock() {
-    clock_gettime(CLOCK_MONOTONIC, &start_time);
+    clock_gettime(CLOCK_MONOTONIC, &host.start_time);
     // The default 50 us timer slack would stretch every 1 ms pause of a
     // full-speed run by 5 %.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -24,8 +20,8 @@ void start_clock() {
 uint64_t now_us() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    const int64_t us = static_cast<int64_t>(t.tv_sec - start_time.tv_sec) * 1000000 +
-                       (static_cast<int64_t>(t.tv_nsec) - start_time.tv_nsec) / 1000;
+    const int64_t us = static_cast<int64_t>(t.tv_sec - host.start_time.tv_sec) * 1000000 +
+                       (static_cast<int64_t>(t.tv_nsec) - host.start_time.tv_nsec) / 1000;
     return static_cast<uint64_t>(std::max<int64_t>(us, 0));
 }
 
@@ -36,7 +32,7 @@ void sleep_until_us(uint64_t target_us) {
     constexpr uint64_t spin_us = 150;
     if (target_us > spin_us) {
         const uint64_t wake_us = target_us - spin_us;
-        timespec t = start_time;
+        timespec t = host.start_time;
         t.tv_sec += static_cast<time_t>(wake_us / 1000000u);
         t.tv_nsec += static_cast<long>(wake_us % 1000000u) * 1000;
         if (t.tv_nsec >= 1000000000L) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hosts/sdl/sdl_host.h"
+#include "machine/console.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
 #include "machine/keys.h"
@@ -44,23 +45,27 @@ constexpr struct ExtendedKey {
     {SDLK_DOWN, key::down},   {SDLK_PAGEDOWN, key::pgdn}, {SDLK_INSERT, key::ins},  {SDLK_DELETE, key::del},
 };
 
-// The keypad's decimal key types the decimal comma whatever the layout
-// makes of it (a Portuguese one gives "."); the text it also sends is
-// dropped.
-bool drop_keypad_text;
-
 // Keys without a character. Printable characters arrive as text input
 // instead, so that every keyboard layout gives the right one and no key is
 // delivered twice.
 void on_key_down(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
-    drop_keypad_text = false;
+    host.drop_keypad_text = false;
     if (answer_key(k)) return;
     if (save_key(k)) return;
+    // the laboratory's key, which the program never reads: it opens over
+    // the screen shown, or closes
+    if (k.keysym.sym == SDLK_l && (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI))) {
+        if (!k.repeat) request_overlay();
+        return;
+    }
+    // The keypad's decimal key types the decimal comma whatever the layout
+    // makes of it (a Portuguese one gives "."); the text it also sends is
+    // dropped.
     if ((mod & KMOD_NUM) &&
         (k.keysym.scancode == SDL_SCANCODE_KP_PERIOD || k.keysym.scancode == SDL_SCANCODE_KP_DECIMAL)) {
         key_queue_push(',');
-        drop_keypad_text = true;
+        host.drop_keypad_text = true;
         return;
     }
     // the window's own key, which the program never reads
@@ -101,8 +106,8 @@ void on_key_down(const SDL_KeyboardEvent& k) {
 
 void on_text_input(const char* utf8) {
     if (answer_text(utf8)) return;
-    if (drop_keypad_text) {
-        drop_keypad_text = false;
+    if (host.drop_keypad_text) {
+        host.drop_keypad_text = false;
         if (utf8[0] != '\0' && utf8[1] == '\0') return;
     }
     // one code page 860 byte per character; characters without one, and
@@ -129,6 +134,15 @@ void handle_event(const SDL_Event& e) {
         return;
     case SDL_KEYDOWN: on_key_down(e.key); return;
     case SDL_TEXTINPUT: on_text_input(e.text.text); return;
+    case SDL_DROPFILE:
+        if (e.drop.file && host.on_drop) {
+            char said[256] = "";
+            host.on_drop(e.drop.file, said, sizeof said);
+            if (said[0]) show_title_for(said, 8000000);
+            host.present_wanted = true;
+        }
+        SDL_free(e.drop.file);
+        return;
     default: return;
     }
 }

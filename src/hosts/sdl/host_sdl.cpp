@@ -1,6 +1,25 @@
-// The desktop host: one SDL2 window showing the 4:3 logical screen, the
-// keyboard as DOS key codes, a square-wave tone and a real clock. This file
-// opens the window and does the waits; the other parts are in sdl/.
+// quirto's desktop host: the program in one window, through SDL2 alone.
+//
+// What it implements (machine/host.h): a resizable window showing the 4:3
+// logical screen scaled to fit, nearest neighbour, black bars around it,
+// presented through the window's surface, only the areas that changed and
+// at most ~60 times a second; the keyboard as DOS key codes (printable
+// characters from text input, so that every layout types its own); a
+// square-wave tone; a monotonic clock whose pauses end on time; Alt+Enter
+// full screen, Ctrl+S the screen as PNG, Ctrl+D the run's data as CSV, and
+// Ctrl+Alt+V the voice (the announcements through speech-dispatcher).
+//
+// Limits: one window on one display, through the video drivers SDL has
+// (X11, Wayland, KMSDRM); no mouse; a display SDL cannot draw on (an 8-bit
+// palette, or 30 bits without OpenGL) is said on stderr, in one line, and
+// ends the program; without an audio device the tones are silent.
+//
+// Dependencies: SDL2 (video, events, audio), the C and C++ runtimes;
+// libspeechd.so.2 loaded at run time when the voice is wanted. No window
+// system library of its own.
+//
+// Its state is one record, sdl::host (sdl_host.h). This file opens the
+// window and does the waits; its other parts are beside it.
 #include "hosts/sdl/window.h"
 
 #include <SDL.h>
@@ -14,6 +33,7 @@
 #include "hosts/cursor_blink.h"
 #include "hosts/pause_pacing.h"
 #include "hosts/sdl/sdl_host.h"
+#include "machine/console.h"
 #include "machine/host.h"
 #include "machine/icon.h"
 #include "machine/key_queue.h"
@@ -25,11 +45,6 @@ sdl::Host sdl::host;
 
 namespace {
 
-char video_error[200];  // why the last video driver tried did not start
-
-// The pauses' pace, and how late and how held up they were.
-PausePacing pacing;
-
 bool set_in_environment(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -37,9 +52,8 @@ bool set_in_environment(const char* name) {
 
 // A real display only: SDL would otherwise settle for an invisible
 // offscreen one. SDL_VIDEODRIVER, when set, is the user's own choice; set
-// empty it chooses nothing, and would keep SDL from taking our hint.
+// empty it chooses nothing, and our choice then overrides it.
 bool init_video() {
-    if (const char* v = std::getenv("SDL_VIDEODRIVER"); v && !*v) unsetenv("SDL_VIDEODRIVER");
     if (SDL_Init(0) != 0) return false;
     if (set_in_environment("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const bool x11 = set_in_environment("DISPLAY"), wayland = set_in_environment("WAYLAND_DISPLAY");
@@ -49,27 +63,66 @@ bool init_video() {
     } drivers[] = {{"x11", x11}, {"wayland", wayland}, {"KMSDRM", !x11 && !wayland}};
     for (const auto& d : drivers) {
         if (!d.worth_trying) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, d.name);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, d.name, SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        std::snprintf(video_error, sizeof video_error, "%s: %s", d.name, SDL_GetError());
-        for (char* c = video_error; *c; ++c)
+        std::snprintf(host.video_error, sizeof host.video_error, "%s: %s", d.name, SDL_GetError());
+        for (char* c = host.video_error; *c; ++c)
             if (*c == '\n') *c = ' ';  // one line
     }
     return false;
 }
 
-// Start-up work the window has no use for, left out before SDL starts.
-void skip_unneeded_start_up() {
-    // The program reads no composed text (digits, signs, a comma and named
-    // keys), and the X library would otherwise parse the locale's whole
-    // table of compositions (thousands of lines) when SDL opens its input
-    // method: a third of the time to the first frame.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // Without a session bus, the D-Bus library that SDL asks for one would
-    // start a helper process to look for one, or even start a bus that then
-    // outlives the program. The window needs none (SDL uses it for input
-    // methods and for keeping the screen saver off, which X does too).
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+// Start-up work the window has no use for, skipped through variables of
+// the environment that hold only while SDL starts and the window opens:
+// programs started later (a speech service that starts itself) see the
+// environment the program was given.
+// - The program reads no composed text (digits, signs, a comma and named
+//   keys), and the X library would otherwise parse the locale's whole table
+//   of compositions (thousands of lines) as SDL opens its input method.
+// - Without a session bus, the D-Bus library that SDL asks for one would
+//   start a helper process to look for one, or even start a bus that then
+//   outlives the program. The window needs none (SDL uses it for input
+//   methods and for keeping the screen saver off, which X does too).
+struct StartUpVariable {
+    const char* name;
+    const char* value;
+    bool set_here;
+};
+
+void set_for_start_up(StartUpVariable* vars, int n) {
+    for (int i = 0; i < n; ++i)
+        vars[i].set_here = !std::getenv(vars[i].name) && setenv(vars[i].name, vars[i].value, 0) == 0;
+}
+
+void unset_after_start_up(StartUpVariable* vars, int n) {
+    for (int i = 0; i < n; ++i)
+        if (vars[i].set_here) unsetenv(vars[i].name);
+}
+
+void no_window(const char* why) {
+    std::fprintf(stderr, "quirto: não foi possível abrir a janela: %s\n", why);
+    SDL_Quit();
+    std::exit(1);
+}
+
+// The window at 2x where the display has room for it, else 1x, and its
+// surface; false when SDL cannot make a surface for this display's colours.
+bool open_window() {
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 2 * frame_width || usable.h < 2 * frame_height))
+        scale = 1;
+    host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * frame_width,
+                                   scale * frame_height, SDL_WINDOW_RESIZABLE);
+    if (!host.window) {
+        char why[300];
+        std::snprintf(why, sizeof why, "o SDL não a criou (%s)", SDL_GetError());
+        no_window(why);
+    }
+    if (SDL_GetWindowSurface(host.window)) return true;
+    SDL_DestroyWindow(host.window);
+    host.window = nullptr;
+    return false;
 }
 
 }  // namespace
@@ -78,33 +131,37 @@ void sdl_host_start() {
     start_clock();
     const char* stats = std::getenv("QUIRTO_STATS");
     host.figures.wanted = stats && std::strcmp(stats, "1") == 0;
-    skip_unneeded_start_up();
     prepare_first_present();
+    StartUpVariable start_up[] = {{"XCOMPOSEFILE", "/dev/null", false},
+                                  {"DBUS_SESSION_BUS_ADDRESS", "disabled:", false}};
+    constexpr int start_up_count = sizeof start_up / sizeof start_up[0];
+    set_for_start_up(start_up, start_up_count);
 
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!init_video()) {
-        if (video_error[0])
-            std::fprintf(stderr, "quirto: no display to open the window on (%s)\n", video_error);
+        if (host.video_error[0])
+            std::fprintf(stderr, "quirto: não há tela onde abrir a janela (%s)\n", host.video_error);
         else
-            std::fprintf(stderr, "quirto: no display to open the window on\n");
+            std::fprintf(stderr, "quirto: não há tela onde abrir a janela\n");
         std::exit(1);
     }
     host.figures.video_ready_us = now_us();
     // The host scales by itself: on X11 the window surface is shared memory
-    // handed to the server, and a GL-backed one would only add start-up time.
-    // Other drivers (Wayland) have no surface of their own and need SDL's.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // 2x where the display has room for it, else 1x
-    int scale = 2;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < 2 * frame_width || usable.h < 2 * frame_height))
-        scale = 1;
-    host.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * frame_width,
-                                   scale * frame_height, SDL_WINDOW_RESIZABLE);
-    if (!host.window || !SDL_GetWindowSurface(host.window)) {
-        std::fprintf(stderr, "quirto: cannot open the window (%s)\n", SDL_GetError());
-        SDL_Quit();
-        std::exit(1);
+    // handed to the server, and a texture (OpenGL) behind it would only add
+    // start-up time, unless the user asks SDL for one
+    // (SDL_FRAMEBUFFER_ACCELERATION). Other drivers (Wayland) have no
+    // surface of their own and need SDL's.
+    const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!open_window()) {
+        // SDL's X11 surface knows only 15 to 32-bit RGB windows; a texture
+        // (OpenGL) takes the display's colours, a 30-bit one among them
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !open_window())
+            no_window(
+                "o SDL não sabe desenhar nas cores desta tela (uma de 8 bits, com paleta, ou uma de 30 bits sem "
+                "OpenGL); abra-o numa tela de 16 ou 24 bits");
     }
     prepare_window_surface();
     host.figures.window_ready_us = now_us();
@@ -119,6 +176,7 @@ void sdl_host_start() {
     // once, and a second full hand-over would only delay it. The window's
     // least size waits for that screen too (settle_window).
     SDL_StartTextInput();
+    unset_after_start_up(start_up, start_up_count);
 }
 
 // What the window needs only once its first frame is shown: SDL sets a
@@ -127,12 +185,12 @@ void sdl_host_start() {
 void sdl::settle_window() { SDL_SetWindowMinimumSize(host.window, frame_width / 2, frame_height / 2); }
 
 void host_wait_key() {
-    announce_screen();         // what the screen says, before the wait for the key that answers it
-    pause_key_waited(pacing);  // the wait for a key is no work of the program's
+    announce_screen();              // what the screen says, before the wait for the key that answers it
+    pause_key_waited(host.pacing);  // the wait for a key is no work of the program's
     pump_events();
-    if (!key_queue_empty()) return;
+    if (!key_queue_empty() || overlay_requested()) return;
     present();  // the screen is always up to date before a blocking wait
-    while (key_queue_empty()) {
+    while (key_queue_empty() && !overlay_requested()) {
         // asleep until a key, the cursor's next blink, or a present that
         // the rate limit held back (an exposed or resized window)
         const uint64_t t = now_us();
@@ -158,14 +216,14 @@ void host_poll_keys() {
 void host_delay_ms(long ms) {
     const uint64_t start = now_us();
     // the work since the last pause, when it followed one closely (a run)
-    if (pacing.pause_ended_us >= 0 && start - static_cast<uint64_t>(pacing.pause_ended_us) < 50000) {
-        host.figures.work_total_us += start - static_cast<uint64_t>(pacing.pause_ended_us);
+    if (host.pacing.pause_ended_us >= 0 && start - static_cast<uint64_t>(host.pacing.pause_ended_us) < 50000) {
+        host.figures.work_total_us += start - static_cast<uint64_t>(host.pacing.pause_ended_us);
         ++host.figures.works_timed;
     }
-    const int64_t held = pause_held_up_us(pacing, static_cast<int64_t>(start));
+    const int64_t held = pause_held_up_us(host.pacing, static_cast<int64_t>(start));
     host.figures.held_up_total_us += static_cast<uint64_t>(held);
-    const uint64_t target =
-        static_cast<uint64_t>(pause_due_us(pacing, static_cast<int64_t>(start), static_cast<int64_t>(ms) * 1000, held));
+    const uint64_t target = static_cast<uint64_t>(
+        pause_due_us(host.pacing, static_cast<int64_t>(start), static_cast<int64_t>(ms) * 1000, held));
     pump_events_if_stale();
     // presented inside the pause, which absorbs its cost; a pause shorter
     // than a present leaves it to a later one, unless the window would fall
@@ -187,7 +245,7 @@ void host_delay_ms(long ms) {
     }
     sleep_until_us(target);
     const uint64_t end = now_us();
-    pause_ended(pacing, static_cast<int64_t>(target), static_cast<int64_t>(end));
+    pause_ended(host.pacing, static_cast<int64_t>(target), static_cast<int64_t>(end));
     host.figures.delay_over_total_us += end - target;
     ++host.figures.delays_timed;
 }

@@ -3,9 +3,6 @@
 // or documents folder, under a dated name that never replaces a file. The
 // window's title names the file for a few seconds. The program never sees
 // these keys.
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +16,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window.h"
 #include "machine/graphics.h"
+#include "machine/png_writer.h"
 #include "machine/render.h"
 
 namespace sdl {
@@ -28,105 +26,11 @@ namespace {
 constexpr uint64_t title_shown_us = 5000000;
 
 // --- a PNG of the screen ----------------------------------------------------
-// 16 colours at 4 bits a pixel, in stored (uncompressed) deflate blocks: a
-// few lines of code, and 150 KiB a picture.
-constexpr int row_bytes = 1 + frame_width / 2;  // filter byte, two pixels a byte
-constexpr size_t raw_size = static_cast<size_t>(row_bytes) * frame_height;
-constexpr size_t stored_block = 65535;
-constexpr size_t zlib_size = 2 + raw_size + 5 * (raw_size / stored_block + 1) + 4;
-uint8_t raw[raw_size];
-uint8_t zlib_data[zlib_size];
-uint32_t pixels[frame_width * frame_height];
-
-uint32_t crc_table[256];
-uint32_t crc(const uint8_t* p, size_t n, uint32_t c = 0xFFFFFFFFu) {
-    if (!crc_table[1])
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t v = i;
-            for (int k = 0; k < 8; ++k) v = v & 1 ? 0xEDB88320u ^ (v >> 1) : v >> 1;
-            crc_table[i] = v;
-        }
-    for (size_t i = 0; i < n; ++i) c = crc_table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c;
-}
-
-void put32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-bool write_all(int fd, const uint8_t* p, size_t n) { return write_to_fd(reinterpret_cast<const char*>(p), n, &fd); }
-
-bool write_chunk(int fd, const char* type, const uint8_t* data, size_t n) {
-    uint8_t head[8];
-    put32(head, static_cast<uint32_t>(n));
-    std::memcpy(head + 4, type, 4);
-    uint8_t tail[4];
-    put32(tail, crc(data, n, crc(head + 4, 4)) ^ 0xFFFFFFFFu);
-    return write_all(fd, head, 8) && write_all(fd, data, n) && write_all(fd, tail, 4);
-}
-
-int colour_index(uint32_t argb) {
-    for (int i = 0; i < 16; ++i)
-        if (palette_argb[i] == argb) return i;
-    return 0;
-}
-
+// The colour indexes on the screen, as the program drew them.
 bool write_screen_png(int fd) {
-    const int height = graphics.active ? frame_height : text_pixel_height;
-    if (graphics.active)
-        render_graphics_screen(pixels);
-    else
-        render_text_screen(pixels, false);
-    size_t n = 0;
-    for (int y = 0; y < height; ++y) {
-        raw[n++] = 0;
-        for (int x = 0; x < frame_width; x += 2) {
-            const uint32_t* p = pixels + y * frame_width + x;
-            raw[n++] = static_cast<uint8_t>(colour_index(p[0]) << 4 | colour_index(p[1]));
-        }
-    }
-    size_t z = 0;
-    zlib_data[z++] = 0x78;
-    zlib_data[z++] = 0x01;
-    uint32_t a = 1, b = 0;
-    for (size_t at = 0; at < n || at == 0;) {
-        const size_t len = n - at < stored_block ? n - at : stored_block;
-        zlib_data[z++] = at + len == n ? 1 : 0;
-        zlib_data[z++] = static_cast<uint8_t>(len);
-        zlib_data[z++] = static_cast<uint8_t>(len >> 8);
-        zlib_data[z++] = static_cast<uint8_t>(~len);
-        zlib_data[z++] = static_cast<uint8_t>(~len >> 8);
-        std::memcpy(zlib_data + z, raw + at, len);
-        z += len;
-        for (size_t i = at; i < at + len; ++i) {
-            a = (a + raw[i]) % 65521;
-            b = (b + a) % 65521;
-        }
-        at += len;
-        if (len == 0) break;
-    }
-    put32(zlib_data + z, b << 16 | a);
-    z += 4;
-
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t header[13];
-    put32(header, frame_width);
-    put32(header + 4, static_cast<uint32_t>(height));
-    header[8] = 4;  // bits a pixel
-    header[9] = 3;  // palette colours
-    header[10] = header[11] = header[12] = 0;
-    uint8_t palette[16 * 3];
-    for (int i = 0; i < 16; ++i) {
-        palette[3 * i] = static_cast<uint8_t>(palette_argb[i] >> 16);
-        palette[3 * i + 1] = static_cast<uint8_t>(palette_argb[i] >> 8);
-        palette[3 * i + 2] = static_cast<uint8_t>(palette_argb[i]);
-    }
-    return write_all(fd, signature, 8) && write_chunk(fd, "IHDR", header, 13) &&
-           write_chunk(fd, "PLTE", palette, sizeof palette) && write_chunk(fd, "IDAT", zlib_data, z) &&
-           write_chunk(fd, "IEND", nullptr, 0);
+    if (graphics.active) return write_png(&graphics.pixels[0][0], graphics_width, graphics_height, write_to_fd, &fd);
+    render_text_indexes(host.saved_text);
+    return write_png(host.saved_text, text_pixel_width, text_pixel_height, write_to_fd, &fd);
 }
 
 // --- where and under which name ---------------------------------------------
@@ -236,35 +140,8 @@ void save(const char* xdg_key, const char* kind, const char* extension, const ch
 
 }  // namespace
 
-// SDL hands a title to X11 through the C library's locale, which the
-// program leaves at "C": a title with accents would lose them. On X11 the
-// title goes as UTF-8 (_NET_WM_NAME) and as Latin-1 (WM_NAME) directly.
-void set_title(const char* utf8) {
-    SDL_SetWindowTitle(host.window, utf8);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
-    const Window w = info.info.x11.window;
-    const int n = static_cast<int>(std::strlen(utf8));
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8), n);
-    unsigned char latin1[1400];
-    int k = 0;
-    for (int i = 0; i < n && k < static_cast<int>(sizeof latin1); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            latin1[k++] = c;
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
-            latin1[k++] = static_cast<unsigned char>(((c & 0x03) << 6) | (utf8[++i] & 0x3F));
-        } else if (c >= 0xC0) {
-            latin1[k++] = '?';
-            while (i + 1 < n && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
-        }
-    }
-    XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, latin1, k);
-    XFlush(d);
-}
+// SDL names the window in UTF-8 (_NET_WM_NAME on X11), accents and all.
+void set_title(const char* utf8) { SDL_SetWindowTitle(host.window, utf8); }
 
 void show_title_for(const char* text, uint64_t shown_us) {
     char title[1400];

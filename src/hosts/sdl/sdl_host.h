@@ -1,15 +1,23 @@
-// Inside the desktop host: what its parts share. host_sdl.cpp opens the
-// window and does the waits; clock.cpp keeps time, present.cpp hands the
-// screen to the window (x11_put.cpp the small changes on X11), events.cpp
-// turns the window's events into keys, audio.cpp plays the tone,
-// figures.cpp counts for QUIRTO_STATS=1 and save.cpp saves the screen and
-// the data.
+// Inside the desktop host: its one record and what its parts share.
+// host_sdl.cpp opens the window and does the waits; clock.cpp keeps time,
+// present.cpp hands the screen to the window, events.cpp turns the
+// window's events into keys, audio.cpp plays the tone, voice.cpp speaks,
+// figures.cpp counts for QUIRTO_STATS=1, save.cpp saves the screen and the
+// data, and answer.cpp takes Ctrl+R's answer in the title bar.
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <vector>
 
+#include "hosts/pause_pacing.h"
 #include "hosts/sdl/window.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/render.h"
 
 namespace sdl {
 
@@ -27,18 +35,75 @@ struct Figures {
     uint64_t work_total_us, works_timed;                         // the program's work from a pause's end to the next
 };
 
+// What the window shows and what was last handed to it (present.cpp).
+struct Presenting {
+    uint32_t frame[frame_width * frame_height];  // the text screen rendered at 640x480
+    bool shown_cursor_on;
+    // The text screen as last rendered into frame, so that a cursor blink
+    // or a typed digit renders its own rows, not the whole screen; and the
+    // logical rows rendered since the last hand-over.
+    ConsoleCell rendered_cells[console_rows][console_cols];
+    int rendered_cursor_row = -1;  // 0-based; -1: no cursor drawn
+    int rendered_cursor_col = 0;
+    int rendered_first = 0, rendered_last = frame_height - 1;
+    uint32_t shown[frame_width * frame_height];              // the text frame as last handed over
+    uint8_t shown_indexes[graphics_height][graphics_width];  // the graphics screen as last handed over
+    FrameLayout layout;
+    const SDL_Surface* laid_out_surface = nullptr;  // the surface the layout was made for
+    int laid_out_w = 0, laid_out_h = 0;
+    std::vector<uint32_t> converted;  // scaled pixels when the surface is not 32-bit RGB
+    uint64_t recent_us = 500;         // what a present has cost lately
+};
+
+// The tone (audio.cpp); the audio callback reads it on SDL's audio thread.
+struct Tone {
+    bool tried;
+    SDL_AudioDeviceID device;
+    int rate;
+    std::atomic<int> hz{0};
+    double phase;  // audio thread only
+};
+
+// The voice (voice.cpp). What the window wants said goes to a thread of
+// its own through the mailbox, which that thread owns from its start.
+struct Mailbox;
+struct Voice {
+    bool wanted;
+    FILE* log;
+    bool log_opened;
+    Mailbox* mailbox;
+};
+
+// Ctrl+R's field in the title bar (answer.cpp).
+struct AnswerField {
+    enum class Field { Closed, Name, Value };
+    Field field = Field::Closed;
+    char name[96] = "";
+    char value[48] = "";
+};
+
 // The desktop host's state, shared by its parts.
 struct Host {
+    timespec start_time;  // CLOCK_MONOTONIC when the host started
     SDL_Window* window = nullptr;
+    char video_error[200];  // why the last video driver tried did not start
+    PausePacing pacing;     // the pauses' pace, and how late and how held up they were
     uint64_t last_present_us = 0;
     bool presented_once = false;
     bool present_wanted = false;  // a wait skipped a present for the rate limit, or the window needs one
     bool full_redraw = true;      // the window lost its contents or changed size
     uint64_t last_pump_us = 0;
+    bool drop_keypad_text = false;  // the keypad's decimal key typed a comma: its text is dropped
+    Presenting presenting;
+    Tone tone;
+    Voice voice;
     Figures figures{};
-    SaveData saved_data{};        // what Ctrl+D saves
+    SaveData saved_data{};                                     // what Ctrl+D saves
+    uint8_t saved_text[text_pixel_width * text_pixel_height];  // the text screen's indexes Ctrl+S saves
     uint64_t title_reset_us = 0;  // when the title naming a saved file gives way; 0: not shown
     AnswerHooks answer_hooks{};   // what Ctrl+R asks of the program's side
+    AnswerField answer;
+    DropHook on_drop = nullptr;  // a file dropped on the window
 };
 extern Host host;
 
@@ -59,16 +124,6 @@ void present();
 void present_if_due();
 void present_if_stale();
 void toggle_fullscreen();
-bool surface_is_xrgb(const SDL_Surface* s);
-
-// x11_put.cpp: the rows r of a 32-bit surface straight to the X server,
-// without waiting for its answer; false where that is not possible (not
-// X11, another visual), and SDL must hand them over.
-bool put_rows_unwaited(SDL_Surface* surf, const SDL_Rect& r);
-// The whole 640x480 frame (0xAARRGGBB) at twice its size with its top left
-// corner at x, y of the window, scaled by the X server; false where that is
-// not possible (not X11, no render extension, another visual).
-bool put_frame_doubled(const uint32_t* frame, int x, int y);
 
 // events.cpp
 void pump_events();

@@ -37,6 +37,8 @@ constexpr int spd_priority_text = 3;
 // the program's texts are Brazilian Portuguese
 constexpr const char* language = "pt-BR";
 
+}  // namespace
+
 struct Utterance {
     std::string text;
     int priority;
@@ -54,16 +56,10 @@ struct Mailbox {
     std::vector<Utterance> pending;
     bool fresh = false;  // pending holds a request the thread has not taken
 };
-Mailbox* mailbox;
 
-struct Voice {
-    bool wanted;
-    FILE* log;
-    bool log_opened;
-};
-Voice voice;
+namespace {
 
-// Owned by the speaker thread.
+// The speaker thread's own: the library's calls and the connection.
 struct Speaker {
     bool loaded;  // the library's calls were found
     SpdOpen open;
@@ -74,19 +70,18 @@ struct Speaker {
     SpeechConnection* connection;
     bool told;  // the student was told on stderr why the window is silent
 };
-Speaker speaker;
 
-void no_voice(const char* why) {
+void no_voice(Speaker& speaker, const char* why) {
     if (speaker.told) return;
     speaker.told = true;
-    std::fprintf(stderr, "quirto: no voice: %s\n", why);
+    std::fprintf(stderr, "quirto: sem voz: %s\n", why);
 }
 
-bool load() {
+bool load(Speaker& speaker) {
     if (speaker.loaded) return true;
     void* lib = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
-        no_voice("libspeechd.so.2 is not installed (Debian packages libspeechd2 and speech-dispatcher)");
+        no_voice(speaker, "libspeechd.so.2 não está instalada (pacotes libspeechd2 e speech-dispatcher do Debian)");
         return false;
     }
     speaker.open = reinterpret_cast<SpdOpen>(dlsym(lib, "spd_open"));
@@ -95,7 +90,7 @@ bool load() {
     speaker.cancel = reinterpret_cast<SpdCancel>(dlsym(lib, "spd_cancel"));
     speaker.close = reinterpret_cast<SpdClose>(dlsym(lib, "spd_close"));
     if (!speaker.open || !speaker.say || !speaker.cancel || !speaker.close) {
-        no_voice("libspeechd.so.2 lacks the calls it should have");
+        no_voice(speaker, "faltam em libspeechd.so.2 funções que ela deveria ter");
         return false;
     }
     speaker.loaded = true;
@@ -104,48 +99,50 @@ bool load() {
 
 // Connects when there is no connection: at the first request, and again
 // after the service went away (it may have been restarted).
-bool connect() {
+bool connect(Speaker& speaker) {
     if (speaker.connection) return true;
     speaker.connection = speaker.open("quirto", "main", nullptr, spd_mode_single);
     if (!speaker.connection) {
-        no_voice("speech-dispatcher does not answer (is it installed?)");
+        no_voice(speaker, "o speech-dispatcher não responde (está instalado?)");
         return false;
     }
     if (speaker.set_language) speaker.set_language(speaker.connection, language);
     return true;
 }
 
-void hang_up(const char* why) {
-    no_voice(why);
+void hang_up(Speaker& speaker, const char* why) {
+    no_voice(speaker, why);
     speaker.close(speaker.connection);
     speaker.connection = nullptr;
 }
 
-void speaker_thread() {
+void speaker_thread(Mailbox* mailbox) {
     // a service that went away must not end the program: the write fails
     // instead (SIGPIPE goes to the thread that wrote)
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    bool usable = load();
+    Speaker speaker{};
+    bool usable = load(speaker);
+    constexpr const char* stopped = "o speech-dispatcher parou de responder";
     for (;;) {
         std::vector<Utterance> said;
         {
             std::unique_lock<std::mutex> hold(mailbox->lock);
-            mailbox->wake.wait(hold, [] { return mailbox->fresh; });
+            mailbox->wake.wait(hold, [mailbox] { return mailbox->fresh; });
             mailbox->fresh = false;
             said.swap(mailbox->pending);
         }
-        if (!usable || !connect()) continue;
+        if (!usable || !connect(speaker)) continue;
         // the newest screen is what matters: what was still being said stops
         if (speaker.cancel(speaker.connection) < 0) {
-            hang_up("speech-dispatcher stopped answering");
-            if (!connect()) continue;
+            hang_up(speaker, stopped);
+            if (!connect(speaker)) continue;
         }
         for (const Utterance& u : said) {
             if (speaker.say(speaker.connection, u.priority, u.text.c_str()) < 0) {
-                hang_up("speech-dispatcher stopped answering");
+                hang_up(speaker, stopped);
                 break;
             }
         }
@@ -156,9 +153,10 @@ void speaker_thread() {
 // turn after what is being said now is stopped. An empty list only starts
 // the thread, so that the connection is ready for the first screen.
 void speak(std::vector<Utterance> texts) {
+    Mailbox*& mailbox = host.voice.mailbox;
     if (!mailbox) {
         mailbox = new Mailbox;
-        std::thread(speaker_thread).detach();
+        std::thread(speaker_thread, mailbox).detach();
     }
     if (texts.empty()) return;
     {
@@ -176,6 +174,7 @@ Utterance utterance(const char* text, bool assertive) {
 }  // namespace
 
 void set_voice(bool on) {
+    Voice& voice = host.voice;
     voice.wanted = on;
     if (on) {
         // at the start (--voz) the first screen's own words say the voice
@@ -186,14 +185,15 @@ void set_voice(bool on) {
             return;
         }
         speak({utterance("Voz ligada", false), utterance(last_announcement.text, last_announcement.assertive)});
-    } else if (mailbox) {
+    } else if (voice.mailbox) {
         speak({utterance("Voz desligada", false)});
     }
 }
 
-void toggle_voice() { set_voice(!voice.wanted); }
+void toggle_voice() { set_voice(!host.voice.wanted); }
 
 void close_voice() {
+    Voice& voice = host.voice;
     if (voice.log) std::fclose(voice.log);
     voice.log = nullptr;
     // the speaker thread may be stuck on a hung service: the connection
@@ -205,12 +205,13 @@ void close_voice() {
 using namespace sdl;
 
 void host_announce(const char* utf8, bool assertive) {
+    Voice& voice = host.voice;
     if (!voice.log_opened) {
         voice.log_opened = true;
         const char* path = std::getenv("QUIRTO_ANNOUNCE_LOG");
         if (path && *path) {
             voice.log = std::fopen(path, "w");
-            if (!voice.log) std::fprintf(stderr, "quirto: cannot write %s (QUIRTO_ANNOUNCE_LOG)\n", path);
+            if (!voice.log) std::fprintf(stderr, "quirto: não foi possível escrever %s (QUIRTO_ANNOUNCE_LOG)\n", path);
         }
     }
     if (voice.log) {

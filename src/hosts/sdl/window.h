@@ -33,3 +33,8 @@ void sdl_host_on_answer(AnswerHooks hooks);
 // Speaks every announcement through speech-dispatcher (Ctrl+Alt+V in the
 // window toggles it); without the service, one line on stderr says why.
 void sdl_host_set_voice(bool on);
+
+// A file dropped on the window: the program's side reads it (a measured
+// run) and answers what the title bar says of it.
+using DropHook = void (*)(const char* path, char* said, size_t capacity);
+void sdl_host_on_drop(DropHook hook);
