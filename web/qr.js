@@ -177,7 +177,8 @@ export function encode(text) {
       for (var x = 0; x < size; ++x)
         if (!fixed[y][x] && masks[mask](x, y)) dark[y][x] = !dark[y][x];
   }
-  // The mask with the fewest long runs, 2x2 blocks and imbalance.
+  // The mask with the fewest long runs, 2x2 blocks, lookalikes of a finder
+  // and imbalance, scored as the standard scores them.
   function penalty() {
     var score = 0, total = 0;
     for (var y = 0; y < size; ++y)
@@ -194,6 +195,19 @@ export function encode(text) {
         if (x + 1 < size && y + 1 < size && dark[y][x] === dark[y][x + 1] && dark[y][x] === dark[y + 1][x] &&
             dark[y][x] === dark[y + 1][x + 1]) score += 3;
       }
+    // a finder's 1:1:3:1:1 with four light modules on one side, in a row or
+    // a column: a reader could take it for a corner
+    for (y = 0; y < size; ++y) {
+      var across = 0, down = 0;
+      for (x = 0; x < size; ++x) {
+        across = ((across << 1) & 0x7ff) | (dark[y][x] ? 1 : 0);
+        down = ((down << 1) & 0x7ff) | (dark[x][y] ? 1 : 0);
+        if (x >= 10) {
+          if (across === 0x5d0 || across === 0x05d) score += 40;
+          if (down === 0x5d0 || down === 0x05d) score += 40;
+        }
+      }
+    }
     return score + Math.floor(Math.abs(total * 20 - size * size * 10) / (size * size)) * 10;
   }
   var best = 0, best_score = Infinity;

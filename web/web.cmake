@@ -44,6 +44,7 @@ set_target_properties(quirto_key_words_js PROPERTIES
 target_link_options(quirto_key_words_js PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
 set(quirto_key_words_file ${QUIRTO_PAGE_DIR}/key_words.js)
 add_custom_command(OUTPUT ${quirto_key_words_file}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUIRTO_PAGE_DIR}
   COMMAND ${quirto_node_run} $<TARGET_FILE:quirto_key_words_js> ${quirto_key_words_file}
   DEPENDS quirto_key_words_js
   COMMENT "Writing the key codes for the page"

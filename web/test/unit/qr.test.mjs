@@ -89,6 +89,15 @@ describe('QR codes of the page', () => {
     assert.deepEqual([...seen].sort(), [0, 1, 2, 3, 4, 5, 6, 7]);
   });
 
+  test('the mask is the one the standard scores lowest, finder lookalikes included', () => {
+    // the masks an independent encoder (the npm package qrcode 1.5.4) chose
+    // for these links; without the finder rule this encoder chose others
+    const link = (a, f, k) => `https://escola.example/quirto/#v=1&amplitude=0,${a}&fase=${f}&k=${k}&massa=2,5&modo=manual`;
+    for (const [text, mask] of [
+      [link(2, 14, 12), 2], [link(142, 274, 152), 3], [link(25, 175, 35), 5], [link(108, 36, 118), 6],
+    ]) assert.equal(mask_of(encode(text)), mask, text);
+  });
+
   test('a text longer than any code holds gives no code', () => {
     assert.equal(encode(text_of(2332)), null);
     assert.equal(encode('é'.repeat(1166)), null);  // 2332 bytes in UTF-8
