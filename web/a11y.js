@@ -5,7 +5,8 @@
 // comma. Every text comes from the program's screen model
 // (src/access/screen_model.cpp), the same that the desktop voice and
 // quirto-replay --announcements say.
-import { ended_status, frames, press } from './host.js';
+import { ended_status, frames, press, restart } from './host.js';
+import { show_near } from './feedback.js';
 import { program } from './program.js';
 
 var canvas = document.getElementById('screen');
@@ -83,6 +84,7 @@ var kind_names = {
   about: 'Sobre o programa', menu: 'Menu', menu_help: 'Ajuda do menu', dialog: 'Diálogo',
   field_help: 'Ajuda do campo', error: 'Erro', notice: 'Aviso', prerun_list: 'Erros encontrados',
   exit_question: 'Encerrar o programa', visualization: 'Visualização', help_window: 'Ajuda da visualização',
+  ended: 'Fim',
 };
 
 function render(m, lines) {
@@ -148,6 +150,15 @@ function render(m, lines) {
     m.graphs.forEach(function (g) { graphs.appendChild(el('li', null, g)); });
     frag.appendChild(graphs);
   }
+  if (m.kind === 'ended') {
+    // the same as the footer's "Recomeçar"
+    var again = el('button', { type: 'button', class: 'any-key', 'data-page-key': '' }, 'Recomeçar');
+    again.addEventListener('click', function () {
+      restart();
+      if (canvas && !large) canvas.focus();
+    });
+    frag.appendChild(again);
+  }
   if (m.any_key) {
     if (large) {
       var go = el('button', { type: 'button', class: 'any-key' }, 'Continuar');
@@ -176,7 +187,24 @@ export function refresh() {
   shown_json = key;
   try { model = JSON.parse(json); } catch (err) { return; }
   var lines = text_lines.split('\n').filter(function (l) { return l.length; });
+  // The view is made again whenever its text changes: the focus stays on
+  // the control it was on (the same text, or the marked one where it was
+  // on the mark, or the same place), never on the page's body.
+  var active = document.activeElement, keep = null;
+  if (active && active !== view && view.contains(active)) {
+    var before = Array.from(view.querySelectorAll('button'));
+    var list = active.closest('ul');
+    keep = { text: active.textContent, current: active.getAttribute('aria-current') === 'true',
+             list: list && list.classList.length ? 'ul.' + list.classList[0] : '', index: before.indexOf(active) };
+  }
   view.replaceChildren(render(model, lines));
+  if (keep) {
+    var after = Array.from(view.querySelectorAll('button'));
+    var same = (keep.current && view.querySelector(keep.list + ' button[aria-current="true"]')) ||
+      after.find(function (b) { return b.textContent === keep.text; }) ||
+      after[Math.min(keep.index, after.length - 1)] || view;
+    same.focus();
+  }
 }
 var refresh_timer = 0;
 function refresh_soon() {
@@ -249,7 +277,9 @@ window.addEventListener('keydown', function (e) {
     e.preventDefault();
     e.stopImmediatePropagation();
     var text = ready() ? wasm_text(program._web_results_text()) : '';
-    say(said, text || 'Não há resultados: abra "Visualizar" no menu Gráficos.');
+    text = text || 'Não há resultados: abra "Visualizar" no menu Gráficos.';
+    say(said, text);
+    show_near(text, large ? view : canvas);
   } else if (k === 'b' || e.code === 'KeyB') {
     // out of the program, to the page's buttons; Shift+Tab or a click returns
     e.preventDefault();

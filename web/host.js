@@ -87,10 +87,14 @@ function take_key(e) {
   return true;
 }
 // Keys typed on one of the page's own controls (a focused button) act on
-// it, not on the program.
+// it, not on the program. The buttons of the "Texto grande" view are taps
+// (a click, a touch, a screen reader's activation): a key on one goes on to
+// the program, as it would from the view itself (but for the view's own
+// "Recomeçar", once the program has ended).
 function on_page_control(e) {
   const t = e.target;
-  return !!(t && t.closest && t.closest('button, a[href], input, select, textarea'));
+  const control = t && t.closest && t.closest('button, a[href], input, select, textarea');
+  return !!control && (!control.closest('#screen-text') || control.hasAttribute('data-page-key'));
 }
 window.addEventListener('keydown', function (e) {
   if (key_elsewhere && key_elsewhere(e)) return;

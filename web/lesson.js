@@ -6,6 +6,7 @@
 // (src/entry/lesson.cpp), so the page refuses what the window refuses.
 import { ended_status, start_over } from './host.js';
 import { lesson_read, make_package, open_codes, own_controls } from './challenge.js';
+import { tell as say_and_show } from './feedback.js';
 import { embed_code, file_names, lesson_link } from './lesson_text.js';
 import { program } from './program.js';
 import { svg as qr_svg } from './qr.js';
@@ -21,14 +22,10 @@ const share = $('share');
 const file_input = $('lesson-file');
 const actions = $('lesson-actions');
 const menu_button = $('lesson-menu');
-const say = $('lesson-status');
 
-function tell(text) {
-  if (!say) return;
-  say.textContent = '';
-  // a fresh text is announced even when it repeats the last one
-  setTimeout(function () { say.textContent = text; }, 50);
-}
+// Said, and shown by the control that caused it: the lesson's button, or
+// the share dialog's own.
+function tell(text, near) { say_and_show(text, near || menu_button); }
 
 // Keys typed into the lesson's own controls are theirs, not the program's.
 export function key_elsewhere(e) {
@@ -150,7 +147,8 @@ function open_share() {
   if (code) holder.appendChild(code);
   $('share-local').hidden = location.protocol !== 'file:';
   share.showModal();
-  copy(address, $('share-link')).then(function () { tell('Link copiado.'); }, function () { tell('Copie o link do campo.'); });
+  const near = $('share-copy');
+  copy(address, $('share-link')).then(function () { tell('Link copiado.', near); }, function () { tell('Copie o link do campo.', near); });
 }
 
 const handlers = {
@@ -192,7 +190,9 @@ if (actions) {
     if (!b) return;
     close_menu();
     handlers[b.dataset.lesson]();
-    if (b.dataset.lesson !== 'share' && b.dataset.lesson !== 'open') $('screen').focus();
+    // the menu's buttons are gone: the focus goes back to the screen (under
+    // the file chooser, which gives it back there)
+    if (b.dataset.lesson !== 'share') $('screen').focus();
   });
   actions.addEventListener('keydown', function (e) {
     if (e.key !== 'Escape') return;
@@ -215,11 +215,13 @@ if (menu_button) {
 }
 if (share) {
   $('share-copy').addEventListener('click', function () {
-    copy($('share-link').value, $('share-link')).then(function () { tell('Link copiado.'); }, function () { tell('Não foi possível copiar.'); });
+    const near = $('share-copy');
+    copy($('share-link').value, $('share-link')).then(function () { tell('Link copiado.', near); }, function () { tell('Não foi possível copiar.', near); });
   });
   $('share-copy-embed').addEventListener('click', function () {
     const t = $('share-embed');
-    copy(t.value, t).then(function () { tell('Código copiado.'); }, function () { tell('Não foi possível copiar.'); });
+    const near = $('share-copy-embed');
+    copy(t.value, t).then(function () { tell('Código copiado.', near); }, function () { tell('Não foi possível copiar.', near); });
   });
   $('share-close').addEventListener('click', function () { share.close(); });
   share.addEventListener('close', function () { $('screen').focus(); });

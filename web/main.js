@@ -9,6 +9,7 @@ import * as host from './host.js';
 import './keys.js';
 import * as lesson from './lesson.js';
 import * as a11y from './a11y.js';
+import * as choices from './choices.js';
 import { program } from './program.js';
 
 // The one-file page holds the program's code as base64 in a data block
@@ -24,7 +25,10 @@ function packed_wasm() {
 
 host.start({
   wasm: packed_wasm(),
-  before_start: lesson.read_address_lesson,
+  before_start() {
+    choices.apply();
+    lesson.read_address_lesson();
+  },
   key_elsewhere: lesson.key_elsewhere,
   announce: a11y.announce,
   csv_piece: lesson.csv_piece,
@@ -32,4 +36,4 @@ host.start({
 
 // What the browser tests and the speed figures read (nothing of the page
 // uses it): the modules as they export themselves, and the program.
-window.quirto = Object.freeze({ host, lesson, a11y, program });
+window.quirto = Object.freeze({ host, lesson, a11y, choices, program });

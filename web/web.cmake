@@ -85,7 +85,7 @@ target_link_options(quirto_web PRIVATE
 # esbuild minifies it; quirto.wasm goes beside it.
 find_program(QUIRTO_ESBUILD esbuild REQUIRED)
 set(quirto_page_modules main.js host.js keyboard.js keys.js lesson.js lesson_text.js qr.js a11y.js challenge.js scorm.js
-  scorm_package.js own_source.js program.js)
+  scorm_package.js own_source.js choices.js feedback.js program.js)
 set(quirto_page_copies)
 foreach(m ${quirto_page_modules})
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/${m}

@@ -182,7 +182,7 @@ def replay(replay_bin, args, out_dir, texts=None):
     words = []
     it = iter(args)
     for a in it:
-        if a in ('--lesson', '--csv', '--graphics-fails'):
+        if a in ('--lesson', '--csv', '--graphics-fails', '--cores', '--leitura'):
             opts.append(a)
             if a != '--graphics-fails':
                 opts.append(next(it))

@@ -212,6 +212,7 @@ describe('"Texto grande"', () => {
       await play(page, ['Esc', 'Right', 'Enter', 'Enter', 'wait:300', 'Space'], async () => {});
       // a run in Auto mode is never idle: its view is kept fresh all the same
       await page.waitForFunction(() => document.querySelectorAll('#screen-text table.results td').length === 7 &&
+                                       document.querySelector('#screen-text table.results td').textContent !== '—' &&
                                        document.querySelectorAll('#screen-text ul.graphs li').length === 4);
       assert.match(await view.locator('table.results').textContent(), /Posição-?\d+,\d{5} m/);
       assert.match(await view.locator('ul.graphs li').first().textContent(), /^Gráfico Deslocamento em metros/);
@@ -363,7 +364,23 @@ describe('axe', () => {
           await check(`${state}${large ? ', "Texto grande"' : ''}`, kind);
         }
       }
-      await play(page, ['Esc', 'Enter'], async () => {});
+      // "Cores" and "Leitura" chosen, each with its message on screen, a run
+      // in high contrast, and the lesson's menu open
+      await page.locator('#large-toggle').click();
+      await page.locator('#choices-menu').click();
+      await check('the "Cores" menu open');
+      await page.selectOption('#colours', 'contraste');
+      await check('"Cores" chosen, its message shown');
+      await page.selectOption('#reading', 'completa');
+      await check('"Leitura" chosen, its message shown');
+      await page.locator('#screen').focus();
+      await play(page, ['Right', 'Enter', 'Space'], async () => {});
+      await check('a run in high contrast', 'Visualização');
+      await page.locator('#lesson-menu').click();
+      await check('a run, the lesson\'s menu open', 'Visualização');
+      await page.keyboard.press('Escape');
+      await page.locator('#screen').focus();
+      await play(page, ['Esc', 'Esc', 'Enter'], async () => {});
       await page.waitForFunction(() => window.quirto.host.ended_status !== null);
       await check('after the end');
       assert.deepEqual(errors, []);

@@ -21,6 +21,7 @@
 #include "machine/graphics.h"
 #include "machine/host.h"
 #include "machine/key_queue.h"
+#include "machine/preferences.h"
 #include "machine/render.h"
 #include "machine/text.h"
 
@@ -334,4 +335,12 @@ EMSCRIPTEN_KEEPALIVE int web_tap(int col, int row) {
     return tap_keys(graphics.active ? 0 : col, row, tap_codes, sizeof tap_codes);
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_tap_codes() { return tap_codes; }
+// "Cores" and "Leitura" as the page keeps them (the palette from the next
+// visualization on); what is in force, a lesson's "cores" included.
+EMSCRIPTEN_KEEPALIVE void web_set_preferences(int palette, int reading) {
+    if (palette >= 0 && palette < palette_count) preferences.palette = static_cast<Palette>(palette);
+    if (reading == 0 || reading == 1) preferences.reading = static_cast<StepReading>(reading);
+}
+EMSCRIPTEN_KEEPALIVE int web_palette() { return static_cast<int>(preferences.palette); }
+EMSCRIPTEN_KEEPALIVE int web_reading() { return static_cast<int>(preferences.reading); }
 }  // extern "C"
