@@ -23,35 +23,11 @@ STAMP = (2020, 1, 1, 0, 0, 0)
 
 
 def manifest(identifier, title):
-    title = html.escape(title, quote=True)
-    return f'''<?xml version="1.0" encoding="UTF-8"?>
-<manifest identifier="{identifier}" version="1.0"
-          xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
-          xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_rootv1p2"
-          xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
-          xsi:schemaLocation="http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd
-                              http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd
-                              http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd">
-  <metadata>
-    <schema>ADL SCORM</schema>
-    <schemaversion>1.2</schemaversion>
-  </metadata>
-  <organizations default="quirto">
-    <organization identifier="quirto">
-      <title>{title}</title>
-      <item identifier="desafio" identifierref="pagina" isvisible="true">
-        <title>{title}</title>
-        <adlcp:masteryscore>50</adlcp:masteryscore>
-      </item>
-    </organization>
-  </organizations>
-  <resources>
-    <resource identifier="pagina" type="webcontent" adlcp:scormtype="sco" href="index.html">
-      <file href="index.html"/>
-    </resource>
-  </resources>
-</manifest>
-'''
+    """The manifest's model, which the page's "Pacote SCORM" fills too, with
+    the package's identifier and title."""
+    with open(os.path.join(SCHEMAS, 'imsmanifest.xml'), encoding='utf-8') as f:
+        model = f.read()
+    return model.replace('@IDENTIFIER@', identifier).replace('@TITLE@', html.escape(title, quote=True))
 
 
 def student_pairs(replay, lesson):

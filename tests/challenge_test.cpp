@@ -265,6 +265,74 @@ TEST(Challenge, AnswersRightWrongAndMalformed) {
     clear_lesson();
 }
 
+TEST(Challenge, KeptProgressContinuesTheCountAndCannotLowerOrForgeIt) {
+    ASSERT_TRUE(read_text(teacher_lesson));
+    char id[challenge_progress_id_size], kept[challenge_progress_capacity];
+    challenge_progress_id(id);
+    EXPECT_EQ(write_challenge_progress(kept), 0u);  // nothing counted yet
+    EXPECT_EQ(answer_challenge("Ana Lima", "40"), AnswerOutcome::Wrong);
+    EXPECT_EQ(answer_challenge("Ana Lima", "41"), AnswerOutcome::Wrong);
+    ASSERT_GT(write_challenge_progress(kept), 0u);
+    const std::string two_wrong = kept;
+
+    // a reload: the same lesson, its key and the count it had
+    ASSERT_TRUE(read_text(teacher_lesson));
+    char again[challenge_progress_id_size];
+    challenge_progress_id(again);
+    EXPECT_STREQ(again, id);
+    EXPECT_EQ(challenge.attempts, 0);
+    restore_challenge_progress(two_wrong);
+    EXPECT_EQ(challenge.attempts, 2);
+    EXPECT_STREQ(challenge.name, "Ana Lima");
+    EXPECT_EQ(answer_challenge("Outra Pessoa", "50"), AnswerOutcome::NameChanged);
+    EXPECT_EQ(answer_challenge("Ana Lima", "50"), AnswerOutcome::Right);
+    EXPECT_EQ(challenge.attempts, 3);
+    const std::string code = challenge.code;
+    ASSERT_GT(write_challenge_progress(kept), 0u);
+    const std::string solved = kept;
+
+    // a right answer stays right, with the same code
+    ASSERT_TRUE(read_text(teacher_lesson));
+    restore_challenge_progress(solved);
+    EXPECT_TRUE(challenge.solved);
+    EXPECT_EQ(challenge.code, code);
+    EXPECT_EQ(answer_challenge("Ana Lima", "1"), AnswerOutcome::Right);
+    EXPECT_EQ(challenge.attempts, 3);
+
+    // what a student might write into the storage instead
+    const char* refused[] = {
+        "tentativas=1\nnome=Ana Lima\ncodigo=ABCDEFGH\n",  // a right answer without its code
+        "tentativas=0\nnome=Ana Lima\ncodigo=\n",
+        "tentativas=-3\nnome=Ana Lima\ncodigo=\n",
+        "tentativas=2,5\nnome=Ana Lima\ncodigo=\n",
+        "tentativas=2\nnome=\ncodigo=\n",
+        "lixo",
+    };
+    for (const char* text : refused) {
+        ASSERT_TRUE(read_text(teacher_lesson));
+        restore_challenge_progress(text);
+        EXPECT_EQ(challenge.attempts, 0) << text;
+        EXPECT_FALSE(challenge.solved) << text;
+    }
+    // the code of another attempt count is refused too
+    std::string other = solved;
+    other.replace(other.find("tentativas=3"), 12, "tentativas=1");
+    ASSERT_TRUE(read_text(teacher_lesson));
+    restore_challenge_progress(other);
+    EXPECT_FALSE(challenge.solved);
+    EXPECT_EQ(challenge.attempts, 0);
+    // kept progress never lowers a count already made
+    ASSERT_TRUE(read_text(teacher_lesson));
+    for (const char* v : {"1", "2", "3", "4"}) answer_challenge("Ana Lima", v);
+    restore_challenge_progress(two_wrong);
+    EXPECT_EQ(challenge.attempts, 4);
+    // another lesson has another key
+    ASSERT_TRUE(read_text("k=60\nmassa=2\noculto=k\npergunta=k\n"));
+    challenge_progress_id(again);
+    EXPECT_STRNE(again, id);
+    clear_lesson();
+}
+
 TEST(Challenge, CodesCheckedLineByLine) {
     ASSERT_TRUE(read_text(teacher_lesson));
     char ana[completion_code_length + 1], rui[completion_code_length + 1];

@@ -43,10 +43,12 @@ share/man/man1/quirto-replay.1.gz
 share/doc/quirto/README.md
 share/doc/quirto/THIRD-PARTY-NOTICES
 share/doc/quirto/HERSHEY-NOTICE.txt
+share/doc/quirto/guia/index.html"
+# (the Debian build leaves these to debhelper: -DQUIRTO_PACKAGE_DOCS=OFF)
+[ "$(cache_value "$build_dir" QUIRTO_PACKAGE_DOCS)" = OFF ] || expected+="
 share/doc/quirto/copyright
 share/doc/quirto/changelog.Debian.gz
-share/doc/quirto-replay/copyright
-share/doc/quirto/guia/index.html"
+share/doc/quirto-replay/copyright"
 while IFS= read -r f; do
   [ -s "$root/$f" ] || fail "$f was not installed"
 done <<<"$expected"
@@ -78,7 +80,6 @@ if ! desktop-file-validate "$root/share/applications/$app_id.desktop" >"$work/de
   cat "$work/desktop.out"
 fi
 desktop=$root/share/applications/$app_id.desktop
-share/mime/packages/quirto.xml
 for line in 'Name=Quirto' 'Exec=quirto %f' 'MimeType=application/x-quirto;' 'Icon=quirto' 'Terminal=false' 'Categories=Education;Physics;' 'StartupWMClass=quirto' 'StartupNotify=false'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done

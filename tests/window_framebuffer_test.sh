@@ -26,10 +26,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 "$replay" --out "$work" shot:first Esc shot:after_key >/dev/null || { echo "FAIL: quirto-replay failed"; exit 1; }
 for shot in first after_key; do convert "$work/$shot.png" -depth 8 "$work/$shot.ppm"; done
 
-# matches SHOT: grabs the window until it shows the shot, for a few seconds
+# matches SHOT: grabs the window until it shows the shot, for up to ten
+# seconds (a loaded machine, a sanitizer build)
 matches() {
   local shot=$1 _
-  for _ in $(seq 20); do
+  for _ in $(seq 40); do
     import -window "$win" -depth 8 "$work/window.ppm" 2>/dev/null &&
       compare_window_shot "$work/window.ppm" "$work/$shot.ppm" "$work/$shot.attr" >"$work/compare.out" && return 0
     sleep 0.25

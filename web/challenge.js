@@ -59,9 +59,29 @@ export function lesson_read(from_address, student_pairs) {
   $('answer-result').textContent = '';
 }
 
+// The attempts outlive a reload: kept in the page's storage under the
+// lesson's own key. Without storage (a private window, file:// in some
+// browsers) they are counted in memory only, and nothing is said.
+function progress_key() { return 'quirto-' + text_at(program._web_challenge_progress_id()); }
+function restore_progress() {
+  let kept = null;
+  try { kept = localStorage.getItem(progress_key()); } catch (e) { kept = null; }
+  if (!kept) return;
+  const bytes = new TextEncoder().encode(kept);
+  const n = Math.min(bytes.length, program._web_lesson_text_capacity());
+  program.HEAPU8.set(bytes.subarray(0, n), program._web_lesson_text());
+  program._web_restore_progress(n);
+}
+function keep_progress() {
+  const text = text_at(program._web_challenge_progress());
+  if (!text) return;
+  try { localStorage.setItem(progress_key(), text); } catch (e) { /* counted in memory only */ }
+}
+
 function open_answer() {
   const s = state();
   if (!(s & asked)) return;
+  restore_progress();
   $('answer-label').textContent = text_at(program._web_challenge_label());
   const name = $('answer-name');
   const kept = text_at(program._web_challenge_name());
@@ -91,6 +111,7 @@ function show_outcome(message) {
 }
 
 function check_answer() {
+  restore_progress();
   const before = program._web_challenge_attempts();
   put(program._web_answer_name(), $('answer-name').value, program._web_answer_capacity() + 17);
   put(program._web_answer_text(), $('answer-value').value, program._web_answer_capacity());
@@ -99,6 +120,7 @@ function check_answer() {
   const right = outcome === 5;
   show_outcome(text_at(program._web_answer_message(outcome)));
   if (attempts > before) {
+    keep_progress();
     $('answer-name').readOnly = true;
     scorm.report(right, attempts);
   }

@@ -8,6 +8,7 @@ import adlcp from './scorm/adlcp_rootv1p2.xsd';
 import imscp from './scorm/imscp_rootv1p1p2.xsd';
 import imsmd from './scorm/imsmd_rootv1p2p1.xsd';
 import ims_xml from './scorm/ims_xml.xsd';
+import manifest_model from './scorm/imsmanifest.xml';
 import { own_source } from './own_source.js';
 
 export function available() { return own_source !== null; }
@@ -16,37 +17,13 @@ function escape_xml(s) {
   return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
 
+// The manifest's model (packaging/scorm/imsmanifest.xml, which
+// scripts/make-scorm.py fills too) with the package's identifier and title.
 export function manifest(identifier, title) {
   const t = escape_xml(title);
-  return `<?xml version="1.0" encoding="UTF-8"?>
-<manifest identifier="${identifier}" version="1.0"
-          xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
-          xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_rootv1p2"
-          xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
-          xsi:schemaLocation="http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd
-                              http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd
-                              http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd">
-  <metadata>
-    <schema>ADL SCORM</schema>
-    <schemaversion>1.2</schemaversion>
-  </metadata>
-  <organizations default="quirto">
-    <organization identifier="quirto">
-      <title>${t}</title>
-      <item identifier="desafio" identifierref="pagina" isvisible="true">
-        <title>${t}</title>
-        <adlcp:masteryscore>50</adlcp:masteryscore>
-      </item>
-    </organization>
-  </organizations>
-  <resources>
-    <resource identifier="pagina" type="webcontent" adlcp:scormtype="sco" href="index.html">
-      <file href="index.html"/>
-    </resource>
-  </resources>
-</manifest>
-`;
+  return manifest_model.replace('@IDENTIFIER@', () => identifier).replace(/@TITLE@/g, () => t);
 }
+
 
 // The page with the lesson's pairs in a block of their own, read when the
 // page starts (web/lesson.js); any block the page held gives way.

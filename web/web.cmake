@@ -95,7 +95,7 @@ foreach(m ${quirto_page_modules})
   list(APPEND quirto_page_copies ${QUIRTO_PAGE_DIR}/${m})
 endforeach()
 # The SCORM 1.2 schema files a package carries, as texts of the bundle.
-foreach(x adlcp_rootv1p2.xsd imscp_rootv1p1p2.xsd imsmd_rootv1p2p1.xsd ims_xml.xsd)
+foreach(x adlcp_rootv1p2.xsd imscp_rootv1p1p2.xsd imsmd_rootv1p2p1.xsd ims_xml.xsd imsmanifest.xml)
   add_custom_command(OUTPUT ${QUIRTO_PAGE_DIR}/scorm/${x}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/packaging/scorm/${x} ${QUIRTO_PAGE_DIR}/scorm/${x}
     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/scorm/${x})
@@ -103,7 +103,7 @@ foreach(x adlcp_rootv1p2.xsd imscp_rootv1p1p2.xsd imsmd_rootv1p2p1.xsd ims_xml.x
 endforeach()
 add_custom_command(OUTPUT ${QUIRTO_SITE_DIR}/quirto.js ${QUIRTO_SITE_DIR}/quirto.wasm
   COMMAND ${QUIRTO_ESBUILD} ${QUIRTO_PAGE_DIR}/main.js --bundle --format=esm --minify --log-level=warning
-          --loader:.xsd=text --outfile=${QUIRTO_SITE_DIR}/quirto.js
+          --loader:.xsd=text --loader:.xml=text --outfile=${QUIRTO_SITE_DIR}/quirto.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUIRTO_PAGE_DIR}/quirto.wasm ${QUIRTO_SITE_DIR}/quirto.wasm
   DEPENDS quirto_web ${quirto_page_copies} ${quirto_key_words_file}
   COMMENT "Bundling the page's modules and the program into quirto.js"

@@ -63,9 +63,29 @@ void dropped(const char* path, char* said, size_t capacity) { open_measurement(p
 // "Responder" does.
 bool question_asked() { return lesson.present && challenge.present && challenge.question != ChallengeQuestion::None; }
 const char* asked_label() { return question_label(); }
-const char* first_name() { return challenge.name; }
+// The attempts outlive a restart: kept in the configuration folder, one
+// file a lesson. Where it cannot be kept they are counted in memory only.
+void restore_progress() {
+    if (!question_asked()) return;
+    char id[challenge_progress_id_size], text[challenge_progress_capacity];
+    challenge_progress_id(id);
+    const size_t n = read_progress_file(id, text, sizeof text);
+    if (n > 0) restore_challenge_progress({text, n});
+}
+const char* first_name() {
+    restore_progress();
+    return challenge.name;
+}
 bool take_answer(const char* name, const char* text, char* out, size_t capacity) {
+    restore_progress();
+    const int before = challenge.attempts;
     const AnswerOutcome outcome = answer_challenge(name, text);
+    if (challenge.attempts > before) {
+        char id[challenge_progress_id_size], kept[challenge_progress_capacity];
+        challenge_progress_id(id);
+        const size_t n = write_challenge_progress(kept);
+        if (n > 0) write_progress_file(id, kept, n);
+    }
     if (outcome == AnswerOutcome::Right) {
         std::snprintf(out, capacity, "Correto. Código de conclusão: %s (%s, %d tentativa%s)", challenge.code,
                       challenge.name, challenge.attempts, challenge.attempts == 1 ? "" : "s");

@@ -33,6 +33,9 @@ char answer_name[student_name_capacity];
 char answer_text[64];
 // The verdicts of a pasted list of codes.
 char verdicts[64 * 1024];
+// The student's progress as the page keeps it, and its key.
+char progress_id[challenge_progress_id_size];
+char progress[challenge_progress_capacity];
 
 // A measured file's bytes while it is read ("Medição"), and its name and
 // why it was refused, for the page.
@@ -128,6 +131,20 @@ EMSCRIPTEN_KEEPALIVE int web_answer_capacity() { return static_cast<int>(sizeof 
 EMSCRIPTEN_KEEPALIVE int web_answer() { return static_cast<int>(answer_challenge(answer_name, answer_text)); }
 EMSCRIPTEN_KEEPALIVE const char* web_answer_message(int outcome) {
     return answer_message(static_cast<AnswerOutcome>(outcome));
+}
+// The student's progress for the page's storage, under the lesson's own
+// key; "" when nothing was counted yet.
+EMSCRIPTEN_KEEPALIVE const char* web_challenge_progress_id() {
+    challenge_progress_id(progress_id);
+    return progress_id;
+}
+EMSCRIPTEN_KEEPALIVE const char* web_challenge_progress() {
+    write_challenge_progress(progress);
+    return progress;
+}
+// Takes the kept progress from lesson_text's first `length` bytes.
+EMSCRIPTEN_KEEPALIVE void web_restore_progress(int length) {
+    restore_challenge_progress({lesson_text, static_cast<size_t>(length)});
 }
 // Checks the list of names and codes in lesson_text's first `length`
 // bytes; the verdicts, one a line.

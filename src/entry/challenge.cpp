@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/preferences.h"
 #include "model/model.h"
 #include "params/hidden.h"
 
@@ -239,6 +240,58 @@ AnswerOutcome answer_challenge(std::string_view name, std::string_view text) {
     challenge.solved = true;
     completion_code(challenge.key, challenge.name, challenge.attempts, challenge.code);
     return AnswerOutcome::Right;
+}
+
+void challenge_progress_id(char (&out)[challenge_progress_id_size]) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::memcpy(out, "desafio-", 8);
+    for (size_t i = 0; i < 16; ++i) {
+        out[8 + 2 * i] = hex[challenge.key[i] >> 4];
+        out[9 + 2 * i] = hex[challenge.key[i] & 15];
+    }
+    out[challenge_progress_id_size - 1] = '\0';
+}
+
+size_t write_challenge_progress(char (&out)[challenge_progress_capacity]) {
+    out[0] = '\0';
+    if (!challenge.present || challenge.attempts == 0) return 0;
+    const int n = std::snprintf(out, sizeof out, "tentativas=%d\nnome=%s\ncodigo=%s\n", challenge.attempts,
+                                challenge.name, challenge.solved ? challenge.code : "");
+    return n > 0 && static_cast<size_t>(n) < sizeof out ? static_cast<size_t>(n) : 0;
+}
+
+void restore_challenge_progress(std::string_view text) {
+    if (!challenge.present || challenge.question == ChallengeQuestion::None || challenge.solved) return;
+    long double attempts = 0;
+    std::string_view name, code;
+    bool counted = false;
+    std::string_view item, value;
+    while (next_setting(text, item, value)) {
+        if (item == "tentativas")
+            counted = value.find_first_not_of("0123456789") == std::string_view::npos && parse_answer(value, attempts);
+        else if (item == "nome")
+            name = trim(value);
+        else if (item == "codigo")
+            code = value;
+    }
+    if (!counted || attempts < 1 || attempts > 1e6L || name.empty() || name.size() >= sizeof challenge.name) return;
+    const int kept = static_cast<int>(attempts);
+    if (challenge.attempts > 0) {
+        // the same student's count, which a restart must not lower
+        char first[student_name_capacity], other[student_name_capacity];
+        normalized_name(challenge.name, first, sizeof first);
+        normalized_name(name, other, sizeof other);
+        if (std::strcmp(first, other) != 0 || kept <= challenge.attempts) return;
+    }
+    char expected[completion_code_length + 1];
+    completion_code(challenge.key, name, kept, expected);
+    const bool right = code == expected;
+    if (!right && !code.empty()) return;
+    std::memcpy(challenge.name, name.data(), name.size());
+    challenge.name[name.size()] = '\0';
+    challenge.attempts = kept;
+    challenge.solved = right;
+    std::memcpy(challenge.code, right ? expected : "", right ? sizeof expected : 1);
 }
 
 const char* answer_message(AnswerOutcome outcome) {

@@ -51,6 +51,19 @@ void clear_challenge();
 // from the lesson's values; the attempts start again.
 void settle_challenge(std::string_view canonical, const SimulationParameters& values);
 
+// The student's progress, kept by the hosts so that a reload or a restart
+// does not start the attempts again: a text of `name=value` lines
+// ("tentativas=2", "nome=Ana Lima", "codigo=..."), under the lesson's own
+// identity (challenge_progress_id: "desafio-" and hex of the code key).
+constexpr size_t challenge_progress_id_size = 8 + 32 + 1;
+constexpr size_t challenge_progress_capacity = student_name_capacity + 64;
+void challenge_progress_id(char (&out)[challenge_progress_id_size]);
+// The progress to keep; its length, 0 when there is nothing to keep.
+size_t write_challenge_progress(char (&out)[challenge_progress_capacity]);
+// Takes kept progress: never fewer attempts than counted already, and a
+// right answer only with its own completion code. Anything else is skipped.
+void restore_challenge_progress(std::string_view text);
+
 // What an answer was found to be.
 enum class AnswerOutcome : uint8_t {
     NoQuestion,   // the lesson asks nothing

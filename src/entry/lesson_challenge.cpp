@@ -34,6 +34,16 @@ struct Text {
     }
 };
 
+// One value's "name=value" line, as the lesson writes it.
+void add_value_item(Text& t, int s, const SimulationParameters& values) {
+    char text[64];
+    lesson_value_text(s, values, text, sizeof text);
+    t.add(lesson_names[s]);
+    t.add("=");
+    t.add(text);
+    t.add("\n");
+}
+
 bool same_word(std::string_view a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -54,10 +64,19 @@ std::string_view view_of(const LessonText& t) {
     return {t.text, t.length <= lesson_text_capacity ? t.length : lesson_text_capacity};
 }
 
+// A refusal's line is "name=value: why": the longest item name, the value
+// as far as it is shown, and room left for the reason, so that the whole
+// line always fits.
+constexpr size_t longest_item_name = sizeof "tolerancia" - 1;
+constexpr size_t shown_value_capacity = 40;
+constexpr size_t refusal_why_capacity =
+    lesson_line_capacity - longest_item_name - (shown_value_capacity - 1) - (sizeof "=: " - 1);
+static_assert(sizeof "pergunta desconhecida (aceitas: )" - 1 + sizeof question_list - 1 < refusal_why_capacity);
+
 void add_refusal(LessonReport& r, const char* name, std::string_view value, const char* why) {
     ++r.refused_items;
     if (r.line_count >= lesson_listed_refusals) return;
-    char shown[40];
+    char shown[shown_value_capacity];
     size_t n = 0;
     for (size_t i = 0; i < value.size() && n + 4 < sizeof shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
@@ -144,12 +163,7 @@ size_t payload_text(const SimulationParameters& values, char* out, size_t capaci
     }
     for (int s = 0; s < hideable_count; ++s) {
         if (!(challenge.hidden >> s & 1u)) continue;
-        char text[64];
-        lesson_value_text(s, values, text, sizeof text);
-        t.add(lesson_names[s]);
-        t.add("=");
-        t.add(text);
-        t.add("\n");
+        add_value_item(t, s, values);
     }
     return t.fits ? t.length : 0;
 }
@@ -272,14 +286,14 @@ void settle_lesson_challenge(const ParsedLesson& parsed, const SimulationParamet
                 named |= static_cast<uint8_t>(1u << found);
         }
         if (!known || named == 0) {
-            char why[120];
+            char why[refusal_why_capacity];
             std::snprintf(why, sizeof why, "só se ocultam %s, separados por vírgula", hideable_list);
             add_refusal(report, "oculto", hidden_text, why);
         } else {
             mask = named;
             for (int s = 0; s < hideable_count; ++s) {
                 if (!(named >> s & 1u) || !(report.refused_names >> s & 1u)) continue;
-                char why[120];
+                char why[refusal_why_capacity];
                 std::snprintf(why, sizeof why, "o valor de %s foi recusado, e um valor recusado não se oculta",
                               lesson_names[s]);
                 add_refusal(report, "oculto", lesson_names[s], why);
@@ -295,7 +309,7 @@ void settle_lesson_challenge(const ParsedLesson& parsed, const SimulationParamet
         add_refusal(report, "pergunta", asked_text, "aparece mais de uma vez, nenhuma delas aplicada");
     } else if (asked.count == 1) {
         ChallengeQuestion q = ChallengeQuestion::None;
-        char why[160];
+        char why[refusal_why_capacity];
         if (!question_of(asked_text, q)) {
             std::snprintf(why, sizeof why, "pergunta desconhecida (aceitas: %s)", question_list);
             add_refusal(report, "pergunta", asked_text, why);
@@ -340,12 +354,7 @@ void settle_lesson_challenge(const ParsedLesson& parsed, const SimulationParamet
     Text t{canonical, sizeof canonical, 0, true};
     t.add("v=1\n");
     for (int s = 0; s < lesson_name_count; ++s) {
-        char text[64];
-        lesson_value_text(s, values, text, sizeof text);
-        t.add(lesson_names[s]);
-        t.add("=");
-        t.add(text);
-        t.add("\n");
+        add_value_item(t, s, values);
     }
     char payload[lesson_text_capacity];
     t.add({payload, payload_text(values, payload, sizeof payload)});

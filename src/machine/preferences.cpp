@@ -32,7 +32,7 @@ bool reading_of_name(std::string_view name, StepReading* reading) {
     return false;
 }
 
-void read_preferences_text(std::string_view text, Preferences& out) {
+bool next_setting(std::string_view& text, std::string_view& name, std::string_view& value) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -40,7 +40,16 @@ void read_preferences_text(std::string_view text, Preferences& out) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string_view name = line.substr(0, equals), value = line.substr(equals + 1);
+        name = line.substr(0, equals);
+        value = line.substr(equals + 1);
+        return true;
+    }
+    return false;
+}
+
+void read_preferences_text(std::string_view text, Preferences& out) {
+    std::string_view name, value;
+    while (next_setting(text, name, value)) {
         if (name == "cores") palette_of_name(value, &out.palette);
         if (name == "leitura") reading_of_name(value, &out.reading);
     }

@@ -33,4 +33,7 @@ bool reading_of_name(std::string_view name, StepReading* reading);
 // folder. Reading takes every line it knows and skips any other; writing
 // returns the length, 0 when capacity is too small.
 void read_preferences_text(std::string_view text, Preferences& out);
+// Takes the next `name=value` line off text, skipping lines without "=";
+// false when none is left.
+bool next_setting(std::string_view& text, std::string_view& name, std::string_view& value);
 int write_preferences_text(const Preferences& p, char* out, int capacity);

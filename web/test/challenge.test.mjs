@@ -1,6 +1,7 @@
 // A teacher's challenge in the page: the address cleared of the values in
 // the clear, the student's dialog against the replay tool's shot, answers
-// right, wrong and malformed with the completion code, "Conferir códigos"
+// right, wrong and malformed with the completion code, the attempts kept
+// over a reload, "Conferir códigos"
 // in the teacher's copy only, and the SCORM package: its manifest against
 // the schemas, and the calls it makes to a SCORM 1.2 runtime (scorm-again)
 // standing for the LMS, in order.
@@ -170,6 +171,50 @@ describe('the teacher\'s challenge in the page', () => {
     ]);
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  test('the attempts outlive a reload, on the site and in the one-file page; without storage they count in memory', async () => {
+    const reload = async (page) => {
+      await page.reload();
+      await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
+    };
+    for (const url of [server.url + '#' + teacher, pathToFileURL(one_file_page).href + '#' + teacher]) {
+      const { page, errors } = await open_page(browser, url);
+      let r = await answer(page, 'Ana Lima', '40');
+      assert.equal(r.attempts, '1 tentativa', url);
+      await reload(page);
+      r = await answer(page, 'Outra Pessoa', '41');
+      assert.equal(r.attempts, '2 tentativas', url);
+      assert.equal(await page.locator('#answer-name').inputValue(), 'Ana Lima', url);
+      r = await answer(page, 'Ana Lima', '50,4');
+      assert.match(r.code, /^[2-9A-HJ-NP-Z]{8}$/, url);
+      assert.equal(r.attempts, '3 tentativas', url);
+      const code = r.code;
+      // still right after a reload, with the same code, nothing more counted
+      await reload(page);
+      await page.click('#answer-open');
+      assert.equal(await page.locator('#answer-code').textContent(), code, url);
+      r = await answer(page, 'Ana Lima', '1');
+      assert.equal(r.code, code, url);
+      assert.equal(r.attempts, '3 tentativas', url);
+      assert.deepEqual(errors, [], url);
+      await page.close();
+    }
+    // storage refused (as some browsers do for file://): counted in memory, nothing said
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('negado', 'SecurityError'); } });
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(pathToFileURL(one_file_page).href + '#' + teacher);
+    await page.waitForFunction(() => window.quirto?.host.frames > 0, null, { timeout: 10000 });
+    assert.equal((await answer(page, 'Ana Lima', '40')).attempts, '1 tentativa');
+    assert.equal((await answer(page, 'Ana Lima', '41')).attempts, '2 tentativas');
+    assert.match((await answer(page, 'Ana Lima', '50')).code, /^[2-9A-HJ-NP-Z]{8}$/);
+    assert.deepEqual(errors, []);
+    await context.close();
   });
 
   test('the SCORM package of make scorm: its manifest against the schemas, and its calls to the runtime', async () => {
