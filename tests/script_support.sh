@@ -62,10 +62,16 @@ start_xvfb() {
   shift
   Xvfb -displayfd 3 -screen 0 "1600x1200x${QUIRTO_XVFB_DEPTH:-24}" -nolisten tcp "$@" 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  # A machine busy with a whole parallel test run may take many seconds to
+  # start the server: an empty number would send the window to no display.
+  for _ in $(seq 600); do
     [ -s "$dir/display" ] && [ -z "$(tail -c1 "$dir/display")" ] && break
     sleep 0.1
   done
+  if [ ! -s "$dir/display" ]; then
+    echo "FAIL: Xvfb did not start in 60 s" >&2
+    return 1
+  fi
   DISPLAY=:$(head -n1 "$dir/display")
   export DISPLAY
 }
